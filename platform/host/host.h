@@ -1,0 +1,178 @@
+// The host layer: the one seam between the program and the operating system.
+//
+// Everything the shell and the platform modules need of a window system, a
+// clock, message boxes, a settings store, files and an instance lock comes
+// through these functions. Two back ends stand behind them: SDL2 (a real
+// window) and headless (no window, a virtual clock, answers to message boxes
+// from a policy, a trace of what happened). Only this folder includes SDL.
+//
+// Text crossing this seam is Shift-JIS (code page 932) unless a name says
+// Utf8; conversion happens here, in Host_SjisToUtf8 / Host_Utf8ToSjis.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// ---------------------------------------------------------------------------
+// Messages. The numbers are those of the window system the program was
+// written for, so that code and traces read the same.
+enum : uint32_t {
+    WM_CREATE = 0x0001,
+    WM_DESTROY = 0x0002,
+    WM_ACTIVATE = 0x0006,
+    WM_PAINT = 0x000F,
+    WM_CLOSE = 0x0010,
+    WM_QUIT = 0x0012,
+    WM_ACTIVATEAPP = 0x001C,
+    WM_NCACTIVATE = 0x0086,
+    WM_KEYDOWN = 0x0100,
+    WM_COMMAND = 0x0111,
+    WM_MOUSEWHEEL = 0x020A,
+};
+
+// Virtual-key codes carried by WM_KEYDOWN.
+enum : uint32_t {
+    VK_ESCAPE = 0x1B,
+    VK_NONCONVERT = 0x1D,
+    VK_F4 = 0x73,
+};
+
+// Message-box styles and answers.
+enum : uint32_t {
+    MB_OK = 0x0000,
+    MB_YESNO = 0x0004,
+    MB_ICONEXCLAMATION = 0x0030,
+    MB_TASKMODAL = 0x2000,
+};
+enum : int {
+    IDOK = 1,
+    IDYES = 6,
+    IDNO = 7,
+};
+
+struct HostWindow;  // opaque; one main window in this program
+
+struct HostMsg {
+    HostWindow* window = nullptr;
+    uint32_t message = 0;
+    uintptr_t wParam = 0;
+    intptr_t lParam = 0;
+};
+
+using HostWndProc = intptr_t (*)(HostWindow*, uint32_t, uintptr_t, intptr_t);
+
+// ---------------------------------------------------------------------------
+// Start and end of the host. Headless runs have no window system, no sound
+// device and the virtual clock.
+struct HostOptions {
+    bool headless = false;
+    int msgboxAnswer = IDYES;  // headless answer to a Yes/No box
+    std::string tracePath;     // empty: no trace
+};
+int Host_Init(const HostOptions& options);  // 1 ok, 0 failed
+void Host_Quit();
+bool Host_IsHeadless();
+
+// ---------------------------------------------------------------------------
+// Text conversion (the one helper). Invalid sequences become '?'.
+std::string Host_SjisToUtf8(const std::string& sjis);
+std::string Host_Utf8ToSjis(const std::string& utf8);
+
+// ---------------------------------------------------------------------------
+// Clock: milliseconds, wrapping modulo 2^32, like the original timer.
+// In headless mode the clock is virtual and moves only through
+// Host_WaitUntil / Host_AdvanceClock, so every run is the same.
+uint32_t Host_TimeMs();
+// Wait until Host_TimeMs() - due, as signed, is >= 0. Sleeps until about a
+// millisecond before and then spins; the virtual clock jumps to due.
+void Host_WaitUntil(uint32_t due);
+// Virtual clock control (tests, headless): set and advance.
+void Host_SetVirtualClock(uint32_t now);
+void Host_AdvanceClock(uint32_t ms);
+bool Host_ClockIsVirtual();
+void Host_SetClockVirtual(bool on);
+
+// ---------------------------------------------------------------------------
+// Window and messages.
+HostWindow* Host_CreateWindow(const char* className, const char* title, HostWndProc proc);
+// Destroys the window; WM_DESTROY is sent to its procedure first.
+void Host_DestroyWindow(HostWindow* window);
+bool Host_IsWindow(HostWindow* window);
+void Host_ShowWindow(HostWindow* window);
+bool Host_IsMinimized(HostWindow* window);
+// Full screen is desktop full screen with the picture scaled to fit.
+void Host_SetFullScreen(HostWindow* window, bool fullScreen);
+bool Host_IsFullScreen(HostWindow* window);
+// Client-area rectangle in screen pixels (left, top, right, bottom). The
+// window system draws the frame outside it; the program treats the client
+// rectangle as the window rectangle (frame and caption sizes are 0).
+void Host_GetWindowRect(HostWindow* window, int32_t rect[4]);
+void Host_SetWindowPos(HostWindow* window, int32_t x, int32_t y, int32_t width, int32_t height);
+void Host_GetScreenSize(int32_t* width, int32_t* height);
+int Host_GetDesktopDepth();  // 16; TESSALINE_DESKTOP_DEPTH overrides for tests
+
+// Message queue. A posted quit counts as a waiting message.
+bool Host_PeekMessage(HostMsg* msg);  // does not remove
+int Host_GetMessage(HostMsg* msg);    // blocks; 0 on WM_QUIT
+intptr_t Host_DispatchMessage(const HostMsg& msg);
+intptr_t Host_SendMessage(HostWindow* window, uint32_t message, uintptr_t wParam, intptr_t lParam);
+void Host_PostMessage(HostWindow* window, uint32_t message, uintptr_t wParam, intptr_t lParam);
+void Host_PostQuitMessage(int code);
+// Dispatches every waiting message except a quit.
+void Host_PumpMessages();
+
+// Keys held at this moment, by virtual-key code (VK_NONCONVERT at start).
+bool Host_IsKeyHeld(uint32_t vk);
+void Host_SetKeyHeld(uint32_t vk, bool held);  // headless and tests
+void Host_EnableIme(bool on);
+
+// Presents a 16-bit picture (pitch in bytes) in the window, scaled to fit
+// with its aspect kept. is555 selects the 5-5-5 layout, else 5-6-5.
+void Host_Present(HostWindow* window, const uint16_t* pixels, int width, int height, int pitch,
+                  bool is555);
+// The display's 16-bit layout: 555 when TESSALINE_PIXEL_FORMAT=555, else 565.
+bool Host_PixelFormatIs555();
+
+// ---------------------------------------------------------------------------
+// Message boxes. Text and title are Shift-JIS. Returns IDOK, IDYES or IDNO.
+int Host_MessageBox(HostWindow* owner, const char* text, const char* title, uint32_t style);
+
+// ---------------------------------------------------------------------------
+// Developer output and the trace.
+void Host_DebugOutput(const char* sjisLine);  // one line, no line end
+// One trace line "FRAME KIND TEXT" (text UTF-8). No-op without a trace file.
+void Host_Trace(const char* kind, const std::string& utf8Text);
+void Host_SetTraceFrame(uint32_t frame);
+uint32_t Host_GetTraceFrame();
+
+// ---------------------------------------------------------------------------
+// Settings store: typed values under a key "A\B\C", one file per key under
+// $XDG_CONFIG_HOME (default ~/.config), with a leading "Software\" dropped.
+enum : uint32_t {
+    REG_NONE = 0,
+    REG_SZ = 1,
+    REG_BINARY = 3,
+    REG_DWORD = 4,
+    REG_MULTI_SZ = 7,
+};
+// Reads a value. On entry *size is the buffer size; on success it is the
+// value's size. Returns 1 when the value exists and fits, else 0.
+int Host_RegRead(const char* key, const char* name, uint32_t* type, void* data, uint32_t* size);
+// Writes a value, creating the key. Written to a temporary file and renamed.
+int Host_RegWrite(const char* key, const char* name, uint32_t type, const void* data,
+                  uint32_t size);
+std::string Host_RegKeyFile(const char* key);  // the file that holds a key (UTF-8)
+
+// ---------------------------------------------------------------------------
+// Single instance: an advisory lock on a per-user file with this name in
+// $XDG_RUNTIME_DIR (or the temporary folder). 1 when this process holds it.
+int Host_AcquireInstanceLock(const char* name);
+
+// ---------------------------------------------------------------------------
+// Files. Program paths are Shift-JIS with '\' separators (a 0x5C that is the
+// second byte of a two-byte character is not a separator). A component not
+// found as given is looked up without regard to ASCII case in its folder.
+std::string Host_NativePath(const char* sjisPath);  // UTF-8 path for POSIX calls
+std::string Host_GetCurrentDir();                   // Shift-JIS, '\' separators, no final '\'
+int Host_CreateDirectory(const char* sjisPath);     // 1 ok or exists
+int Host_DeleteFile(const char* sjisPath);          // 1 ok
