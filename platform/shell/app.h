@@ -84,5 +84,10 @@ struct AppRunOptions {
     uint32_t seed = 0;
 };
 extern AppRunOptions AppOptions;
-// Frames run since start (App_RunFrame calls).
+// Frames run since start (App_RunFrame calls); the first frame is 1.
 extern uint32_t AppFrameCount;
+// Called at the end of every frame (the headless runner's frame dumps).
+extern void (*App_AfterFrame)();
+// The adventure update that the three frame functions run (Adv_Update);
+// tests may put their own in.
+extern void (*App_AdventureUpdate)();

@@ -1,1 +1,126 @@
-int main() { return 0; }
+// The program's entry: reads the command line, starts the host (a window,
+// or headless) and runs WinMain.
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/gfx/ddraw.h"
+#include "platform/host/host.h"
+#include "platform/shell/app.h"
+#include "platform/shell/framedump.h"
+
+namespace {
+
+struct FrameDump {
+    uint32_t frame;
+    std::string path;
+};
+std::vector<FrameDump> Dumps;
+
+const char kUsage[] =
+    "usage: tessaline [options]\n"
+    "  --headless          no window and no sound device; a virtual clock\n"
+    "  --frames N          after N frames close the window as a person would\n"
+    "  --msgbox yes|no     how message boxes are answered when headless (yes)\n"
+    "  --seed N            seed the random generator with N\n"
+    "  --dump-frame N:FILE write the picture presented at frame N as a BMP\n"
+    "  --trace FILE        write a trace of events, one line each\n"
+    "  --debug             debug mode on\n";
+
+bool ParseUint(const char* s, uint32_t* out) {
+    if (!s || !*s) return false;
+    char* end = nullptr;
+    const unsigned long long v = std::strtoull(s, &end, 10);
+    if (*end != '\0' || v > 0xFFFFFFFFull || s[0] == '-') return false;
+    *out = uint32_t(v);
+    return true;
+}
+
+void DumpFrames() {
+    for (const FrameDump& d : Dumps) {
+        if (d.frame != AppFrameCount) continue;
+        SurfaceDesc desc;
+        Surface* s = PrimarySurface ? PrimarySurface : BackBuffer;
+        if (!s || !Surf_Lock(s, &desc)) continue;
+        const int ok = App_WriteBmp24(d.path.c_str(), static_cast<const uint16_t*>(desc.pixels),
+                                      int(desc.width), int(desc.height), int(desc.pitch),
+                                      Host_PixelFormatIs555());
+        Surf_Unlock(s);
+        if (!ok) std::fprintf(stderr, "tessaline: cannot write %s\n", d.path.c_str());
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    HostOptions host;
+    for (int i = 1; i < argc; i++) {
+        const std::string a = argv[i];
+        const char* next = i + 1 < argc ? argv[i + 1] : nullptr;
+        auto need = [&](void) -> const char* {
+            if (!next) {
+                std::fprintf(stderr, "tessaline: %s needs a value\n%s", a.c_str(), kUsage);
+                std::exit(2);
+            }
+            i++;
+            return next;
+        };
+        if (a == "--headless") {
+            host.headless = true;
+        } else if (a == "--frames") {
+            if (!ParseUint(need(), &AppOptions.closeAfterFrames)) {
+                std::fprintf(stderr, "tessaline: bad frame count\n");
+                return 2;
+            }
+        } else if (a == "--msgbox") {
+            const std::string v = need();
+            if (v == "yes") {
+                host.msgboxAnswer = IDYES;
+            } else if (v == "no") {
+                host.msgboxAnswer = IDNO;
+            } else {
+                std::fprintf(stderr, "tessaline: --msgbox takes yes or no\n");
+                return 2;
+            }
+        } else if (a == "--seed") {
+            if (!ParseUint(need(), &AppOptions.seed)) {
+                std::fprintf(stderr, "tessaline: bad seed\n");
+                return 2;
+            }
+            AppOptions.seedGiven = true;
+        } else if (a == "--dump-frame") {
+            const std::string v = need();
+            const size_t colon = v.find(':');
+            FrameDump d;
+            if (colon == std::string::npos || colon + 1 >= v.size() ||
+                !ParseUint(v.substr(0, colon).c_str(), &d.frame)) {
+                std::fprintf(stderr, "tessaline: --dump-frame takes N:FILE\n");
+                return 2;
+            }
+            d.path = v.substr(colon + 1);
+            Dumps.push_back(d);
+        } else if (a == "--trace") {
+            host.tracePath = need();
+        } else if (a == "--debug") {
+            DebugMode = 1;
+        } else if (a == "--help" || a == "-h") {
+            std::fputs(kUsage, stdout);
+            return 0;
+        } else {
+            std::fprintf(stderr, "tessaline: unknown option %s\n%s", a.c_str(), kUsage);
+            return 2;
+        }
+    }
+
+    if (!Host_Init(host)) {
+        std::fprintf(stderr, "tessaline: cannot start the window system\n");
+        return 1;
+    }
+    if (!Dumps.empty()) App_AfterFrame = DumpFrames;
+    const int code = WinMain(nullptr, nullptr, "", 1);
+    Host_Quit();
+    return code;
+}

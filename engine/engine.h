@@ -1,0 +1,42 @@
+// The sprite, task and content engine: the entries that the shell calls at
+// start-up, every frame and at shutdown.
+#pragma once
+
+#include <cstdint>
+
+// Task pool.
+void TASK_Init();
+void TASK_FreeAll();
+void TASK_RunAll();
+void TASK_MousePick(int32_t x, int32_t y);
+
+// Sprite files and sprite objects.
+void Spr_Init();
+void Spr_Shutdown();
+int32_t Spr_FindFree();                                       // -1 when none
+int Spr_Load(int32_t slot, const char* path, int32_t flags);  // 1 ok, 0 failed
+void Spr_Free(int32_t slot, int32_t flags);
+void SprObj_AnimateAll();
+
+// Surface slots: carried across a display-mode change.
+void SurfSlot_SaveAll();
+void SurfSlot_RestoreAll();
+void SurfSlot_ReleaseAll();
+
+// Compose and present the frame, unless SkipDraw.
+void Scene_Present();
+
+// Project database.
+int Db_Load(const char* path);
+void Db_FreeAll();
+
+// Battle sound effects: the global volume in percent.
+void Se_SetVolume(int32_t percent);
+
+// The screen-capture object.
+class BgCapture {
+public:
+    void Init();
+    void Shutdown();
+};
+extern BgCapture ScreenCapture;

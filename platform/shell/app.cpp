@@ -1,0 +1,344 @@
+#include "platform/shell/app.h"
+
+#include <algorithm>
+#include <string>
+
+#include "adv/adv.h"
+#include "battle/battle.h"
+#include "engine/engine.h"
+#include "modes/modes.h"
+#include "platform/gfx/ddraw.h"
+#include "platform/gfx/fixmath.h"
+#include "platform/input/input.h"
+#include "platform/io/debug.h"
+#include "platform/io/path.h"
+#include "platform/io/random.h"
+#include "platform/io/registry.h"
+#include "platform/shell/window.h"
+#include "platform/sound/sound.h"
+#include "screens/screens.h"
+#include "tool/layout.h"
+
+HostWindow* MainWindow = nullptr;
+void* AppInstance = nullptr;
+int32_t GameMode = 0;
+int32_t PreviousGameMode = 0;
+int32_t GameModeFlag = 0;
+uint32_t DebugMode = 0;
+uint32_t FramePeriod = 0;
+uint32_t GroupStartTime = 0;
+int8_t FramesInGroup = 0;
+uint8_t SkipDraw = 0;
+uint32_t AppInactive = 0;
+int32_t WheelDelta = 0;
+int8_t GaugeDrawStyle = 0;
+int8_t DoubleTapWindow = 0;
+const uint32_t FramePeriods[4] = {66, 50, 33, 16};
+
+AppRunOptions AppOptions;
+uint32_t AppFrameCount = 0;
+void (*App_AfterFrame)() = nullptr;
+void (*App_AdventureUpdate)() = Adv_Update;
+
+// Modes 0 and 3 have no mode object: their frame function always stays.
+static int AdventureModeFrame() {
+    App_RunAdventureFrame();
+    return 0;
+}
+static int PauseModeFrame() {
+    App_RunTaskFrame();
+    return 0;
+}
+
+ModeFrameFn App_ModeFrames[GM_COUNT] = {
+    AdventureModeFrame,
+    [] { return BattleReady.Frame(); },
+    [] { return ScenarioBattle.Frame(); },
+    PauseModeFrame,
+    [] { return ChrSel.Frame(); },
+    [] { return Practice.Frame(); },
+    [] { return StageSel.Frame(); },
+    [] { return Shop.Frame(); },
+    [] { return Survival.Frame(); },
+    [] { return Blocking.Frame(); },
+    [] { return BlockingSel.Frame(); },
+    [] { return TrialRounds.Frame(); },
+    [] { return TimeAttack.Frame(); },
+    [] { return TimeAttackResult.Frame(); },
+    [] { return TimeAttackRanking.Frame(); },
+    [] { return TrialTeam.Frame(); },
+    [] { return RankResult.Frame(); },
+    [] { return Hell.Frame(); },
+    [] { return HellMenu.Frame(); },
+    [] { return HellSelect.Frame(); },
+    [] { return TrialSolo.Frame(); },
+    [] { return RankCheck.Frame(); },
+    [] { return TrialPair.Frame(); },
+};
+
+// ---------------------------------------------------------------------------
+// Process entry.
+
+int WinMain(void* instance, void*, const char*, int) {
+    // One instance at a time; a second one ends at once, without a window.
+    if (!Host_AcquireInstanceLock("Morvane")) return 0;
+    Reg_SetKey("Zentrik", "Tessaline", "Data");
+    AppInstance = instance;
+    if (!App_CreateWindow()) return 0;
+    App_Startup();
+
+    HostMsg msg;
+    int quitCode = 0;
+    for (;;) {
+        if (AppInactive && !Config.RunInBackground) {
+            // The game stands still while the window is inactive.
+            if (!Host_GetMessage(&msg)) {
+                quitCode = static_cast<int>(msg.wParam);
+                break;
+            }
+            Host_DispatchMessage(msg);
+            continue;
+        }
+        if (!Host_PeekMessage(&msg)) {
+            App_IdleFrame();
+            continue;
+        }
+        if (!Host_GetMessage(&msg)) {
+            quitCode = static_cast<int>(msg.wParam);
+            break;
+        }
+        Host_DispatchMessage(msg);
+    }
+    App_Shutdown();
+    return quitCode;
+}
+
+// ---------------------------------------------------------------------------
+// Game mode, frame period, tuning.
+
+void App_SetGameMode(int32_t mode) {
+    Host_Trace("mode", std::to_string(GameMode) + " " + std::to_string(mode));
+    PreviousGameMode = GameMode;
+    GameMode = mode;
+    switch (mode) {
+        case GM_BATTLE:
+        case GM_BATTLE_PAUSE:
+        case GM_SURVIVAL:
+        case GM_TRIAL_ROUNDS:
+        case GM_TIMEATTACK:
+        case GM_TRIAL_TEAM:
+        case GM_HELL:
+        case GM_TRIAL_SOLO:
+        case GM_TRIAL_PAIR:
+            GameModeFlag = 0;
+            break;
+        default:
+            GameModeFlag = 1;
+            break;
+    }
+}
+
+void App_SetFramePeriod(int32_t index) {
+    if (index < 0 || index > 3) return;
+    FramePeriod = FramePeriods[index];
+}
+
+int32_t App_GetFramePeriodIndex() {
+    for (int32_t i = 0; i < 4; i++) {
+        if (FramePeriods[i] == FramePeriod) return i;
+    }
+    return -1;
+}
+
+void App_InitTuning() {
+    GaugeDrawStyle = 0;
+    DoubleTapWindow = 14;
+}
+
+void App_InitSound() {
+    Snd_Init(MainWindow);
+    SoundCtx = new SoundContext(MainWindow, Snd_GetDevice(), Snd_GetPrimary());
+    Se_SetVolume(50);
+}
+
+void App_ReleaseSound() {
+    Snd_Release();
+    delete SoundCtx;
+    SoundCtx = nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// Start-up and shutdown.
+
+void App_Startup() {
+    if (!Adv_MountArchives()) {
+        Host_PostQuitMessage(0);
+        return;
+    }
+    Path_SetBaseDir();
+    Sys_Srand(AppOptions.seedGiven ? AppOptions.seed : Host_TimeMs());
+    // The 1 ms timer resolution is the host clock's own.
+    App_SetFramePeriod(3);
+    if (!DebugMode) Host_EnableIme(false);
+    App_InitTuning();
+    App_InitSound();
+    Di_Create(MainWindow, AppInstance);
+    Inp_Init(&GameInput, nullptr, nullptr);
+    if (!Adv_Create()) {
+        Host_PostQuitMessage(0);
+        return;
+    }
+    Trig_SetShift(16);
+    TASK_Init();
+    Spr_Init();
+    ScreenCapture.Init();
+    Dbg_Init();
+    Bat_InitScriptState();
+    Bat_InitWorld();
+    Tool_LoadLayout();
+    MAP_Init();
+    BattleWorld.iconSprSlot = Spr_FindFree();
+    if (BattleWorld.iconSprSlot >= 0) {
+        Spr_Load(BattleWorld.iconSprSlot, Path_Make("Bmp\\BatParts\\mini.spr"), 0);
+    }
+    Db_Load("Dat\\Morvane.osy");
+    App_SetGameMode(GM_ADVENTURE);
+}
+
+void App_Shutdown() {
+    if (!Adv_HasScreenImage()) return;
+    Bat_Release();
+    App_SetGameMode(GM_BATTLE_READY);
+    Dbg_Release();
+    Dbg_ReleaseSurface();
+    Spr_Shutdown();
+    ScreenCapture.Shutdown();
+    Db_FreeAll();
+    TASK_FreeAll();
+    Adv_Destroy();
+    SurfSlot_ReleaseAll();
+    App_ReleaseSound();
+    Di_Release();
+    DD_Release();
+    if (BattleWorld.iconSprSlot >= 0) {
+        Spr_Free(BattleWorld.iconSprSlot, 1);
+        BattleWorld.iconSprSlot = -1;
+    }
+    Sys_DebugPrint(" ( 終了 ) ");
+    if (Host_IsWindow(MainWindow)) Host_DestroyWindow(MainWindow);
+    MainWindow = nullptr;
+    Tool_SaveLayout();
+    Adv_DeleteBattleArchive();
+}
+
+// ---------------------------------------------------------------------------
+// Frame pacing. Frames come in groups that begin with a drawn frame at
+// GroupStartTime; frame c of a group is due at GroupStartTime + c periods.
+// A frame below the group's minimum runs undrawn at once; a late frame runs
+// undrawn while the group allows; otherwise the frame waits for its time
+// and is drawn.
+
+void App_IdleFrame() {
+    if (CurrentMovieScene) {
+        SkipDraw = 1;
+        App_RunFrame();
+        return;
+    }
+    // The pair comes from the settings file: keep it in a range in which
+    // frames are still drawn.
+    const int32_t skipMin = std::clamp<int32_t>(Config.FrameSkipMin, 1, 8);
+    const int32_t skipMax = std::clamp<int32_t>(Config.FrameSkipMax, 0, 8);
+
+    uint32_t now = Host_TimeMs();
+    const int32_t c = FramesInGroup;
+    if (c < skipMin) {
+        SkipDraw = 1;
+        App_RunFrame();
+        FramesInGroup = static_cast<int8_t>(c + 1);
+        return;
+    }
+    const uint32_t due = static_cast<uint32_t>(c) * FramePeriod;
+    uint32_t elapsed = now - GroupStartTime;
+    if (elapsed >= due && c <= skipMax) {
+        SkipDraw = 1;
+        App_RunFrame();
+        FramesInGroup = static_cast<int8_t>(c + 1);
+        return;
+    }
+    while (elapsed < due) {
+        Host_WaitUntil(GroupStartTime + due);
+        now = Host_TimeMs();
+        elapsed = now - GroupStartTime;
+    }
+    GroupStartTime = now;
+    SkipDraw = 0;
+    App_RunFrame();
+    FramesInGroup = 1;
+}
+
+// ---------------------------------------------------------------------------
+// One frame: input, mouse pick, the frame function of the mode, debug keys.
+
+void App_RunFrame() {
+    AppFrameCount++;
+    Host_SetTraceFrame(AppFrameCount);
+
+    Inp_Poll(&GameInput, 1, 0xFFFF);
+    if (AdvMouse.moved) TASK_MousePick(AdvMouse.x, AdvMouse.y);
+
+    if (CurrentTransition) {
+        App_RunTaskFrame();
+    } else if (GameMode >= 0 && GameMode < GM_COUNT) {
+        const int32_t mode = GameMode;
+        const int result = App_ModeFrames[mode]();
+        if (result == 2 && mode != GM_ADVENTURE && mode != GM_BATTLE_PAUSE) {
+            SCR_Resume();
+            // A finished scenario battle keeps the mode its release set.
+            if (mode != GM_BATTLE) App_SetGameMode(GM_ADVENTURE);
+        }
+    }
+    Dbg_Update();
+
+    if (App_AfterFrame) App_AfterFrame();
+    if (AppOptions.closeAfterFrames && AppFrameCount == AppOptions.closeAfterFrames &&
+        Host_IsWindow(MainWindow)) {
+        // Close the window as a person would: the close request, with its
+        // confirmation in window mode.
+        Host_PostMessage(MainWindow, WM_CLOSE, 0, 0);
+    }
+}
+
+void App_RunAdventureFrame() {
+    Scene_Present();
+    App_AdventureUpdate();
+}
+
+void App_RunTaskFrame() {
+    App_AdventureUpdate();
+    Scene_Present();
+    TASK_RunAll();
+    SprObj_AnimateAll();
+    SCR_PollWait();
+}
+
+void App_RunBattleFrame() {
+    const int passes = SkipFlag == 1 ? 2 : 1;
+    for (int pass = 0; pass < passes; pass++) {
+        const int32_t mode = GameMode;
+        App_AdventureUpdate();
+        if (GameMode != mode) return;
+        Bat_CheckEvents(0, BattleWorld.battleClock, 1);
+        Bat_UpdateObjects();
+        Eft_StreamUpdate();
+        TASK_RunAll();
+        Bat_UpdateBrightness();
+        Bat_UpdateZoom();
+        MAP_Update();
+        if (pass == 0) Scene_Present();
+        SprObj_AnimateAll();
+        SCR_PollWait();
+        Bat_UpdateSpeed();
+        BattleWorld.frameCounter++;
+        BattleWorld.battleClock++;
+    }
+}

@@ -1,0 +1,4 @@
+#include "screens/screens.h"
+
+ScreenObject* CurrentTransition = nullptr;
+ScreenObject* CurrentMovieScene = nullptr;
