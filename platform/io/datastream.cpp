@@ -1,0 +1,252 @@
+// DataStream over disk files (POSIX descriptors) and memory blocks.
+#include "platform/io/datastream.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <string>
+
+#include "platform/host/host.h"
+#include "platform/io/debug.h"
+
+namespace {
+// Bytes copied or zeroed per step (kept small: streams are used on worker
+// threads too).
+constexpr uint32_t kChunk = 16 * 1024;
+}  // namespace
+
+DataStream::DataStream() = default;
+
+DataStream::DataStream(const char* path, int forWrite) {
+    OpenFile(path, forWrite);
+}
+
+DataStream::~DataStream() {
+    Close();
+}
+
+int DataStream::OpenFile(const char* path, int forWrite) {
+    Close();
+    std::string native = Host_NativePath(path);
+    if (native.empty())
+        return 0;
+    int fd;
+    if (forWrite) {
+        fd = open(native.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    } else {
+        fd = open(native.c_str(), O_RDONLY | O_CLOEXEC);
+    }
+    if (fd < 0)
+        return 0;
+    int64_t size = 0;
+    if (!forWrite) {
+        struct stat st;
+        if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+            close(fd);
+            return 0;
+        }
+        // Sizes and positions are 32-bit for callers.
+        if (st.st_size > (off_t)UINT32_MAX) {
+            Sys_DebugPrint("DataStream: %s is larger than 4 GiB", path);
+            close(fd);
+            return 0;
+        }
+        size = st.st_size;
+    }
+    kind_ = KIND_FILE;
+    writing_ = forWrite != 0;
+    fd_ = fd;
+    windowStart_ = 0;
+    windowEnd_ = size;
+    position_ = 0;
+    return 1;
+}
+
+int DataStream::OpenMemory(void* pointer, uint32_t size) {
+    Close();
+    if (!pointer)
+        return 0;
+    kind_ = KIND_MEMORY;
+    base_ = static_cast<uint8_t*>(pointer);
+    size_ = size;
+    unbounded_ = size == 0;
+    position_ = 0;
+    return 1;
+}
+
+int DataStream::Close() {
+    if (kind_ == KIND_FILE && fd_ >= 0)
+        close(fd_);
+    kind_ = KIND_CLOSED;
+    writing_ = false;
+    fd_ = -1;
+    windowStart_ = windowEnd_ = 0;
+    base_ = nullptr;
+    size_ = 0;
+    unbounded_ = false;
+    position_ = 0;
+    return 1;
+}
+
+uint32_t DataStream::Read(void* buffer, uint32_t n) {
+    if (kind_ == KIND_MEMORY) {
+        if (position_ < 0 || (!unbounded_ && position_ > size_))
+            return 0;
+        uint32_t count = unbounded_ ? n : (uint32_t)std::min<int64_t>(n, size_ - position_);
+        if (count)
+            memcpy(buffer, base_ + position_, count);
+        position_ += count;
+        return count;
+    }
+    if (kind_ != KIND_FILE)
+        return 0;
+    if (position_ < windowStart_ || position_ > windowEnd_)
+        return 0;
+    uint32_t want = (uint32_t)std::min<int64_t>(n, windowEnd_ - position_);
+    uint32_t got = 0;
+    while (got < want) {
+        ssize_t r = read(fd_, static_cast<uint8_t*>(buffer) + got, want - got);
+        if (r < 0 && errno == EINTR)
+            continue;
+        if (r <= 0)
+            break;
+        got += (uint32_t)r;
+    }
+    position_ += got;
+    return got;
+}
+
+uint32_t DataStream::Write(const void* buffer, uint32_t n) {
+    if (kind_ == KIND_MEMORY) {
+        if (position_ < 0 || (!unbounded_ && position_ > size_))
+            return 0;
+        uint32_t count = unbounded_ ? n : (uint32_t)std::min<int64_t>(n, size_ - position_);
+        if (count)
+            memcpy(base_ + position_, buffer, count);
+        position_ += count;
+        return count;
+    }
+    if (kind_ != KIND_FILE)
+        return 0;
+    if (position_ < windowStart_ || position_ > windowEnd_)
+        return 0;
+    // The window of a write stream grows with what is written; keep it
+    // within what a 32-bit position can reach.
+    uint32_t want = (uint32_t)std::min<int64_t>(n, windowStart_ + UINT32_MAX - position_);
+    uint32_t done = 0;
+    while (done < want) {
+        ssize_t w = write(fd_, static_cast<const uint8_t*>(buffer) + done, want - done);
+        if (w < 0 && errno == EINTR)
+            continue;
+        if (w <= 0)
+            break;
+        done += (uint32_t)w;
+    }
+    position_ += done;
+    if (writing_ && position_ > windowEnd_)
+        windowEnd_ = position_;
+    return done;
+}
+
+uint8_t DataStream::ReadU8() {
+    uint8_t b = 0;
+    Read(&b, 1);
+    return b;
+}
+
+uint16_t DataStream::ReadU16() {
+    uint8_t b[2] = {0, 0};
+    Read(b, 2);
+    return (uint16_t)(b[0] | (b[1] << 8));
+}
+
+uint32_t DataStream::ReadU32() {
+    uint8_t b[4] = {0, 0, 0, 0};
+    Read(b, 4);
+    return (uint32_t)b[0] | ((uint32_t)b[1] << 8) | ((uint32_t)b[2] << 16) | ((uint32_t)b[3] << 24);
+}
+
+uint32_t DataStream::WriteU8(uint8_t value) {
+    return Write(&value, 1);
+}
+
+uint32_t DataStream::WriteU16(uint16_t value) {
+    uint8_t b[2] = {(uint8_t)value, (uint8_t)(value >> 8)};
+    return Write(b, 2);
+}
+
+uint32_t DataStream::WriteU32(uint32_t value) {
+    uint8_t b[4] = {(uint8_t)value, (uint8_t)(value >> 8), (uint8_t)(value >> 16),
+                    (uint8_t)(value >> 24)};
+    return Write(b, 4);
+}
+
+uint32_t DataStream::CopyFrom(DataStream* source, uint32_t n) {
+    // In chunks: n may come from a file and be far more than the source holds.
+    uint8_t chunk[kChunk];
+    uint32_t written = 0;
+    while (n > 0) {
+        uint32_t got = source->Read(chunk, std::min(n, kChunk));
+        if (got == 0)
+            break;
+        uint32_t put = Write(chunk, got);
+        written += put;
+        if (put < got)
+            break;
+        n -= got;
+    }
+    return written;
+}
+
+uint32_t DataStream::WriteZeros(uint32_t n) {
+    static const uint8_t zeros[kChunk] = {};
+    uint32_t written = 0;
+    while (n > 0) {
+        uint32_t want = std::min(n, kChunk);
+        uint32_t put = Write(zeros, want);
+        written += put;
+        if (put < want)
+            break;
+        n -= want;
+    }
+    return written;
+}
+
+int DataStream::Seek(int32_t offset, int origin) {
+    if (kind_ == KIND_CLOSED)
+        return 0;
+    int64_t start = kind_ == KIND_FILE ? windowStart_ : 0;
+    int64_t end = kind_ == KIND_FILE ? windowEnd_ : size_;
+    int64_t target;
+    switch (origin) {
+        case 0:
+            target = start + offset;
+            break;
+        case 1:
+            target = position_ + offset;
+            break;
+        case 2:
+            target = end + offset;
+            break;
+        default:
+            return 0;
+    }
+    position_ = target;
+    // The descriptor follows only positions that can be read or written;
+    // others are refused by Read and Write before it is used.
+    if (kind_ == KIND_FILE && target >= windowStart_ && target <= windowEnd_) {
+        lseek(fd_, (off_t)target, SEEK_SET);
+    }
+    return 1;
+}
+
+uint32_t DataStream::Tell() const {
+    if (kind_ == KIND_CLOSED)
+        return 0;
+    int64_t start = kind_ == KIND_FILE ? windowStart_ : 0;
+    return (uint32_t)(position_ - start);
+}

@@ -1,0 +1,79 @@
+// The byte stream through which the program reads and writes its data
+// files: a disk file or a memory block, with the same read, write, seek and
+// tell. Values are little-endian.
+//
+// A stream sees a window of bytes: for a file opened for reading the whole
+// file, for one opened for writing the bytes written so far (the window
+// grows as they are written), for a memory block its size. Reads and writes
+// are clipped to the window and do nothing (result 0) while the position is
+// outside it. Every operation on a closed stream returns 0 and does nothing.
+#pragma once
+
+#include <cstdint>
+
+class DataStream {
+public:
+    DataStream();
+    // Constructs and calls OpenFile; the stream stays closed when that fails.
+    DataStream(const char* path, int forWrite);
+    virtual ~DataStream();
+
+    DataStream(const DataStream&) = delete;
+    DataStream& operator=(const DataStream&) = delete;
+
+    // Opens a disk file (Shift-JIS path). Reading: the file must exist and
+    // be a regular file. Writing: created, or truncated when it exists.
+    // 1 ok; 0 and the stream closed on failure.
+    int OpenFile(const char* path, int forWrite);
+    // Reads and writes the caller's block (not freed by Close). size 0 means
+    // unbounded: no end check. 1 ok; 0 (closed) for a null block.
+    int OpenMemory(void* pointer, uint32_t size);
+    // Closes the file or lets go of the block. Returns 1.
+    int Close();
+    bool IsOpen() const { return kind_ != KIND_CLOSED; }
+
+    // Bytes read or written; fewer when the window ends first.
+    uint32_t Read(void* buffer, uint32_t n);
+    uint32_t Write(const void* buffer, uint32_t n);
+
+    // Bytes that lie past the end read as 0.
+    uint8_t ReadU8();
+    uint16_t ReadU16();
+    uint32_t ReadU32();
+    int32_t ReadI32() { return (int32_t)ReadU32(); }
+
+    // Bytes written (1, 2 or 4 when all went well).
+    uint32_t WriteU8(uint8_t value);
+    uint32_t WriteU16(uint16_t value);
+    uint32_t WriteU32(uint32_t value);
+    uint32_t WriteI32(int32_t value) { return WriteU32((uint32_t)value); }
+
+    // Reads up to n bytes from source and writes what was read here; returns
+    // the bytes written.
+    uint32_t CopyFrom(DataStream* source, uint32_t n);
+    // Writes n zero bytes; returns the bytes written.
+    uint32_t WriteZeros(uint32_t n);
+
+    // origin 0: window start + offset; 1: position + offset; 2: window end +
+    // offset. 1, or 0 for a closed stream. No bounds check: a position
+    // outside the window makes reads and writes do nothing.
+    int Seek(int32_t offset, int origin);
+    // The position relative to the window start; 0 for a closed stream.
+    uint32_t Tell() const;
+
+protected:
+    enum Kind { KIND_CLOSED = 0, KIND_FILE = 1, KIND_MEMORY = 2 };
+
+    int kind_ = KIND_CLOSED;
+    bool writing_ = false;
+    // File: descriptor, window [windowStart_, windowEnd_] in file offsets.
+    int fd_ = -1;
+    int64_t windowStart_ = 0;
+    int64_t windowEnd_ = 0;
+    // Memory: the block; the window is [0, size_] unless unbounded_.
+    uint8_t* base_ = nullptr;
+    int64_t size_ = 0;
+    bool unbounded_ = false;
+    // Current position: an absolute file offset, or the offset from base_.
+    int64_t position_ = 0;
+};

@@ -1,0 +1,223 @@
+// DataStream over disk files and memory blocks: windows, clipping, seeks
+// and little-endian values.
+#include "platform/io/datastream.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "io_test_util.h"
+#include "platform/io/path.h"
+
+namespace {
+
+using io_test::TempDirTest;
+
+std::string Bytes0To15() {
+    std::string s;
+    for (int i = 0; i < 16; ++i)
+        s += (char)i;
+    return s;
+}
+
+class FileStream : public TempDirTest {
+protected:
+    void SetUp() override {
+        TempDirTest::SetUp();
+        io_test::WriteAll(At("data.bin"), Bytes0To15());
+        path_ = Path_Make("data.bin");
+    }
+    std::string path_;
+};
+
+TEST_F(FileStream, ReadsAreClippedAtTheEnd) {
+    DataStream s(path_.c_str(), 0);
+    ASSERT_TRUE(s.IsOpen());
+    ASSERT_EQ(s.Seek(12, 0), 1);
+    uint8_t buf[10];
+    memset(buf, 0xEE, sizeof buf);
+    EXPECT_EQ(s.Read(buf, 10), 4u);
+    EXPECT_EQ(buf[0], 12);
+    EXPECT_EQ(buf[3], 15);
+    EXPECT_EQ(buf[4], 0xEE);
+    EXPECT_EQ(s.Tell(), 16u);
+    EXPECT_EQ(s.Read(buf, 10), 0u);
+}
+
+TEST_F(FileStream, SeekFromEachOrigin) {
+    DataStream s(path_.c_str(), 0);
+    ASSERT_TRUE(s.IsOpen());
+    struct Case {
+        int32_t offset;
+        int origin;
+        uint32_t tell;
+        uint32_t value;  // ReadU32 there
+    };
+    const Case cases[] = {
+        {-4, 2, 12, 0x0F0E0D0Cu},  // the last four bytes
+        {0, 0, 0, 0x03020100u},
+        {4, 1, 8, 0x0B0A0908u},  // from 4 (after the previous read)
+        {-14, 2, 2, 0x05040302u},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(s.Seek(c.offset, c.origin), 1);
+        EXPECT_EQ(s.Tell(), c.tell) << c.offset << " from " << c.origin;
+        EXPECT_EQ(s.ReadU32(), c.value) << c.offset << " from " << c.origin;
+    }
+}
+
+TEST_F(FileStream, ValuesPastTheEndReadAsZero) {
+    DataStream s(path_.c_str(), 0);
+    ASSERT_EQ(s.Seek(-2, 2), 1);
+    EXPECT_EQ(s.ReadU32(), 0x00000F0Eu);
+    EXPECT_EQ(s.ReadU8(), 0u);
+    ASSERT_EQ(s.Seek(-1, 2), 1);
+    EXPECT_EQ(s.ReadU16(), 0x000Fu);
+}
+
+TEST_F(FileStream, PositionOutsideTheWindowReadsNothing) {
+    DataStream s(path_.c_str(), 0);
+    uint8_t buf[4] = {0xEE, 0xEE, 0xEE, 0xEE};
+    for (auto [offset, origin] : {std::pair{-1, 0}, std::pair{1, 2}, std::pair{-100, 1}}) {
+        ASSERT_EQ(s.Seek(offset, origin), 1);
+        EXPECT_EQ(s.Read(buf, 4), 0u) << offset << " from " << origin;
+        EXPECT_EQ(buf[0], 0xEE);
+        EXPECT_EQ(s.ReadU32(), 0u);
+    }
+    // Back inside, reading works again from the right place.
+    ASSERT_EQ(s.Seek(6, 0), 1);
+    EXPECT_EQ(s.ReadU16(), 0x0706u);
+}
+
+TEST_F(FileStream, WriteStreamWindowGrowsWithWhatIsWritten) {
+    DataStream out(Path_Make("out.bin"), 1);
+    ASSERT_TRUE(out.IsOpen());
+    EXPECT_EQ(out.WriteU32(0x11111111), 4u);
+    EXPECT_EQ(out.WriteU16(0x2222), 2u);
+    EXPECT_EQ(out.WriteU8(0x33), 1u);
+    EXPECT_EQ(out.WriteI32(-1), 4u);
+    EXPECT_EQ(out.WriteU8(0x44), 1u);
+    EXPECT_EQ(out.Tell(), 12u);
+    // Origin 2 is the end of what was written.
+    ASSERT_EQ(out.Seek(-4, 2), 1);
+    EXPECT_EQ(out.Tell(), 8u);
+    EXPECT_EQ(out.WriteU32(0xAABBCCDDu), 4u);
+    // Past the end nothing is written: no gap is made.
+    ASSERT_EQ(out.Seek(5, 2), 1);
+    EXPECT_EQ(out.WriteU32(0x55555555), 0u);
+    ASSERT_EQ(out.Seek(0, 2), 1);
+    EXPECT_EQ(out.Tell(), 12u);
+    out.Close();
+    EXPECT_EQ(io_test::ReadAll(At("out.bin")),
+              std::string("\x11\x11\x11\x11\x22\x22\x33\xFF\xDD\xCC\xBB\xAA", 12));
+}
+
+TEST_F(FileStream, OpeningForWriteTruncates) {
+    DataStream out(path_.c_str(), 1);
+    ASSERT_TRUE(out.IsOpen());
+    EXPECT_EQ(out.Tell(), 0u);
+    out.Close();
+    EXPECT_EQ(std::filesystem::file_size(At("data.bin")), 0u);
+}
+
+TEST_F(FileStream, FailedOpensLeaveAClosedStream) {
+    std::filesystem::create_directory(At("folder"));
+    const char* names[] = {"missing.bin", "folder", "nofolder\\x.bin"};
+    for (const char* name : names) {
+        DataStream s(path_.c_str(), 0);
+        ASSERT_TRUE(s.IsOpen());
+        EXPECT_EQ(s.OpenFile(Path_Make("%s", name), 0), 0) << name;
+        EXPECT_FALSE(s.IsOpen()) << name;
+    }
+    DataStream w;
+    EXPECT_EQ(w.OpenFile(Path_Make("nofolder\\x.bin"), 1), 0);
+    EXPECT_FALSE(w.IsOpen());
+}
+
+TEST_F(FileStream, ShiftJisFileName) {
+    DataStream out(Path_Make("表示.bin"), 1);
+    ASSERT_TRUE(out.IsOpen());
+    EXPECT_EQ(out.WriteU8(7), 1u);
+    out.Close();
+    EXPECT_EQ(io_test::ReadAll(At(reinterpret_cast<const char*>(u8"表示.bin"))), "\x07");
+    DataStream in(Path_Make("表示.bin"), 0);
+    EXPECT_EQ(in.ReadU8(), 7u);
+}
+
+TEST_F(FileStream, CopyFromAndWriteZerosAcrossChunks) {
+    std::string big(100000, '\0');
+    for (size_t i = 0; i < big.size(); ++i)
+        big[i] = (char)(i * 7);
+    DataStream src;
+    ASSERT_EQ(src.OpenMemory(big.data(), (uint32_t)big.size()), 1);
+    DataStream out(Path_Make("copy.bin"), 1);
+    // More than the source holds: what is there is copied.
+    EXPECT_EQ(out.CopyFrom(&src, 200000), 100000u);
+    EXPECT_EQ(out.WriteZeros(70000), 70000u);
+    EXPECT_EQ(out.Tell(), 170000u);
+    out.Close();
+    EXPECT_EQ(io_test::ReadAll(At("copy.bin")), big + std::string(70000, '\0'));
+}
+
+TEST(ClosedStream, EveryOperationIsZero) {
+    DataStream s;
+    uint8_t buf[4] = {1, 2, 3, 4};
+    EXPECT_FALSE(s.IsOpen());
+    EXPECT_EQ(s.Read(buf, 4), 0u);
+    EXPECT_EQ(s.Write(buf, 4), 0u);
+    EXPECT_EQ(s.ReadU32(), 0u);
+    EXPECT_EQ(s.WriteU32(5), 0u);
+    EXPECT_EQ(s.WriteZeros(5), 0u);
+    EXPECT_EQ(s.Seek(0, 0), 0);
+    EXPECT_EQ(s.Tell(), 0u);
+    EXPECT_EQ(s.Close(), 1);
+    EXPECT_EQ(buf[0], 1);
+}
+
+TEST(MemoryStream, BoundsOfTheBlock) {
+    uint8_t block[12] = {0, 1, 2, 3, 4, 5, 6, 7};
+    uint8_t guard[4] = {0xEE, 0xEE, 0xEE, 0xEE};
+    DataStream s;
+    ASSERT_EQ(s.OpenMemory(block, 8), 1);
+    uint8_t buf[16];
+    EXPECT_EQ(s.Read(buf, 16), 8u);
+    EXPECT_EQ(s.ReadU8(), 0u);
+
+    ASSERT_EQ(s.Seek(-4, 2), 1);
+    EXPECT_EQ(s.ReadU32(), 0x07060504u);
+    ASSERT_EQ(s.Seek(-1, 2), 1);
+    EXPECT_EQ(s.ReadU16(), 0x0007u);
+
+    // Outside the block nothing is read or written (no overrun).
+    for (auto [offset, origin] : {std::pair{4, 2}, std::pair{-1, 0}, std::pair{-50, 1}}) {
+        ASSERT_EQ(s.Seek(offset, origin), 1);
+        EXPECT_EQ(s.Read(buf, 4), 0u);
+        EXPECT_EQ(s.Write(guard, 4), 0u);
+    }
+    EXPECT_EQ(block[8], 0);
+
+    // Writes are clipped at the end.
+    ASSERT_EQ(s.Seek(6, 0), 1);
+    EXPECT_EQ(s.Write(guard, 4), 2u);
+    EXPECT_EQ(block[7], 0xEE);
+    EXPECT_EQ(block[8], 0);
+    EXPECT_EQ(s.Tell(), 8u);
+}
+
+TEST(MemoryStream, UnboundedAndNull) {
+    uint8_t block[16] = {};
+    DataStream s;
+    ASSERT_EQ(s.OpenMemory(block, 0), 1);  // size 0: no end check
+    EXPECT_EQ(s.WriteZeros(3), 3u);
+    EXPECT_EQ(s.WriteU32(0x01020304), 4u);
+    EXPECT_EQ(s.Tell(), 7u);
+    EXPECT_EQ(block[3], 0x04);
+    EXPECT_EQ(block[6], 0x01);
+
+    EXPECT_EQ(s.OpenMemory(nullptr, 4), 0);
+    EXPECT_FALSE(s.IsOpen());
+}
+
+}  // namespace

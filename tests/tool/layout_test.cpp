@@ -1,0 +1,167 @@
+// The tool's window layout file "Dat\Dbg.dat".
+#include "tool/layout.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "platform/io/path.h"
+#include "tests/platform/io/io_test_util.h"
+
+namespace {
+
+// A layout whose every field differs, with negative coordinates.
+ToolLayoutRecord Pattern(int seed) {
+    ToolLayoutRecord r;
+    for (int i = 0; i < TOOL_WINDOW_COUNT; ++i) {
+        r.pos[i].x = (i + seed) * 1000 - 5000;
+        r.pos[i].y = -(i + seed) * 77;
+        r.flags[i] = (uint8_t)(i * 9 + seed);
+    }
+    return r;
+}
+
+bool Same(const ToolLayoutRecord& a, const ToolLayoutRecord& b) {
+    for (int i = 0; i < TOOL_WINDOW_COUNT; ++i) {
+        if (a.pos[i].x != b.pos[i].x || a.pos[i].y != b.pos[i].y || a.flags[i] != b.flags[i]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool IsClear(const ToolLayoutRecord& r) {
+    return Same(r, ToolLayoutRecord{});
+}
+
+// The 252-byte image of a layout, built here byte by byte.
+std::string Image(const ToolLayoutRecord& r) {
+    std::string s;
+    auto put = [&s](int32_t v) {
+        for (int b = 0; b < 4; ++b)
+            s += (char)((uint32_t)v >> (8 * b));
+    };
+    for (const Point& p : r.pos) {
+        put(p.x);
+        put(p.y);
+    }
+    for (uint8_t f : r.flags)
+        s += (char)f;
+    return s;
+}
+
+// The battle-side archive as Res_Open sees it: one entry, Dbg.dat.
+std::string ArchiveEntry;
+int ArchiveLookups = 0;
+std::string ArchiveLastName;
+DataStream* ArchiveOpen(const char* name) {
+    ++ArchiveLookups;
+    ArchiveLastName = name;
+    if (ArchiveEntry.empty() || strcmp(name, "Dbg.dat") != 0)
+        return nullptr;
+    DataStream* s = new DataStream();
+    s->OpenMemory(ArchiveEntry.data(), (uint32_t)ArchiveEntry.size());
+    return s;
+}
+
+class ToolLayoutFile : public io_test::TempDirTest {
+protected:
+    void SetUp() override {
+        TempDirTest::SetUp();
+        Res_OpenReadHook = ArchiveOpen;
+        ArchiveEntry.clear();
+        ArchiveLookups = 0;
+        ArchiveLastName.clear();
+    }
+    void TearDown() override {
+        Res_OpenReadHook = nullptr;
+        TempDirTest::TearDown();
+    }
+    void WriteDisk(const std::string& bytes) {
+        std::filesystem::create_directories(At("Dat"));
+        io_test::WriteAll(At("Dat/Dbg.dat"), bytes);
+    }
+};
+
+TEST_F(ToolLayoutFile, SaveWritesTheByteImageAndLoadReadsItBack) {
+    ToolLayout = Pattern(3);
+    ASSERT_EQ(Tool_SaveLayout(), 1);
+    EXPECT_EQ(io_test::ReadAll(At("Dat/Dbg.dat")), Image(Pattern(3)));
+    // Nothing is left beside it.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(At("Dat")),
+                            std::filesystem::directory_iterator()),
+              1);
+
+    ToolLayout = Pattern(9);
+    EXPECT_EQ(Tool_LoadLayout(), 1);
+    EXPECT_TRUE(Same(ToolLayout, Pattern(3)));
+    EXPECT_EQ(ArchiveLookups, 0);
+}
+
+TEST_F(ToolLayoutFile, SaveReplacesAnOlderLongerFile) {
+    WriteDisk(std::string(400, 'z'));
+    ToolLayout = Pattern(1);
+    ASSERT_EQ(Tool_SaveLayout(), 1);
+    EXPECT_EQ(io_test::ReadAll(At("Dat/Dbg.dat")), Image(Pattern(1)));
+}
+
+TEST_F(ToolLayoutFile, DiskFileComesBeforeTheArchive) {
+    ArchiveEntry = Image(Pattern(5));
+    ToolLayout = Pattern(9);
+    EXPECT_EQ(Tool_LoadLayout(), 1);
+    EXPECT_TRUE(Same(ToolLayout, Pattern(5)));
+    EXPECT_EQ(ArchiveLastName, "Dbg.dat");
+
+    WriteDisk(Image(Pattern(6)));
+    ArchiveLookups = 0;
+    EXPECT_EQ(Tool_LoadLayout(), 1);
+    EXPECT_TRUE(Same(ToolLayout, Pattern(6)));
+    EXPECT_EQ(ArchiveLookups, 0);
+}
+
+TEST_F(ToolLayoutFile, AbsentOrShortIsRefusedAndClears) {
+    struct Case {
+        const char* what;
+        const char* disk;     // null: no disk file
+        const char* archive;  // null: no entry
+        size_t diskSize, archiveSize;
+        int result;
+    };
+    const Case cases[] = {
+        {"neither", nullptr, nullptr, 0, 0, 0},
+        {"short disk file", "d", nullptr, 251, 0, 0},
+        {"short disk file before a good entry", "d", "a", 100, 252, 0},
+        {"empty disk file", "d", nullptr, 0, 0, 0},
+        {"short entry", nullptr, "a", 0, 251, 0},
+        {"longer disk file", "d", nullptr, 300, 0, 1},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove_all(At("Dat"));
+        if (c.disk)
+            WriteDisk(Image(Pattern(2)).append(300, 'x').substr(0, c.diskSize));
+        ArchiveEntry = c.archive ? Image(Pattern(4)).substr(0, c.archiveSize) : "";
+        ToolLayout = Pattern(8);
+        EXPECT_EQ(Tool_LoadLayout(), c.result) << c.what;
+        if (c.result) {
+            EXPECT_TRUE(Same(ToolLayout, Pattern(2))) << c.what;
+        } else {
+            EXPECT_TRUE(IsClear(ToolLayout)) << c.what;
+        }
+    }
+}
+
+TEST_F(ToolLayoutFile, SaveThatCannotWriteReturnsZero) {
+    // "Dat" is a file, so no folder can be made and nothing written in it.
+    io_test::WriteAll(At("Dat"), "not a folder");
+    ToolLayout = Pattern(1);
+    EXPECT_EQ(Tool_SaveLayout(), 0);
+    EXPECT_EQ(io_test::ReadAll(At("Dat")), "not a folder");
+
+    // A base directory that does not exist.
+    ASSERT_EQ(Path_SetBaseDirFrom((std::string(BaseDir) + "Dat\\gone").c_str()), 1);
+    EXPECT_EQ(Tool_SaveLayout(), 0);
+}
+
+}  // namespace

@@ -1,0 +1,9 @@
+// The authoring tool's entry point and its selections.
+#include "tool/tool.h"
+
+int32_t ToolGrpSelection = 0;
+int32_t ToolVoiceGroup = 0;
+
+void Tool_Open() {
+    // The tool's windows are not built yet; there is nothing to open.
+}
