@@ -1,10 +1,9 @@
 #include "adv/adv.h"
 
-// The archive mounting, the adventure engine, its settings file and its
+// The adventure engine, its settings file and its
 // sound objects are not built yet. Start-up succeeds with an engine that
 // holds nothing, using the settings' defaults (automatic frame skip).
 
-PacArchive* BattleArchive = nullptr;
 ConfigBlock Config = {0, 1, 5};
 int32_t SkipFlag = 0;
 AdvMouseBlock AdvMouse = {};
@@ -12,16 +11,17 @@ SoundContext* SoundCtx = nullptr;
 
 static int ScreenImageMade = 0;
 
-int Adv_MountArchives() { return 1; }
-void Adv_DeleteBattleArchive() { BattleArchive = nullptr; }
-
 int Adv_Create() {
     ScreenImageMade = 1;
     return 1;
 }
-void Adv_Destroy() { ScreenImageMade = 0; }
+void Adv_Destroy() {
+    ScreenImageMade = 0;
+}
 void Adv_Update() {}
-int Adv_HasScreenImage() { return ScreenImageMade; }
+int Adv_HasScreenImage() {
+    return ScreenImageMade;
+}
 
 void Bgm_Pause() {}
 void Bgm_Resume() {}

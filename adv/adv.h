@@ -3,16 +3,6 @@
 
 #include <cstdint>
 
-class PacArchive;
-
-// The battle-side archive ("Dat", "Bmp", "Se"), made by the archive mounting.
-extern PacArchive* BattleArchive;
-
-// Mounts the archives of both sides. 1 ok, 0 when one is missing.
-int Adv_MountArchives();
-// Deletes the battle-side archive object and clears its pointer.
-void Adv_DeleteBattleArchive();
-
 // The adventure engine object: created at start-up (settings, managers,
 // tables, first script), updated every frame, destroyed at exit.
 int Adv_Create();  // 1 ok, 0 failed

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "adv/adv.h"
+#include "adv/archives.h"
 #include "battle/battle.h"
 #include "engine/engine.h"
 #include "modes/modes.h"

@@ -1,0 +1,76 @@
+#!/usr/bin/env bash
+# The headless program: start-up, frames, closing as a person would, the
+# stored window settings, frame dumps, the trace, a second instance.
+source "$(dirname "$0")/lib.sh"
+
+# Without stored settings the game opens full screen; closing it there ends
+# it at once, without a question, and stores full-screen mode.
+timeout 20 "$TESSALINE" --headless --frames 20 --seed 7 --trace t1.txt \
+  --dump-frame 10:f10.bmp > out1.txt 2> err1.txt || fail "run 1 exited $?"
+expect_line t1.txt "0 mode 0 0"
+expect_line t1.txt "20 mode 0 1"
+expect_line t1.txt "20 debug  ( 終了 ) "
+expect_no_match t1.txt " box "
+grep -qF " ( 終了 ) " err1.txt || fail "debug line not on standard error"
+[ "$(reg_get WndMode)" = "dword 0" ] || fail "WndMode after full screen: $(reg_get WndMode)"
+reg_get WndRect >/dev/null 2>&1 && fail "WndRect written in full screen"
+[ "$(stat -c %s f10.bmp)" = 921654 ] || fail "frame dump is not a 640x480 24-bit BMP"
+[ "$(head -c 2 f10.bmp)" = BM ] || fail "frame dump has no BMP signature"
+pass "full screen run"
+
+# Window mode from the store: closing asks, yes ends it and stores the
+# window's place.
+reg_set WndMode dword 1
+reg_set WndRect binary 0a0000001400000000000000ffffffff
+timeout 20 "$TESSALINE" --headless --frames 20 --trace t2.txt --msgbox yes 2>/dev/null \
+  || fail "run 2 exited $?"
+expect_line t2.txt "20 box 終了確認|ゲームを終了してもいいですか？|yes"
+expect_line t2.txt "20 debug  ( 終了 ) "
+[ "$(reg_get WndMode)" = "dword 1" ] || fail "WndMode after window mode"
+# The window went back to (10, 20), client area 640 x 480.
+[ "$(reg_get WndRect)" = "binary 0a000000140000008a020000f4010000" ] \
+  || fail "WndRect: $(reg_get WndRect)"
+pass "window mode run"
+
+# No: the game goes on (frame 300 is still presented).
+timeout -s KILL 5 "$TESSALINE" --headless --frames 20 --trace t3.txt --msgbox no \
+  --dump-frame 300:f300.bmp 2>/dev/null && fail "run 3 ended after no"
+expect_line t3.txt "20 box 終了確認|ゲームを終了してもいいですか？|no"
+expect_no_match t3.txt "終了 ) "
+[ -s f300.bmp ] || fail "frames stopped after no"
+pass "no keeps running"
+
+# A desktop that cannot show a 16-bit window forces full screen.
+TESSALINE_DESKTOP_DEPTH=32 timeout 20 "$TESSALINE" --headless --frames 5 --trace t4.txt \
+  2>/dev/null || fail "run 4 exited $?"
+expect_no_match t4.txt " box "
+[ "$(reg_get WndMode)" = "dword 0" ] || fail "WndMode after forced full screen"
+pass "32-bit desktop"
+
+# The 5-5-5 layout runs too.
+reg_set WndMode dword 0
+TESSALINE_PIXEL_FORMAT=555 timeout 20 "$TESSALINE" --headless --frames 5 \
+  --dump-frame 3:f555.bmp 2>/dev/null || fail "run 5 exited $?"
+[ "$(stat -c %s f555.bmp)" = 921654 ] || fail "555 frame dump"
+pass "555 layout"
+
+# A second instance ends at once, without start-up; the first is not told.
+"$TESSALINE" --headless --trace t6.txt 2>/dev/null &
+first=$!
+for _ in $(seq 100); do grep -q "mode 0 0" t6.txt 2>/dev/null && break; sleep 0.1; done
+expect_line t6.txt "0 mode 0 0"
+timeout 10 "$TESSALINE" --headless --trace t7.txt 2>/dev/null || fail "second instance exited $?"
+expect_no_match t7.txt "mode"
+kill -0 "$first" || fail "first instance ended"
+# SIGTERM is a close request: full screen closes at once and shuts down.
+kill -TERM "$first"
+wait "$first" || fail "first instance exited $? after SIGTERM"
+expect_no_match t6.txt " box "
+grep -qF "debug  ( 終了 ) " t6.txt || fail "no shutdown after SIGTERM"
+pass "single instance and SIGTERM"
+
+# Bad command lines are refused.
+"$TESSALINE" --frames x 2>/dev/null && fail "bad frame count accepted"
+"$TESSALINE" --bogus 2>/dev/null && fail "unknown option accepted"
+"$TESSALINE" --dump-frame 5 2>/dev/null && fail "bad dump accepted"
+pass "command line"

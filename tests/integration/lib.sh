@@ -1,0 +1,30 @@
+# Shared helpers of the whole-program tests. Each test runs in its own
+# scratch folder with its own settings store and instance lock, so that
+# tests can run in parallel and never touch the user's settings.
+set -euo pipefail
+
+TESSALINE=$(realpath "${1:?usage: test.sh PATH-TO-TESSALINE}")
+TESSTOOL=${TESS_BINARY_DIR:?}/tools/tesstool/tesstool
+KEY='Software\Zentrik\Tessaline\Data'
+
+SCRATCH=$(mktemp -d "${TMPDIR:-/tmp}/tess-it.XXXXXX")
+trap 'cleanup_scratch' EXIT
+cleanup_scratch() {
+  local pids
+  pids=$(jobs -p)
+  [ -n "$pids" ] && kill -KILL $pids 2>/dev/null || true
+  rm -rf "$SCRATCH"
+}
+export XDG_CONFIG_HOME=$SCRATCH/config
+export TESSALINE_LOCK_DIR=$SCRATCH
+unset TESSALINE_PIXEL_FORMAT TESSALINE_DESKTOP_DEPTH
+cd "$SCRATCH"
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+pass() { echo "ok: $*"; }
+
+# expect_line FILE TEXT: FILE has a line equal to TEXT.
+expect_line() { grep -qxF -- "$2" "$1" || { echo "--- $1"; cat "$1"; fail "no line '$2' in $1"; }; }
+expect_no_match() { ! grep -qF -- "$2" "$1" || { echo "--- $1"; cat "$1"; fail "'$2' found in $1"; }; }
+reg_get() { "$TESSTOOL" reg get "$KEY" "$1"; }
+reg_set() { "$TESSTOOL" reg set "$KEY" "$@"; }
