@@ -81,7 +81,9 @@ std::string Host_Utf8ToSjis(const std::string& utf8);
 // ---------------------------------------------------------------------------
 // Clock: milliseconds, wrapping modulo 2^32, like the original timer.
 // In headless mode the clock is virtual and moves only through
-// Host_WaitUntil / Host_AdvanceClock, so every run is the same.
+// Host_WaitUntil / Host_AdvanceClock, so every run is the same; it starts at
+// 0 at Host_Init. TESSALINE_CLOCK_START (decimal or 0x hex) gives the value
+// of either clock at Host_Init instead, so that the wrap can be tested.
 uint32_t Host_TimeMs();
 // Wait until Host_TimeMs() - due, as signed, is >= 0. Sleeps until about a
 // millisecond before and then spins; the virtual clock jumps to due.
@@ -94,6 +96,8 @@ void Host_SetClockVirtual(bool on);
 
 // ---------------------------------------------------------------------------
 // Window and messages.
+// The window is created hidden; WM_CREATE is sent to proc before this returns
+// (a result of -1 fails the creation: the window is destroyed, null returned).
 HostWindow* Host_CreateWindow(const char* className, const char* title, HostWndProc proc);
 // Destroys the window; WM_DESTROY is sent to its procedure first.
 void Host_DestroyWindow(HostWindow* window);
@@ -108,12 +112,16 @@ bool Host_IsFullScreen(HostWindow* window);
 // rectangle as the window rectangle (frame and caption sizes are 0).
 void Host_GetWindowRect(HostWindow* window, int32_t rect[4]);
 void Host_SetWindowPos(HostWindow* window, int32_t x, int32_t y, int32_t width, int32_t height);
+// The desktop's size. Headless: 1920 x 1080, or TESSALINE_SCREEN_SIZE ("WxH").
 void Host_GetScreenSize(int32_t* width, int32_t* height);
 int Host_GetDesktopDepth();  // 16; TESSALINE_DESKTOP_DEPTH overrides for tests
 
 // Message queue. A posted quit counts as a waiting message.
 bool Host_PeekMessage(HostMsg* msg);  // does not remove
-int Host_GetMessage(HostMsg* msg);    // blocks; 0 on WM_QUIT
+// Blocks; 0 on WM_QUIT (msg->wParam = the code), else 1. A quit is taken
+// after every other waiting message. Headless with nothing waiting: returns 1
+// at once with message 0 (nothing could ever arrive).
+int Host_GetMessage(HostMsg* msg);
 intptr_t Host_DispatchMessage(const HostMsg& msg);
 intptr_t Host_SendMessage(HostWindow* window, uint32_t message, uintptr_t wParam, intptr_t lParam);
 void Host_PostMessage(HostWindow* window, uint32_t message, uintptr_t wParam, intptr_t lParam);
@@ -141,6 +149,8 @@ int Host_MessageBox(HostWindow* owner, const char* text, const char* title, uint
 // Developer output and the trace.
 void Host_DebugOutput(const char* sjisLine);  // one line, no line end
 // One trace line "FRAME KIND TEXT" (text UTF-8). No-op without a trace file.
+// Each line is flushed at once. Line ends inside the text are written as the
+// two characters \n (and \r), so that every call stays one line.
 void Host_Trace(const char* kind, const std::string& utf8Text);
 void Host_SetTraceFrame(uint32_t frame);
 uint32_t Host_GetTraceFrame();
@@ -156,7 +166,10 @@ enum : uint32_t {
     REG_MULTI_SZ = 7,
 };
 // Reads a value. On entry *size is the buffer size; on success it is the
-// value's size. Returns 1 when the value exists and fits, else 0.
+// value's size. Returns 1 when the value exists and fits, else 0 (when it
+// exists but does not fit, *size is set to the size it needs). With data null
+// only *type and *size are set, and 1 is returned when the value exists.
+// Value names compare without regard to ASCII case.
 int Host_RegRead(const char* key, const char* name, uint32_t* type, void* data, uint32_t* size);
 // Writes a value, creating the key. Written to a temporary file and renamed.
 int Host_RegWrite(const char* key, const char* name, uint32_t type, const void* data,

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The headless program: start-up, frames, closing as a person would, the
 # stored window settings, frame dumps, the trace, a second instance.
-source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/lib.bash"
 
 # Without stored settings the game opens full screen; closing it there ends
 # it at once, without a question, and stores full-screen mode.

@@ -1,0 +1,29 @@
+// Private to platform/host: helpers shared by the host's source files.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace host_detail {
+
+// Splits a Shift-JIS path at its separators ('\' or '/', never a 0x5C that
+// is the second byte of a two-byte character). *absolute is set when the
+// path starts with a separator; *trailing when it ends with one. Empty
+// components (doubled separators) are dropped.
+std::vector<std::string> SplitSjisPath(const std::string& sjis, bool* absolute, bool* trailing);
+
+// True for a Shift-JIS lead byte (0x81-0x9F, 0xE0-0xFC).
+inline bool IsSjisLead(unsigned char c) {
+    return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
+}
+
+// The value of an environment variable, or "" when unset.
+std::string Env(const char* name);
+
+// X11 only (host_x11keys.cpp): 1 when the key of a virtual-key code is down
+// at this moment, 0 when it is not, -1 when that cannot be asked.
+int X11KeyHeld(uint32_t vk);
+void X11KeysClose();
+
+}  // namespace host_detail

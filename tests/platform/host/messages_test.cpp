@@ -1,0 +1,239 @@
+// The window and its message queue, headless.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <vector>
+
+#include "platform/host/host.h"
+
+namespace {
+
+struct Call {
+    HostWindow* window;
+    uint32_t message;
+    uintptr_t wParam;
+};
+std::vector<Call> g_calls;
+bool g_destroyInsideDestroy = false;
+bool g_wasWindowDuringDestroy = false;
+
+intptr_t RecordProc(HostWindow* w, uint32_t message, uintptr_t wParam, intptr_t) {
+    g_calls.push_back({w, message, wParam});
+    if (message == WM_DESTROY) {
+        g_wasWindowDuringDestroy = Host_IsWindow(w);
+        if (g_destroyInsideDestroy) Host_DestroyWindow(w);
+        Host_PostQuitMessage(0);
+    }
+    return message == WM_COMMAND ? 42 : 0;
+}
+
+class HostMessages : public ::testing::Test {
+protected:
+    void SetUp() override {
+        g_calls.clear();
+        g_destroyInsideDestroy = false;
+        HostOptions o;
+        o.headless = true;
+        ASSERT_EQ(Host_Init(o), 1);
+        ASSERT_TRUE(Host_IsHeadless());
+    }
+    void TearDown() override { Host_Quit(); }
+    std::vector<uint32_t> Messages() const {
+        std::vector<uint32_t> m;
+        for (const Call& c : g_calls) m.push_back(c.message);
+        return m;
+    }
+};
+
+}  // namespace
+
+TEST_F(HostMessages, CreateSendsCreate) {
+    HostWindow* w = Host_CreateWindow("Tessaline ", "Tessaline", RecordProc);
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(Host_IsWindow(w));
+    EXPECT_EQ(Messages(), std::vector<uint32_t>{WM_CREATE});
+    HostMsg m;
+    EXPECT_FALSE(Host_PeekMessage(&m));
+}
+
+TEST_F(HostMessages, PostedQuitIsVisibleToPeek) {
+    HostMsg m;
+    EXPECT_FALSE(Host_PeekMessage(&m));
+    Host_PostQuitMessage(3);
+    ASSERT_TRUE(Host_PeekMessage(&m));
+    EXPECT_EQ(m.message, (uint32_t)WM_QUIT);
+    // Peeking does not remove it.
+    ASSERT_TRUE(Host_PeekMessage(&m));
+    EXPECT_EQ(m.message, (uint32_t)WM_QUIT);
+    EXPECT_EQ(Host_GetMessage(&m), 0);
+    EXPECT_EQ(m.message, (uint32_t)WM_QUIT);
+    EXPECT_EQ(m.wParam, 3u);
+    EXPECT_FALSE(Host_PeekMessage(&m));
+}
+
+TEST_F(HostMessages, GetMessageInOrderAndQuitLast) {
+    HostWindow* w = Host_CreateWindow("Tessaline ", "Tessaline", RecordProc);
+    ASSERT_NE(w, nullptr);
+    Host_PostMessage(w, WM_KEYDOWN, VK_F4, 0);
+    Host_PostQuitMessage(0);
+    Host_PostMessage(w, WM_COMMAND, 1, 2);
+    HostMsg m;
+    ASSERT_EQ(Host_GetMessage(&m), 1);
+    EXPECT_EQ(m.window, w);
+    EXPECT_EQ(m.message, (uint32_t)WM_KEYDOWN);
+    EXPECT_EQ(m.wParam, (uintptr_t)VK_F4);
+    ASSERT_EQ(Host_GetMessage(&m), 1);
+    EXPECT_EQ(m.message, (uint32_t)WM_COMMAND);
+    EXPECT_EQ(m.lParam, 2);
+    EXPECT_EQ(Host_DispatchMessage(m), 42);
+    EXPECT_EQ(Host_GetMessage(&m), 0);
+}
+
+TEST_F(HostMessages, HeadlessGetMessageDoesNotBlock) {
+    HostMsg m;
+    m.message = 77;
+    EXPECT_EQ(Host_GetMessage(&m), 1);
+    EXPECT_EQ(m.message, 0u);
+    EXPECT_EQ(Host_DispatchMessage(m), 0);
+}
+
+TEST_F(HostMessages, PumpLeavesQuitQueued) {
+    HostWindow* w = Host_CreateWindow("Tessaline ", "Tessaline", RecordProc);
+    ASSERT_NE(w, nullptr);
+    g_calls.clear();
+    Host_PostMessage(w, WM_PAINT, 0, 0);
+    Host_PostQuitMessage(5);
+    Host_PostMessage(w, WM_ACTIVATE, 1, 0);
+    Host_PumpMessages();
+    EXPECT_EQ(Messages(), (std::vector<uint32_t>{WM_PAINT, WM_ACTIVATE}));
+    HostMsg m;
+    ASSERT_TRUE(Host_PeekMessage(&m));
+    EXPECT_EQ(m.message, (uint32_t)WM_QUIT);
+    Host_PumpMessages();
+    ASSERT_TRUE(Host_PeekMessage(&m));
+    EXPECT_EQ(Host_GetMessage(&m), 0);
+    EXPECT_EQ(m.wParam, 5u);
+}
+
+TEST_F(HostMessages, SendCallsTheProcedureAtOnce) {
+    HostWindow* w = Host_CreateWindow("Tessaline ", "Tessaline", RecordProc);
+    ASSERT_NE(w, nullptr);
+    g_calls.clear();
+    EXPECT_EQ(Host_SendMessage(w, WM_COMMAND, 9, 0), 42);
+    ASSERT_EQ(g_calls.size(), 1u);
+    EXPECT_EQ(g_calls[0].wParam, 9u);
+    HostMsg m;
+    EXPECT_FALSE(Host_PeekMessage(&m));
+}
+
+TEST_F(HostMessages, DestroySendsDestroyThenDropsMessages) {
+    HostWindow* w = Host_CreateWindow("Tessaline ", "Tessaline", RecordProc);
+    ASSERT_NE(w, nullptr);
+    Host_PostMessage(w, WM_PAINT, 0, 0);
+    g_calls.clear();
+    Host_DestroyWindow(w);
+    // WM_DESTROY came synchronously, while the window still existed.
+    EXPECT_EQ(Messages(), std::vector<uint32_t>{WM_DESTROY});
+    EXPECT_TRUE(g_wasWindowDuringDestroy);
+    EXPECT_FALSE(Host_IsWindow(w));
+    // The paint posted before is gone; the quit the procedure posted waits.
+    Host_PostMessage(w, WM_CLOSE, 0, 0);
+    EXPECT_EQ(Host_SendMessage(w, WM_COMMAND, 0, 0), 0);
+    HostMsg m;
+    ASSERT_TRUE(Host_PeekMessage(&m));
+    EXPECT_EQ(m.message, (uint32_t)WM_QUIT);
+    Host_PumpMessages();
+    EXPECT_EQ(Messages(), std::vector<uint32_t>{WM_DESTROY});
+    EXPECT_EQ(Host_GetMessage(&m), 0);
+    // A second destroy does nothing.
+    Host_DestroyWindow(w);
+    EXPECT_EQ(Messages(), std::vector<uint32_t>{WM_DESTROY});
+    Host_ShowWindow(w);
+    Host_SetFullScreen(w, true);
+    EXPECT_FALSE(Host_IsFullScreen(w));
+}
+
+TEST_F(HostMessages, DestroyFromInsideDestroy) {
+    HostWindow* w = Host_CreateWindow("Tessaline ", "Tessaline", RecordProc);
+    ASSERT_NE(w, nullptr);
+    g_calls.clear();
+    g_destroyInsideDestroy = true;
+    Host_DestroyWindow(w);
+    EXPECT_EQ(Messages(), std::vector<uint32_t>{WM_DESTROY});
+    EXPECT_FALSE(Host_IsWindow(w));
+}
+
+TEST_F(HostMessages, SigtermBecomesClose) {
+    HostWindow* w = Host_CreateWindow("Tessaline ", "Tessaline", RecordProc);
+    ASSERT_NE(w, nullptr);
+    raise(SIGTERM);
+    HostMsg m;
+    ASSERT_TRUE(Host_PeekMessage(&m));
+    EXPECT_EQ(m.window, w);
+    EXPECT_EQ(m.message, (uint32_t)WM_CLOSE);
+    ASSERT_EQ(Host_GetMessage(&m), 1);
+    EXPECT_EQ(m.message, (uint32_t)WM_CLOSE);
+    EXPECT_FALSE(Host_PeekMessage(&m));
+}
+
+TEST_F(HostMessages, WindowGeometryHeadless) {
+    HostWindow* w = Host_CreateWindow("Tessaline ", "Tessaline", RecordProc);
+    ASSERT_NE(w, nullptr);
+    Host_ShowWindow(w);
+    EXPECT_FALSE(Host_IsMinimized(w));
+    int32_t r[4];
+    Host_SetWindowPos(w, 100, 50, 640, 480);
+    Host_GetWindowRect(w, r);
+    EXPECT_EQ(r[0], 100);
+    EXPECT_EQ(r[1], 50);
+    EXPECT_EQ(r[2], 740);
+    EXPECT_EQ(r[3], 530);
+    int32_t sw = 0, sh = 0;
+    Host_GetScreenSize(&sw, &sh);
+    EXPECT_GT(sw, 640);
+    EXPECT_GT(sh, 480);
+    Host_SetFullScreen(w, true);
+    EXPECT_TRUE(Host_IsFullScreen(w));
+    Host_GetWindowRect(w, r);
+    EXPECT_EQ(r[0], 0);
+    EXPECT_EQ(r[2], sw);
+    Host_SetFullScreen(w, false);
+    EXPECT_FALSE(Host_IsFullScreen(w));
+    Host_GetWindowRect(w, r);
+    EXPECT_EQ(r[0], 100);
+    EXPECT_EQ(r[3], 530);
+    // Present does nothing headless (and must not crash).
+    std::vector<uint16_t> pixels(640 * 480, 0xF800);
+    Host_Present(w, pixels.data(), 640, 480, 1280, false);
+}
+
+TEST_F(HostMessages, KeysAndSettingsFromTheEnvironment) {
+    EXPECT_FALSE(Host_IsKeyHeld(VK_NONCONVERT));
+    Host_SetKeyHeld(VK_NONCONVERT, true);
+    EXPECT_TRUE(Host_IsKeyHeld(VK_NONCONVERT));
+    Host_SetKeyHeld(VK_NONCONVERT, false);
+    EXPECT_FALSE(Host_IsKeyHeld(VK_NONCONVERT));
+    Host_EnableIme(true);
+    Host_EnableIme(false);
+
+    unsetenv("TESSALINE_DESKTOP_DEPTH");
+    EXPECT_EQ(Host_GetDesktopDepth(), 16);
+    setenv("TESSALINE_DESKTOP_DEPTH", "32", 1);
+    EXPECT_EQ(Host_GetDesktopDepth(), 32);
+    unsetenv("TESSALINE_DESKTOP_DEPTH");
+
+    unsetenv("TESSALINE_PIXEL_FORMAT");
+    EXPECT_FALSE(Host_PixelFormatIs555());
+    setenv("TESSALINE_PIXEL_FORMAT", "555", 1);
+    EXPECT_TRUE(Host_PixelFormatIs555());
+    setenv("TESSALINE_PIXEL_FORMAT", "565", 1);
+    EXPECT_FALSE(Host_PixelFormatIs555());
+    unsetenv("TESSALINE_PIXEL_FORMAT");
+
+    setenv("TESSALINE_SCREEN_SIZE", "800x600", 1);
+    int32_t sw = 0, sh = 0;
+    Host_GetScreenSize(&sw, &sh);
+    EXPECT_EQ(sw, 800);
+    EXPECT_EQ(sh, 600);
+    unsetenv("TESSALINE_SCREEN_SIZE");
+}
