@@ -7,6 +7,10 @@
 source "$(dirname "$0")/lib.bash"
 
 skip() { echo "SKIP: $*"; exit 77; }
+# The window system's client libraries are loaded and unloaded at run time
+# and keep a few blocks that leak checking then cannot even name; the
+# program's own leaks are checked by the headless tests.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 for tool in Xvfb xdotool xwininfo xprop openbox wmctrl; do
   command -v "$tool" >/dev/null || skip "$tool is not installed"
 done
