@@ -1,8 +1,14 @@
 #include "adv/adv.h"
 
-// The adventure engine, its settings file and its
-// sound objects are not built yet. Start-up succeeds with an engine that
-// holds nothing, using the settings' defaults (automatic frame skip).
+#include "adv/archives.h"
+#include "adv/scriptvm.h"
+#include "platform/io/debug.h"
+
+// The adventure engine, its settings file and its sound objects are not
+// built yet. The engine created here loads the first script, "System.bin",
+// from the adventure archive and runs it; its host commands reach the trace
+// until the command executor exists. The settings keep their defaults
+// (automatic frame skip).
 
 ConfigBlock Config = {0, 1, 5};
 int32_t SkipFlag = 0;
@@ -10,18 +16,43 @@ AdvMouseBlock AdvMouse = {};
 SoundContext* SoundCtx = nullptr;
 
 static int ScreenImageMade = 0;
+static AdvScriptVM* Script = nullptr;
+
+// Instructions one frame may run: a script without waits runs on until it
+// ends, and a script that loops without a host command must not hang the
+// frame loop.
+static const uint64_t kStepsPerFrame = 1000000;
 
 int Adv_Create() {
+    Script = new AdvScriptVM();
+    if (!Script->Open(AdvArchive, "System.bin")) {
+        Sys_DebugPrint("Adv_Create: System.bin cannot be loaded");
+        delete Script;
+        Script = nullptr;
+        return 0;
+    }
     ScreenImageMade = 1;
     return 1;
 }
+
 void Adv_Destroy() {
+    delete Script;
+    Script = nullptr;
+    Adv_DeleteArchives();
     ScreenImageMade = 0;
 }
-void Adv_Update() {}
-int Adv_HasScreenImage() {
-    return ScreenImageMade;
+
+void Adv_Update() {
+    if (!Script) return;
+    uint64_t budget = kStepsPerFrame;
+    while (budget > 0) {
+        uint64_t used = 0;
+        if (Script->RunLimited(budget, &used) != 1) break;
+        budget = used < budget ? budget - used : 0;
+    }
 }
+
+int Adv_HasScreenImage() { return ScreenImageMade; }
 
 void Bgm_Pause() {}
 void Bgm_Resume() {}

@@ -1,11 +1,104 @@
+// The archive objects and the mount list.
 #include "adv/archives.h"
 
-// The archives are not built yet: nothing is mounted, and mounting succeeds.
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <new>
+#include <string>
+
+#include "platform/host/host.h"
+#include "platform/io/debug.h"
+#include "platform/io/pacarchive.h"
+
 PacArchive* BattleArchive = nullptr;
+PacArchive* AdvArchive = nullptr;
+PacArchive* StandArchive = nullptr;
+PacArchive* FaceArchive = nullptr;
+PacArchive* VoiceArchive = nullptr;
+PacArchive* SpareArchive = nullptr;
+PacArchive* ThumbArchive = nullptr;
+
+namespace {
+
+struct MountEntry {
+    PacArchive** archive;
+    char name[16];
+    bool optional;  // missing: the archive stays without it
+};
+
+// Walked in order up to the entry without an archive.
+const MountEntry kMountList[] = {
+    {&BattleArchive, "Dat", false}, {&BattleArchive, "Bmp", false}, {&BattleArchive, "Se", false},
+    {&AdvArchive, "System", false}, {&AdvArchive, "Script", false}, {&AdvArchive, "Bgm", false},
+    {&AdvArchive, "Se", false},     {&AdvArchive, "Table", false},  {&StandArchive, "Stand", true},
+    {&FaceArchive, "Face", true},   {&VoiceArchive, "Voice", true}, {&ThumbArchive, "Thumb", true},
+    {nullptr, "", false},
+};
+
+bool IsKind(const char* path, mode_t kind) {
+    std::string native = Host_NativePath(path);
+    struct stat st;
+    return !native.empty() && stat(native.c_str(), &st) == 0 && (st.st_mode & S_IFMT) == kind;
+}
+
+enum MountResult { MOUNT_DONE, MOUNT_MISSING, MOUNT_DAMAGED };
+
+// "NAME.pac" of the current folder, else the folder NAME.
+MountResult Mount(PacArchive* archive, const char* name) {
+    char path[32];
+    snprintf(path, sizeof path, "%s.pac", name);
+    if (IsKind(path, S_IFREG))
+        return archive->OpenPac(path) ? MOUNT_DONE : MOUNT_DAMAGED;
+    if (IsKind(name, S_IFDIR))
+        return archive->AddFolder(name) ? MOUNT_DONE : MOUNT_DAMAGED;
+    return MOUNT_MISSING;
+}
+
+void DeleteArchive(PacArchive** archive) {
+    delete *archive;
+    *archive = nullptr;
+}
+
+}  // namespace
 
 int Adv_MountArchives() {
+    Adv_DeleteBattleArchive();
+    Adv_DeleteArchives();
+    PacArchive** const created[] = {&BattleArchive, &AdvArchive,   &StandArchive, &FaceArchive,
+                                    &VoiceArchive,  &SpareArchive, &ThumbArchive};
+    for (PacArchive** archive : created) {
+        *archive = new (std::nothrow) PacArchive();
+        if (!*archive) {
+            Sys_DebugPrint("Adv_MountArchives: no memory for the archives");
+            return 0;
+        }
+    }
+    for (const MountEntry* e = kMountList; e->archive; ++e) {
+        const MountResult result = Mount(*e->archive, e->name);
+        if (result == MOUNT_DONE)
+            continue;
+        if (e->optional) {
+            if (result == MOUNT_DAMAGED)
+                Sys_DebugPrint("Adv_MountArchives: %s cannot be read; left empty", e->name);
+            continue;
+        }
+        Sys_DebugPrint("Adv_MountArchives: %s.pac %s", e->name,
+                       result == MOUNT_MISSING ? "is missing" : "cannot be read");
+        return 0;
+    }
     return 1;
 }
+
 void Adv_DeleteBattleArchive() {
-    BattleArchive = nullptr;
+    DeleteArchive(&BattleArchive);
+}
+
+void Adv_DeleteArchives() {
+    DeleteArchive(&AdvArchive);
+    DeleteArchive(&StandArchive);
+    DeleteArchive(&FaceArchive);
+    DeleteArchive(&VoiceArchive);
+    DeleteArchive(&SpareArchive);
+    DeleteArchive(&ThumbArchive);
 }

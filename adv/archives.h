@@ -1,12 +1,37 @@
 // The archive objects of the program and their mounting at start-up.
+//
+// Every data file is read by its bare name through one of these archives.
+// Each archive file "NAME.pac" of the current folder (found in any letter
+// case) may be replaced by a folder NAME of loose files.
 #pragma once
 
 class PacArchive;
 
-// The battle-side archive ("Dat", "Bmp", "Se").
+// The battle-side archive ("Dat", "Bmp", "Se"): Res_Open and the battle-side
+// loaders.
 extern PacArchive* BattleArchive;
+// The adventure archive ("System", "Script", "Bgm", "Se", "Table").
+extern PacArchive* AdvArchive;
+// Standing pictures and chapter characters ("Stand", optional).
+extern PacArchive* StandArchive;
+// Face icons and backlog pictures ("Face", optional).
+extern PacArchive* FaceArchive;
+// Message voices ("Voice", optional).
+extern PacArchive* VoiceArchive;
+// Nothing is mounted into it and nothing reads it.
+extern PacArchive* SpareArchive;
+// Gallery thumbnails ("Thumb", optional).
+extern PacArchive* ThumbArchive;
 
-// Mounts the archives of both sides. 1 ok, 0 when one is missing.
+// Creates the seven archives and mounts into them, in this order: Dat, Bmp,
+// Se into BattleArchive; System, Script, Bgm, Se, Table into AdvArchive
+// (the first file added under a name wins); then the optional Stand, Face,
+// Voice and Thumb. Each is "NAME.pac", or the folder NAME when there is no
+// such file. 1 ok; 0 (a debug line) when one of the first eight is missing
+// or damaged, the archives made so far staying. An optional one that is
+// missing leaves its archive empty.
 int Adv_MountArchives();
 // Deletes the battle-side archive object and clears its pointer.
 void Adv_DeleteBattleArchive();
+// Deletes the other six archive objects and clears their pointers.
+void Adv_DeleteArchives();

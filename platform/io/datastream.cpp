@@ -1,4 +1,5 @@
-// DataStream over disk files (POSIX descriptors) and memory blocks.
+// DataStream over disk files (POSIX descriptors), memory blocks and archive
+// entries.
 #include "platform/io/datastream.h"
 
 #include <fcntl.h>
@@ -12,6 +13,8 @@
 
 #include "platform/host/host.h"
 #include "platform/io/debug.h"
+#include "platform/io/memory.h"
+#include "platform/io/pacarchive.h"
 
 namespace {
 // Bytes copied or zeroed per step (kept small: streams are used on worker
@@ -78,9 +81,51 @@ int DataStream::OpenMemory(void* pointer, uint32_t size) {
     return 1;
 }
 
+int DataStream::OpenEntry(PacArchive* archive, const char* name) {
+    Close();
+    if (!archive || !name)
+        return 0;
+    const PacEntry* entry = archive->Find(name);
+    if (!entry)
+        return 0;
+    int fd = -1;
+    if (PacArchive::OpenEntryFile(entry, &fd)) {
+        // Read in place: the window is the entry inside its file.
+        kind_ = KIND_FILE;
+        fd_ = fd;
+        windowStart_ = entry->offset;
+        windowEnd_ = (int64_t)entry->offset + entry->size;
+        position_ = windowStart_;
+        return 1;
+    }
+    // A stored entry whose file does not open cannot be read either.
+    if (entry->method == PAC_STORED)
+        return 0;
+    uint8_t* block = static_cast<uint8_t*>(Mem_Alloc(entry->size));
+    if (!block) {
+        Sys_DebugPrint("OpenEntry: no memory to unpack %s (%u bytes)", entry->name, entry->size);
+        return 0;
+    }
+    if (!archive->ReadEntry(entry, block)) {
+        Mem_Free(&block);
+        return 0;
+    }
+    // Set up here rather than through OpenMemory: an empty entry is a
+    // bounded block of 0 bytes, not an unbounded one.
+    kind_ = KIND_MEMORY;
+    base_ = block;
+    size_ = entry->size;
+    unbounded_ = false;
+    owned_ = true;
+    position_ = 0;
+    return 1;
+}
+
 int DataStream::Close() {
     if (kind_ == KIND_FILE && fd_ >= 0)
         close(fd_);
+    if (owned_)
+        Mem_Free(&base_);
     kind_ = KIND_CLOSED;
     writing_ = false;
     fd_ = -1;
@@ -88,6 +133,7 @@ int DataStream::Close() {
     base_ = nullptr;
     size_ = 0;
     unbounded_ = false;
+    owned_ = false;
     position_ = 0;
     return 1;
 }

@@ -4,12 +4,15 @@
 //
 // A stream sees a window of bytes: for a file opened for reading the whole
 // file, for one opened for writing the bytes written so far (the window
-// grows as they are written), for a memory block its size. Reads and writes
-// are clipped to the window and do nothing (result 0) while the position is
-// outside it. Every operation on a closed stream returns 0 and does nothing.
+// grows as they are written), for a memory block its size, for an archive
+// entry the entry's bytes. Reads and writes are clipped to the window and do
+// nothing (result 0) while the position is outside it. Every operation on a
+// closed stream returns 0 and does nothing.
 #pragma once
 
 #include <cstdint>
+
+class PacArchive;
 
 class DataStream {
 public:
@@ -28,7 +31,14 @@ public:
     // Reads and writes the caller's block (not freed by Close). size 0 means
     // unbounded: no end check. 1 ok; 0 (closed) for a null block.
     int OpenMemory(void* pointer, uint32_t size);
-    // Closes the file or lets go of the block. Returns 1.
+    // Opens the entry of archive named name (PacArchive::Find). A stored
+    // entry becomes a file stream whose window is the entry's bytes in the
+    // file that holds them, with a descriptor of its own; a packed one is
+    // unpacked whole into a block that the stream owns. 1 ok; 0 (closed) when
+    // there is no such entry or it cannot be read.
+    int OpenEntry(PacArchive* archive, const char* name);
+    // Closes the file, frees an owned block or lets go of the caller's.
+    // Returns 1.
     int Close();
     bool IsOpen() const { return kind_ != KIND_CLOSED; }
 
@@ -74,6 +84,8 @@ protected:
     uint8_t* base_ = nullptr;
     int64_t size_ = 0;
     bool unbounded_ = false;
+    // The block is an unpacked archive entry, freed by Close.
+    bool owned_ = false;
     // Current position: an absolute file offset, or the offset from base_.
     int64_t position_ = 0;
 };

@@ -8,12 +8,12 @@
 #include <new>
 #include <string>
 
+#include "adv/archives.h"
 #include "platform/host/host.h"
 #include "platform/io/debug.h"
 #include "platform/io/sjis.h"
 
 char BaseDir[PATH_BUFFER_SIZE];
-ResOpenReadHook Res_OpenReadHook = nullptr;
 
 namespace {
 
@@ -130,17 +130,20 @@ char* Path_Make(const char* format, ...) {
 }
 
 DataStream* Res_Open(const char* path, uint32_t access) {
-    if (access == GENERIC_READ) {
-        if (!Res_OpenReadHook)
-            return RES_MISSING;
-        std::string name(path);
-        Path_GetFileName(name.data(), name.c_str());
-        DataStream* stream = Res_OpenReadHook(name.c_str());
-        return stream ? stream : RES_MISSING;
-    }
+    if (access == GENERIC_READ && !BattleArchive)
+        return RES_MISSING;
     DataStream* stream = new (std::nothrow) DataStream();
     if (!stream)
         return nullptr;
+    if (access == GENERIC_READ) {
+        std::string name(path);
+        Path_GetFileName(name.data(), name.c_str());
+        if (!stream->OpenEntry(BattleArchive, name.c_str())) {
+            delete stream;
+            return RES_MISSING;
+        }
+        return stream;
+    }
     if (!stream->OpenFile(path, 1))
         Sys_DebugPrint("Res_Open: cannot create %s", path);
     return stream;

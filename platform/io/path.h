@@ -39,18 +39,13 @@ char* Path_Make(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // Res_Open's result for a name that no archive holds.
 #define RES_MISSING (reinterpret_cast<DataStream*>(intptr_t(-1)))
 
-// How Res_Open finds a file for reading: given the file-name part of the
-// path, a new open stream on the battle-side archive's entry of that name,
-// or null when there is none. Null until the archives are mounted.
-using ResOpenReadHook = DataStream* (*)(const char* fileName);
-extern ResOpenReadHook Res_OpenReadHook;
-
 // Opens a named data file. GENERIC_READ: the entry of the battle-side
-// archive named by the file-name part of path (the folders play no part);
-// RES_MISSING when there is none. Any other access: a new stream on the disk
-// file path, created or truncated for writing; it is returned closed (see
-// DataStream::IsOpen) when the file cannot be created. Null only when no
-// memory is left. The caller deletes the stream.
+// archive (BattleArchive) named by the file-name part of path (the folders
+// play no part); RES_MISSING when there is none or the archives are not
+// mounted. Any other access: a new stream on the disk file path, created or
+// truncated for writing; it is returned closed (see DataStream::IsOpen) when
+// the file cannot be created. Null only when no memory is left. The caller
+// deletes the stream.
 DataStream* Res_Open(const char* path, uint32_t access);
 
 // dst = the text behind the last backslash of path at position 1 or later,

@@ -19,6 +19,8 @@ export XDG_CONFIG_HOME=$SCRATCH/config
 export TESSALINE_LOCK_DIR=$SCRATCH
 unset TESSALINE_PIXEL_FORMAT TESSALINE_DESKTOP_DEPTH
 cd "$SCRATCH"
+# The game's data: the sample data set of the build.
+cp -r "$TESS_BINARY_DIR/sample/." "$SCRATCH/"
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 pass() { echo "ok: $*"; }

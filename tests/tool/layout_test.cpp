@@ -6,8 +6,15 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
+#include <unistd.h>
+
+#include "adv/archives.h"
+#include "platform/host/host.h"
+#include "platform/io/pacarchive.h"
 #include "platform/io/path.h"
+#include "tools/fixtures/pacwriter.h"
 #include "tests/platform/io/io_test_util.h"
 
 namespace {
@@ -52,33 +59,39 @@ std::string Image(const ToolLayoutRecord& r) {
     return s;
 }
 
-// The battle-side archive as Res_Open sees it: one entry, Dbg.dat.
-std::string ArchiveEntry;
-int ArchiveLookups = 0;
-std::string ArchiveLastName;
-DataStream* ArchiveOpen(const char* name) {
-    ++ArchiveLookups;
-    ArchiveLastName = name;
-    if (ArchiveEntry.empty() || strcmp(name, "Dbg.dat") != 0)
-        return nullptr;
-    DataStream* s = new DataStream();
-    s->OpenMemory(ArchiveEntry.data(), (uint32_t)ArchiveEntry.size());
-    return s;
+// The battle-side archive as Res_Open sees it: one entry Dbg.dat with these
+// bytes, or no entry when they are empty.
+void SetArchiveEntry(const std::string& bytes, const std::filesystem::path& dir) {
+    delete BattleArchive;
+    BattleArchive = new PacArchive();
+    std::vector<PacFixtureFile> files;
+    if (!bytes.empty()) {
+        files.push_back({"Dbg.dat", std::vector<uint8_t>(bytes.begin(), bytes.end()), PAC_STORED});
+    }
+    std::string error;
+    const std::vector<uint8_t> pac = Fixture_PacBuild(files, &error);
+    const std::filesystem::path file = dir / "Battle.pac";
+    io_test::WriteAll(file, std::string(pac.begin(), pac.end()));
+    ASSERT_EQ(BattleArchive->OpenPac(Host_Utf8ToSjis(file.string()).c_str()), 1) << error;
 }
 
 class ToolLayoutFile : public io_test::TempDirTest {
 protected:
     void SetUp() override {
         TempDirTest::SetUp();
-        Res_OpenReadHook = ArchiveOpen;
-        ArchiveEntry.clear();
-        ArchiveLookups = 0;
-        ArchiveLastName.clear();
+        archiveDir = std::filesystem::temp_directory_path() /
+                     ("tess-layout-pac-" + std::to_string(getpid()));
+        std::filesystem::create_directories(archiveDir);
+        SetArchive("");
     }
     void TearDown() override {
-        Res_OpenReadHook = nullptr;
+        delete BattleArchive;
+        BattleArchive = nullptr;
+        std::filesystem::remove_all(archiveDir);
         TempDirTest::TearDown();
     }
+    void SetArchive(const std::string& bytes) { SetArchiveEntry(bytes, archiveDir); }
+    std::filesystem::path archiveDir;
     void WriteDisk(const std::string& bytes) {
         std::filesystem::create_directories(At("Dat"));
         io_test::WriteAll(At("Dat/Dbg.dat"), bytes);
@@ -97,7 +110,6 @@ TEST_F(ToolLayoutFile, SaveWritesTheByteImageAndLoadReadsItBack) {
     ToolLayout = Pattern(9);
     EXPECT_EQ(Tool_LoadLayout(), 1);
     EXPECT_TRUE(Same(ToolLayout, Pattern(3)));
-    EXPECT_EQ(ArchiveLookups, 0);
 }
 
 TEST_F(ToolLayoutFile, SaveReplacesAnOlderLongerFile) {
@@ -108,17 +120,14 @@ TEST_F(ToolLayoutFile, SaveReplacesAnOlderLongerFile) {
 }
 
 TEST_F(ToolLayoutFile, DiskFileComesBeforeTheArchive) {
-    ArchiveEntry = Image(Pattern(5));
+    SetArchive(Image(Pattern(5)));
     ToolLayout = Pattern(9);
     EXPECT_EQ(Tool_LoadLayout(), 1);
     EXPECT_TRUE(Same(ToolLayout, Pattern(5)));
-    EXPECT_EQ(ArchiveLastName, "Dbg.dat");
 
     WriteDisk(Image(Pattern(6)));
-    ArchiveLookups = 0;
     EXPECT_EQ(Tool_LoadLayout(), 1);
     EXPECT_TRUE(Same(ToolLayout, Pattern(6)));
-    EXPECT_EQ(ArchiveLookups, 0);
 }
 
 TEST_F(ToolLayoutFile, AbsentOrShortIsRefusedAndClears) {
@@ -141,7 +150,7 @@ TEST_F(ToolLayoutFile, AbsentOrShortIsRefusedAndClears) {
         std::filesystem::remove_all(At("Dat"));
         if (c.disk)
             WriteDisk(Image(Pattern(2)).append(300, 'x').substr(0, c.diskSize));
-        ArchiveEntry = c.archive ? Image(Pattern(4)).substr(0, c.archiveSize) : "";
+        SetArchive(c.archive ? Image(Pattern(4)).substr(0, c.archiveSize) : "");
         ToolLayout = Pattern(8);
         EXPECT_EQ(Tool_LoadLayout(), c.result) << c.what;
         if (c.result) {

@@ -8,3 +8,12 @@
 using ToolArgs = std::vector<std::string>;
 
 int Cmd_Reg(const ToolArgs& args);
+// huff, lzss, lzpack: the codecs and the fixture LZ encoders (cmd_codec.cpp).
+int Cmd_Huff(const ToolArgs& args);
+int Cmd_Lzss(const ToolArgs& args);
+int Cmd_LzPack(const ToolArgs& args);
+// pac: list, read and build PAC archives (cmd_pac.cpp).
+int Cmd_Pac(const ToolArgs& args);
+// script, asm: run a compiled script, assemble its text form (cmd_script.cpp).
+int Cmd_Script(const ToolArgs& args);
+int Cmd_Asm(const ToolArgs& args);

@@ -18,6 +18,12 @@ struct Command {
 
 const Command kCommands[] = {
     {"reg", Cmd_Reg, "read and write the stored settings"},
+    {"huff", Cmd_Huff, "HuffPack encode and decode"},
+    {"lzss", Cmd_Lzss, "LZSS decode, and the fixture encoder"},
+    {"lzpack", Cmd_LzPack, "LzPack decode, and the fixture encoder"},
+    {"pac", Cmd_Pac, "list, read and build PAC archives"},
+    {"script", Cmd_Script, "run a compiled script, print its host commands"},
+    {"asm", Cmd_Asm, "assemble the text form of a compiled script"},
 };
 
 }  // namespace

@@ -209,38 +209,6 @@ TEST_F(PathBaseDirDisk, FolderNameEndingInTrailByte) {
     EXPECT_EQ(io_test::ReadAll(folder + "/x.bin"), "\x04\x03\x02\x01");
 }
 
-// Res_Open for reading goes to the archive hook with the file-name part.
-std::string LastHookName;
-uint8_t HookBytes[4] = {1, 2, 3, 4};
-DataStream* HookFound(const char* name) {
-    LastHookName = name;
-    DataStream* s = new DataStream();
-    s->OpenMemory(HookBytes, sizeof HookBytes);
-    return s;
-}
-DataStream* HookMissing(const char* name) {
-    LastHookName = name;
-    return nullptr;
-}
-
-TEST(ResOpen, ReadGoesToTheArchiveByFileName) {
-    Res_OpenReadHook = nullptr;
-    EXPECT_EQ(Res_Open("Dat\\Dbg.dat", GENERIC_READ), RES_MISSING);
-
-    Res_OpenReadHook = HookMissing;
-    EXPECT_EQ(Res_Open("Bmp\\表示.bmp", GENERIC_READ), RES_MISSING);
-    EXPECT_EQ(LastHookName, "表示.bmp");
-
-    Res_OpenReadHook = HookFound;
-    DataStream* s = Res_Open("C:\\elsewhere\\Se\\hit.wav", GENERIC_READ);
-    ASSERT_NE(s, RES_MISSING);
-    ASSERT_NE(s, nullptr);
-    EXPECT_EQ(LastHookName, "hit.wav");
-    EXPECT_EQ(s->ReadU32(), 0x04030201u);
-    delete s;
-    Res_OpenReadHook = nullptr;
-}
-
 using ResOpenWrite = TempDirTest;
 
 TEST_F(ResOpenWrite, CreatesOrTruncatesTheDiskFile) {

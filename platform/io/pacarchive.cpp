@@ -1,0 +1,403 @@
+// PacArchive: PAC files and loose files in one directory of bare names.
+#include "platform/io/pacarchive.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+#include <set>
+#include <utility>
+#include <vector>
+
+#include "platform/host/host.h"
+#include "platform/io/datastream.h"
+#include "platform/io/debug.h"
+#include "platform/io/memory.h"
+#include "platform/io/path.h"
+#include "platform/io/sjis.h"
+
+namespace {
+
+// Bytes of the head and of the trailing directory size: the least a PAC
+// file can hold.
+constexpr uint32_t kPacFrame = sizeof(PacHeader) + 4;
+
+// A zero-filled block freed on leaving the scope.
+struct Block {
+    explicit Block(size_t size) : data(static_cast<uint8_t*>(Mem_Alloc(size))) {}
+    ~Block() { Mem_Free(&data); }
+    Block(const Block&) = delete;
+    Block& operator=(const Block&) = delete;
+    uint8_t* data;
+};
+
+uint8_t FoldCase(uint8_t c) {
+    return (c >= 'A' && c <= 'Z') ? (uint8_t)(c - 'A' + 'a') : c;
+}
+
+// Names compare without regard to ASCII letter case; the second byte of a
+// two-byte character is compared as it is (0x41 to 0x5A there is not a
+// letter: ア and ヂ differ only in such a byte).
+bool NameEqual(const char* a, const char* b) {
+    for (size_t i = 0;; ++i) {
+        uint8_t x = (uint8_t)a[i], y = (uint8_t)b[i];
+        if (x == y && Sjis_IsLead(x) && a[i + 1] != '\0') {
+            if (a[i + 1] != b[i + 1])
+                return false;
+            ++i;
+            continue;
+        }
+        if (FoldCase(x) != FoldCase(y))
+            return false;
+        if (x == '\0')
+            return true;
+    }
+}
+
+// Moves a stream to an absolute position of up to 4 GiB (Seek takes a
+// signed 32-bit offset).
+void SeekTo(DataStream& stream, uint32_t position) {
+    stream.Seek(0, 0);
+    while (position > (uint32_t)INT32_MAX) {
+        stream.Seek(INT32_MAX, 1);
+        position -= (uint32_t)INT32_MAX;
+    }
+    stream.Seek((int32_t)position, 1);
+}
+
+// The full program path of a path: relative ones are taken from the
+// current folder.
+std::string FullPath(const char* path) {
+    if (path[0] == '\\' || path[0] == '/')
+        return path;
+    std::string dir = Host_GetCurrentDir();
+    if (dir.empty())
+        return path;
+    std::vector<char> buffer(dir.size() + 2);
+    memcpy(buffer.data(), dir.c_str(), dir.size() + 1);
+    Path_AddBackslash(buffer.data());
+    return std::string(buffer.data()) + path;
+}
+
+// The file-name part of a program path.
+std::string FileNameOf(const char* path) {
+    std::string name(path);
+    Path_GetFileName(name.data(), name.c_str());
+    name.resize(strlen(name.c_str()));
+    return name;
+}
+
+// Lists one folder into the archive; visited holds the folders already
+// listed, so that a link back to a parent folder ends the descent.
+int AddFolderTree(PacArchive* archive, const std::string& folder,
+                  std::set<std::pair<dev_t, ino_t>>* visited) {
+    if (folder.empty())
+        return 0;
+    std::string native = Host_NativePath(folder.c_str());
+    struct stat st;
+    if (native.empty() || stat(native.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+        return 0;
+    if (!visited->insert({st.st_dev, st.st_ino}).second) {
+        Sys_DebugPrint("AddFolder: %s is listed already; skipped", folder.c_str());
+        return 1;
+    }
+    DIR* dir = opendir(native.c_str());
+    if (!dir)
+        return 0;
+    std::vector<std::string> names;
+    while (struct dirent* e = readdir(dir)) {
+        if (strcmp(e->d_name, ".") != 0 && strcmp(e->d_name, "..") != 0)
+            names.push_back(e->d_name);
+    }
+    closedir(dir);
+    // The folder's own order is not defined; the first entry added under a
+    // name wins, so take a fixed one.
+    std::sort(names.begin(), names.end());
+
+    std::vector<char> prefix(folder.size() + 2);
+    memcpy(prefix.data(), folder.c_str(), folder.size() + 1);
+    Path_AddBackslash(prefix.data());
+    for (const std::string& name : names) {
+        // Names on disk are UTF-8, entry names Shift-JIS; a name that has no
+        // Shift-JIS form could never be looked up or opened again.
+        std::string sjis = Host_Utf8ToSjis(name);
+        if (Host_SjisToUtf8(sjis) != name) {
+            Sys_DebugPrint("AddFolder: %s%s has no Shift-JIS name; skipped", prefix.data(),
+                           sjis.c_str());
+            continue;
+        }
+        struct stat child;
+        if (stat((native + "/" + name).c_str(), &child) != 0)
+            continue;
+        std::string path = prefix.data() + sjis;
+        if (S_ISDIR(child.st_mode)) {
+            if (sjis[0] != '.')
+                AddFolderTree(archive, path, visited);
+        } else if (S_ISREG(child.st_mode)) {
+            archive->AddFile(path.c_str());
+        }
+    }
+    return 1;
+}
+
+}  // namespace
+
+int32_t Res_HashName(const char* name) {
+    int32_t h = 0;
+    for (const char* p = name; *p != '\0'; ++p) {
+        int32_t c = (int8_t)*p;
+        h ^= (c >= 'A' && c <= 'Z') ? c * 8 + 256 : c * 8;
+    }
+    return h & (PAC_BUCKET_COUNT - 1);
+}
+
+PacArchive::PacArchive() {
+    Init();
+}
+
+PacArchive::~PacArchive() {
+    Clear();
+}
+
+int PacArchive::Init() {
+    Clear();
+    return 1;
+}
+
+void PacArchive::Clear() {
+    for (void* p = entries_.First(); p; p = entries_.Next())
+        delete static_cast<PacEntry*>(p);
+    entries_.RemoveAll();
+    for (PtrList& bucket : buckets_)
+        bucket.RemoveAll();
+}
+
+int PacArchive::AddEntry(const char* name, const std::string& path, uint32_t offset, uint32_t size,
+                         uint32_t packedSize, uint32_t method) {
+    PacEntry* entry = new (std::nothrow) PacEntry();
+    if (!entry)
+        return 0;
+    size_t length = std::min<size_t>(strlen(name), PAC_NAME_SIZE - 1);
+    memcpy(entry->name, name, length);
+    entry->name[length] = '\0';
+    entry->path = path;
+    entry->offset = offset;
+    entry->size = size;
+    entry->packedSize = packedSize;
+    entry->method = method;
+    PtrList& bucket = buckets_[Res_HashName(entry->name)];
+    if (bucket.AddTail(entry) < 0) {
+        delete entry;
+        return 0;
+    }
+    if (entries_.AddTail(entry) < 0) {
+        bucket.Last();
+        bucket.RemoveCurrent();
+        delete entry;
+        return 0;
+    }
+    return 1;
+}
+
+int PacArchive::OpenPac(const char* path) {
+    DataStream file;
+    if (!file.OpenFile(path, 0))
+        return 0;
+    file.Seek(0, 2);
+    const uint32_t fileSize = file.Tell();
+    file.Seek(0, 0);
+
+    PacHeader head = {};
+    file.Read(head.magic, sizeof head.magic);
+    head.unused = file.ReadU8();
+    head.count = file.ReadU32();
+    head.method = file.ReadU32();
+    if (fileSize < kPacFrame || memcmp(head.magic, "PAC", 3) != 0) {
+        Sys_DebugPrint("OpenPac: %s is not a PAC file", path);
+        return 0;
+    }
+
+    // The directory: D bytes before the last four. A real directory holds
+    // several different byte values, so each of its bytes takes at least one
+    // bit: D bytes hold at most 8 x D bytes of records. A larger count is
+    // damage, and would make the directory block as large as it claims.
+    file.Seek(-4, 2);
+    const uint32_t packedSize = file.ReadU32();
+    const uint64_t dirSize = (uint64_t)head.count * sizeof(PacDirRecord);
+    if (packedSize > fileSize - kPacFrame) {
+        Sys_DebugPrint("OpenPac: %s: directory of %u bytes in a file of %u bytes", path, packedSize,
+                       fileSize);
+        return 0;
+    }
+    if (dirSize > (uint64_t)packedSize * 8 || dirSize > UINT32_MAX) {
+        Sys_DebugPrint("OpenPac: %s: %u entries do not fit a directory of %u bytes", path,
+                       head.count, packedSize);
+        return 0;
+    }
+    Block packed(packedSize);
+    Block dir((size_t)dirSize);
+    if (!packed.data || !dir.data) {
+        Sys_DebugPrint("OpenPac: %s: no memory for the directory", path);
+        return 0;
+    }
+    SeekTo(file, fileSize - 4 - packedSize);
+    if (file.Read(packed.data, packedSize) != packedSize) {
+        Sys_DebugPrint("OpenPac: %s: cannot read the directory", path);
+        return 0;
+    }
+    file.Close();
+    for (uint32_t i = 0; i < packedSize; ++i)
+        packed.data[i] = (uint8_t)~packed.data[i];
+    if (head.count == 0)
+        return 1;
+    if (head.method > PAC_ZLIB)
+        Sys_DebugPrint("OpenPac: %s: unknown method %u; its entries cannot be read", path,
+                       head.method);
+    huffman_.Decode(dir.data, (uint32_t)dirSize, packed.data, packedSize);
+
+    const std::string fullPath = FullPath(path);
+    DataStream records;
+    records.OpenMemory(dir.data, (uint32_t)dirSize);
+    for (uint32_t i = 0; i < head.count; ++i) {
+        PacDirRecord rec;
+        records.Read(rec.name, sizeof rec.name);
+        rec.offset = records.ReadU32();
+        rec.size = records.ReadU32();
+        rec.packedSize = records.ReadU32();
+
+        char name[PAC_NAME_SIZE + 1];
+        memcpy(name, rec.name, PAC_NAME_SIZE);
+        name[PAC_NAME_SIZE] = '\0';
+        if (strlen(name) >= PAC_NAME_SIZE) {
+            name[Sjis_FitLength(name, PAC_NAME_SIZE - 1)] = '\0';
+            Sys_DebugPrint("OpenPac: %s: entry %u has no name end; cut to %s", path, i, name);
+        }
+        if (name[0] == '\0') {
+            Sys_DebugPrint("OpenPac: %s: entry %u has no name; skipped", path, i);
+            continue;
+        }
+        // A stored entry is read as size bytes, a packed one as packedSize.
+        const uint32_t stored = head.method == PAC_STORED ? rec.size : rec.packedSize;
+        if ((uint64_t)rec.offset + stored > fileSize) {
+            Sys_DebugPrint("OpenPac: %s: %s lies outside the file; skipped", path, name);
+            continue;
+        }
+        if (!AddEntry(name, fullPath, rec.offset, rec.size, rec.packedSize, head.method)) {
+            Sys_DebugPrint("OpenPac: %s: no memory for %s", path, name);
+            return 1;
+        }
+    }
+    return 1;
+}
+
+int PacArchive::AddFile(const char* path) {
+    std::string native = Host_NativePath(path);
+    struct stat st;
+    if (native.empty() || stat(native.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return 0;
+    const std::string name = FileNameOf(path);
+    if (name.empty())
+        return 0;
+    if (name.size() >= PAC_NAME_SIZE) {
+        Sys_DebugPrint("AddFile: %s: the name has 64 bytes or more; skipped", path);
+        return 0;
+    }
+    if (st.st_size > (off_t)UINT32_MAX) {
+        Sys_DebugPrint("AddFile: %s is larger than 4 GiB; skipped", path);
+        return 0;
+    }
+    const uint32_t size = (uint32_t)st.st_size;
+    return AddEntry(name.c_str(), FullPath(path), 0, size, size, PAC_STORED);
+}
+
+int PacArchive::AddFolder(const char* folder) {
+    std::set<std::pair<dev_t, ino_t>> visited;
+    return AddFolderTree(this, folder, &visited);
+}
+
+PacEntry* PacArchive::Find(const char* name) {
+    if (strlen(name) >= PAC_NAME_SIZE)
+        return nullptr;
+    PtrList& bucket = buckets_[Res_HashName(name)];
+    for (void* p = bucket.First(); p; p = bucket.Next()) {
+        PacEntry* entry = static_cast<PacEntry*>(p);
+        if (NameEqual(entry->name, name))
+            return entry;
+    }
+    return nullptr;
+}
+
+int PacArchive::OpenEntryFile(const PacEntry* entry, int* handle) {
+    *handle = -1;
+    if (!entry || entry->method != PAC_STORED)
+        return 0;
+    std::string native = Host_NativePath(entry->path.c_str());
+    if (native.empty())
+        return 0;
+    int fd = open(native.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return 0;
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
+        lseek(fd, (off_t)entry->offset, SEEK_SET) != (off_t)entry->offset) {
+        close(fd);
+        return 0;
+    }
+    *handle = fd;
+    return 1;
+}
+
+int PacArchive::ReadEntry(const PacEntry* entry, void* buffer) {
+    if (!entry || !buffer || entry->method > PAC_ZLIB)
+        return 0;
+    DataStream file;
+    if (!file.OpenFile(entry->path.c_str(), 0))
+        return 0;
+    SeekTo(file, entry->offset);
+    if (entry->method == PAC_STORED)
+        return file.Read(buffer, entry->size) == entry->size ? 1 : 0;
+
+    Block packed(entry->packedSize);
+    if (!packed.data) {
+        Sys_DebugPrint("ReadEntry: no memory for %s (%u bytes)", entry->name, entry->packedSize);
+        return 0;
+    }
+    if (file.Read(packed.data, entry->packedSize) != entry->packedSize)
+        return 0;
+    // A damaged stream may fill less than the whole entry: what it leaves
+    // stays zero.
+    uint8_t* out = static_cast<uint8_t*>(buffer);
+    memset(out, 0, entry->size);
+    switch (entry->method) {
+        case PAC_LZSS:
+            lzss_.Decode(out, entry->size, packed.data, entry->packedSize);
+            break;
+        case PAC_HUFFMAN:
+            huffman_.Decode(out, entry->size, packed.data, entry->packedSize);
+            break;
+        case PAC_ZLIB:
+            zlib_.Decode(out, entry->size, packed.data, entry->packedSize);
+            break;
+    }
+    return 1;
+}
+
+int PacArchive::FindFilePath(char* dst, const char* name) {
+    if (strlen(name) >= PAC_NAME_SIZE)
+        return 0;
+    PtrList& bucket = buckets_[Res_HashName(name)];
+    for (void* p = bucket.First(); p; p = bucket.Next()) {
+        const PacEntry* entry = static_cast<PacEntry*>(p);
+        if (entry->method != PAC_STORED || !NameEqual(entry->name, name))
+            continue;
+        if (entry->path.size() >= PATH_BUFFER_SIZE)
+            return 0;
+        memcpy(dst, entry->path.c_str(), entry->path.size() + 1);
+        return 1;
+    }
+    return 0;
+}
