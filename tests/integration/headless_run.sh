@@ -10,6 +10,8 @@ timeout 20 "$TESSALINE" --headless --frames 20 --seed 7 --trace t1.txt \
 expect_line t1.txt "0 mode 0 0"
 expect_line t1.txt "20 mode 0 1"
 expect_line t1.txt "20 debug  ( 終了 ) "
+# The first script ran: its host command reached the trace.
+expect_line t1.txt '1 cmd 70 0 -1 "ナレーション" "ようこそ、テッサリンへ。"'
 expect_no_match t1.txt " box "
 grep -qF " ( 終了 ) " err1.txt || fail "debug line not on standard error"
 [ "$(reg_get WndMode)" = "dword 0" ] || fail "WndMode after full screen: $(reg_get WndMode)"
@@ -68,6 +70,24 @@ wait "$first" || fail "first instance exited $? after SIGTERM"
 expect_no_match t6.txt " box "
 grep -qF "debug  ( 終了 ) " t6.txt || fail "no shutdown after SIGTERM"
 pass "single instance and SIGTERM"
+
+# A missing archive ends the start-up: the quit is posted, no frame runs,
+# and shutdown is skipped.
+mkdir broken && cp -r ./*.pac broken/ && rm broken/Table.pac
+(cd broken && timeout 20 "$TESSALINE" --headless --frames 5 --trace ../t8.txt 2>/dev/null) \
+  || fail "missing archive: exited $?"
+expect_no_match t8.txt "mode"
+expect_no_match t8.txt "終了"
+# The archives may be loose folders instead, found in any letter case.
+mkdir loose && (cd loose && for p in ../*.pac; do
+  n=$(basename "$p" .pac); mkdir "$n"
+  "$TESSTOOL" pac list "$p" | cut -f1 | while read -r e; do
+    [ -n "$e" ] && "$TESSTOOL" pac cat "$p" "$e" > "$n/$e"; done; done
+  mv Script SCRIPT)
+(cd loose && timeout 20 "$TESSALINE" --headless --frames 5 --trace ../t9.txt 2>/dev/null) \
+  || fail "loose folders: exited $?"
+grep -qF 'cmd 70 0 -1' t9.txt || fail "script not found in a loose folder"
+pass "archive mounting"
 
 # Bad command lines are refused.
 "$TESSALINE" --frames x 2>/dev/null && fail "bad frame count accepted"
