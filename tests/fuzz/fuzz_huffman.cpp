@@ -1,6 +1,7 @@
 // HuffPack from outside data. The first two bytes give the output length
-// (below 64 KiB, so that runs stay fast); the rest is decoded into a block
-// of exactly that length, and is also packed and unpacked again, which must
+// (below 4 KiB: longer outputs only follow the 1 bits past the end of the
+// input, and would slow the runs down); the rest is decoded into a block of
+// exactly that length, and is also packed and unpacked again, which must
 // give it back unchanged.
 #include <algorithm>
 #include <cstdint>
@@ -11,7 +12,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 2)
         return 0;
-    const uint32_t outLen = data[0] | data[1] << 8;
+    const uint32_t outLen = (data[0] | data[1] << 8) & 0xFFF;
     const uint8_t* in = data + 2;
     const uint32_t inLen = uint32_t(size - 2);
 

@@ -331,6 +331,11 @@ TEST(Lzss, RoundTripsFixtureStreams) {
                 << source.name << ", " << size;
             out.resize(size);
             EXPECT_EQ(out, in) << source.name << ", " << size;
+            // The streams go through references, not only literals: 18
+            // bytes per 2-byte reference.
+            if (std::string(source.name) == "one value" && size >= 1000) {
+                EXPECT_LT(packed.size(), size / 7) << size;
+            }
         }
     }
 }
@@ -546,6 +551,10 @@ TEST(LzPackReader, RoundTripsAndLeavesTheStreamAfterTheBlock) {
             EXPECT_EQ(Bytes(out, out + outSize), in) << source.name << ", " << size;
             Mem_Free(&out);
             EXPECT_EQ(s.ReadU8(), 0xA5) << source.name << ", " << size;
+            // References of 32 bytes, not only literals.
+            if (std::string(source.name) == "one value" && size >= 1000) {
+                EXPECT_LT(stream.size(), size / 10) << size;
+            }
         }
     }
 }
