@@ -3,6 +3,7 @@
 // window) and headless (no window system, a virtual clock, answers to
 // message boxes from HostOptions). Only this folder includes SDL.
 #include "platform/host/host.h"
+#include "platform/host/host_input.h"
 #include "platform/host/host_internal.h"
 
 #include <SDL.h>
@@ -208,6 +209,7 @@ HostWindow* WindowOfId(uint32_t id) {
 }
 
 void Translate(const SDL_Event& e) {
+    host_detail::InputOnEvent(e);  // keyboard, mouse, focus and joystick state
     switch (e.type) {
     case SDL_QUIT:
         if (HostWindow* w = MainWindow()) Enqueue(w, WM_CLOSE, 0, 0);
@@ -312,6 +314,16 @@ std::string ReplaceAll(std::string s, const std::string& from, const std::string
 
 }  // namespace
 
+// The input devices' way into the event handling and the queue.
+void host_detail::TranslateEvent(const SDL_Event& e) {
+    Translate(e);
+}
+
+void host_detail::PostToMainWindow(uint32_t message, uintptr_t wParam, intptr_t lParam) {
+    if (HostWindow* w = MainWindow())
+        Enqueue(w, message, wParam, lParam);
+}
+
 // ===========================================================================
 // Start and end.
 
@@ -387,6 +399,7 @@ int Host_Init(const HostOptions& options) {
 
 void Host_Quit() {
     HostState& s = S();
+    host_detail::InputQuit();
     std::vector<HostWindow*> ws = s.windows;
     for (HostWindow* w : ws) {
         DestroySdl(w);
@@ -664,6 +677,9 @@ int Host_GetMessage(HostMsg* msg) {
     while (true) {
         Pump();
         if (Front(&m)) break;
+        // A script goes on while the program waits for a message.
+        if (host_detail::InputScriptTakeNext())
+            continue;
         if (!s.sdlVideo) {
             // Headless: nothing can arrive; an empty message, at once.
             if (msg) *msg = HostMsg{};

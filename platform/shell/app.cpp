@@ -10,6 +10,7 @@
 #include "modes/modes.h"
 #include "platform/gfx/ddraw.h"
 #include "platform/gfx/fixmath.h"
+#include "platform/host/host_input.h"
 #include "platform/input/input.h"
 #include "platform/io/debug.h"
 #include "platform/io/path.h"
@@ -283,6 +284,7 @@ void App_IdleFrame() {
 void App_RunFrame() {
     AppFrameCount++;
     Host_SetTraceFrame(AppFrameCount);
+    Host_InputRunScript(AppFrameCount);  // scripted input of this frame, before the poll
 
     Inp_Poll(&GameInput, 1, 0xFFFF);
     if (AdvMouse.moved) TASK_MousePick(AdvMouse.x, AdvMouse.y);

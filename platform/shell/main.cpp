@@ -9,6 +9,7 @@
 
 #include "platform/gfx/ddraw.h"
 #include "platform/host/host.h"
+#include "platform/host/host_input.h"
 #include "platform/shell/app.h"
 #include "platform/shell/framedump.h"
 
@@ -28,6 +29,7 @@ const char kUsage[] =
     "  --seed N            seed the random generator with N\n"
     "  --dump-frame N:FILE write the picture presented at frame N as a BMP\n"
     "  --trace FILE        write a trace of events, one line each\n"
+    "  --input FILE        play the input script FILE (lines FRAME EVENT ARGS)\n"
     "  --debug             debug mode on\n";
 
 bool ParseUint(const char* s, uint32_t* out) {
@@ -57,6 +59,7 @@ void DumpFrames() {
 
 int main(int argc, char** argv) {
     HostOptions host;
+    std::string inputScript;
     for (int i = 1; i < argc; i++) {
         const std::string a = argv[i];
         const char* next = i + 1 < argc ? argv[i + 1] : nullptr;
@@ -104,6 +107,8 @@ int main(int argc, char** argv) {
             Dumps.push_back(d);
         } else if (a == "--trace") {
             host.tracePath = need();
+        } else if (a == "--input") {
+            inputScript = need();
         } else if (a == "--debug") {
             DebugMode = 1;
         } else if (a == "--help" || a == "-h") {
@@ -111,6 +116,14 @@ int main(int argc, char** argv) {
             return 0;
         } else {
             std::fprintf(stderr, "tessaline: unknown option %s\n%s", a.c_str(), kUsage);
+            return 2;
+        }
+    }
+
+    if (!inputScript.empty()) {
+        std::string error;
+        if (!Host_InputLoadScript(inputScript.c_str(), &error)) {
+            std::fprintf(stderr, "tessaline: %s: %s\n", inputScript.c_str(), error.c_str());
             return 2;
         }
     }

@@ -1,0 +1,908 @@
+// Input devices of the host over SDL (keyboard and mouse events, the joystick
+// interface), the headless back end fed only by scripts, and the script
+// reader. See host_input.h.
+#include "platform/host/host_input.h"
+
+#include <SDL.h>
+
+#include <array>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "platform/host/host.h"
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// The key table: window-system scancode -> DirectInput key code and name.
+// The codes are those of the PC keyboard's scan codes (0xE0-prefixed keys
+// with bit 7 set); the Japanese keys are those of the 106-key keyboard.
+
+const HostKeyEntry kKeys[] = {
+    {SDL_SCANCODE_ESCAPE, 0x01, "ESCAPE"},
+    {SDL_SCANCODE_1, 0x02, "1"},
+    {SDL_SCANCODE_2, 0x03, "2"},
+    {SDL_SCANCODE_3, 0x04, "3"},
+    {SDL_SCANCODE_4, 0x05, "4"},
+    {SDL_SCANCODE_5, 0x06, "5"},
+    {SDL_SCANCODE_6, 0x07, "6"},
+    {SDL_SCANCODE_7, 0x08, "7"},
+    {SDL_SCANCODE_8, 0x09, "8"},
+    {SDL_SCANCODE_9, 0x0A, "9"},
+    {SDL_SCANCODE_0, 0x0B, "0"},
+    {SDL_SCANCODE_MINUS, 0x0C, "MINUS"},
+    {SDL_SCANCODE_EQUALS, 0x0D, "EQUALS"},  // ^ on the Japanese keyboard
+    {SDL_SCANCODE_BACKSPACE, 0x0E, "BACK"},
+    {SDL_SCANCODE_TAB, 0x0F, "TAB"},
+    {SDL_SCANCODE_Q, 0x10, "Q"},
+    {SDL_SCANCODE_W, 0x11, "W"},
+    {SDL_SCANCODE_E, 0x12, "E"},
+    {SDL_SCANCODE_R, 0x13, "R"},
+    {SDL_SCANCODE_T, 0x14, "T"},
+    {SDL_SCANCODE_Y, 0x15, "Y"},
+    {SDL_SCANCODE_U, 0x16, "U"},
+    {SDL_SCANCODE_I, 0x17, "I"},
+    {SDL_SCANCODE_O, 0x18, "O"},
+    {SDL_SCANCODE_P, 0x19, "P"},
+    {SDL_SCANCODE_LEFTBRACKET, 0x1A, "LBRACKET"},   // @ on the Japanese keyboard
+    {SDL_SCANCODE_RIGHTBRACKET, 0x1B, "RBRACKET"},  // [ on the Japanese keyboard
+    {SDL_SCANCODE_RETURN, 0x1C, "RETURN"},
+    {SDL_SCANCODE_LCTRL, 0x1D, "LCONTROL"},
+    {SDL_SCANCODE_A, 0x1E, "A"},
+    {SDL_SCANCODE_S, 0x1F, "S"},
+    {SDL_SCANCODE_D, 0x20, "D"},
+    {SDL_SCANCODE_F, 0x21, "F"},
+    {SDL_SCANCODE_G, 0x22, "G"},
+    {SDL_SCANCODE_H, 0x23, "H"},
+    {SDL_SCANCODE_J, 0x24, "J"},
+    {SDL_SCANCODE_K, 0x25, "K"},
+    {SDL_SCANCODE_L, 0x26, "L"},
+    {SDL_SCANCODE_SEMICOLON, 0x27, "SEMICOLON"},
+    {SDL_SCANCODE_APOSTROPHE, 0x28, "APOSTROPHE"},  // : on the Japanese keyboard
+    {SDL_SCANCODE_GRAVE, 0x29, "GRAVE"},            // hankaku/zenkaku there
+    {SDL_SCANCODE_LSHIFT, 0x2A, "LSHIFT"},
+    {SDL_SCANCODE_BACKSLASH, 0x2B, "BACKSLASH"},  // ] on the Japanese keyboard
+    {SDL_SCANCODE_Z, 0x2C, "Z"},
+    {SDL_SCANCODE_X, 0x2D, "X"},
+    {SDL_SCANCODE_C, 0x2E, "C"},
+    {SDL_SCANCODE_V, 0x2F, "V"},
+    {SDL_SCANCODE_B, 0x30, "B"},
+    {SDL_SCANCODE_N, 0x31, "N"},
+    {SDL_SCANCODE_M, 0x32, "M"},
+    {SDL_SCANCODE_COMMA, 0x33, "COMMA"},
+    {SDL_SCANCODE_PERIOD, 0x34, "PERIOD"},
+    {SDL_SCANCODE_SLASH, 0x35, "SLASH"},
+    {SDL_SCANCODE_RSHIFT, 0x36, "RSHIFT"},
+    {SDL_SCANCODE_KP_MULTIPLY, 0x37, "MULTIPLY"},
+    {SDL_SCANCODE_LALT, 0x38, "LMENU"},
+    {SDL_SCANCODE_SPACE, 0x39, "SPACE"},
+    {SDL_SCANCODE_CAPSLOCK, 0x3A, "CAPITAL"},
+    {SDL_SCANCODE_F1, 0x3B, "F1"},
+    {SDL_SCANCODE_F2, 0x3C, "F2"},
+    {SDL_SCANCODE_F3, 0x3D, "F3"},
+    {SDL_SCANCODE_F4, 0x3E, "F4"},
+    {SDL_SCANCODE_F5, 0x3F, "F5"},
+    {SDL_SCANCODE_F6, 0x40, "F6"},
+    {SDL_SCANCODE_F7, 0x41, "F7"},
+    {SDL_SCANCODE_F8, 0x42, "F8"},
+    {SDL_SCANCODE_F9, 0x43, "F9"},
+    {SDL_SCANCODE_F10, 0x44, "F10"},
+    {SDL_SCANCODE_NUMLOCKCLEAR, 0x45, "NUMLOCK"},
+    {SDL_SCANCODE_SCROLLLOCK, 0x46, "SCROLL"},
+    {SDL_SCANCODE_KP_7, 0x47, "NUMPAD7"},
+    {SDL_SCANCODE_KP_8, 0x48, "NUMPAD8"},
+    {SDL_SCANCODE_KP_9, 0x49, "NUMPAD9"},
+    {SDL_SCANCODE_KP_MINUS, 0x4A, "SUBTRACT"},
+    {SDL_SCANCODE_KP_4, 0x4B, "NUMPAD4"},
+    {SDL_SCANCODE_KP_5, 0x4C, "NUMPAD5"},
+    {SDL_SCANCODE_KP_6, 0x4D, "NUMPAD6"},
+    {SDL_SCANCODE_KP_PLUS, 0x4E, "ADD"},
+    {SDL_SCANCODE_KP_1, 0x4F, "NUMPAD1"},
+    {SDL_SCANCODE_KP_2, 0x50, "NUMPAD2"},
+    {SDL_SCANCODE_KP_3, 0x51, "NUMPAD3"},
+    {SDL_SCANCODE_KP_0, 0x52, "NUMPAD0"},
+    {SDL_SCANCODE_KP_PERIOD, 0x53, "DECIMAL"},
+    {SDL_SCANCODE_NONUSBACKSLASH, 0x56, "OEM_102"},
+    {SDL_SCANCODE_F11, 0x57, "F11"},
+    {SDL_SCANCODE_F12, 0x58, "F12"},
+    {SDL_SCANCODE_F13, 0x64, "F13"},
+    {SDL_SCANCODE_F14, 0x65, "F14"},
+    {SDL_SCANCODE_F15, 0x66, "F15"},
+    {SDL_SCANCODE_INTERNATIONAL2, 0x70, "KANA"},       // katakana/hiragana
+    {SDL_SCANCODE_INTERNATIONAL1, 0x73, "ABNT_C1"},    // \ _ (ro)
+    {SDL_SCANCODE_INTERNATIONAL4, 0x79, "CONVERT"},    // henkan
+    {SDL_SCANCODE_INTERNATIONAL5, 0x7B, "NOCONVERT"},  // muhenkan
+    {SDL_SCANCODE_INTERNATIONAL3, 0x7D, "YEN"},
+    {SDL_SCANCODE_KP_EQUALS, 0x8D, "NUMPADEQUALS"},
+    {SDL_SCANCODE_AUDIOPREV, 0x90, "PREVTRACK"},
+    {SDL_SCANCODE_KP_AT, 0x91, "AT"},
+    {SDL_SCANCODE_KP_COLON, 0x92, "COLON"},
+    {SDL_SCANCODE_LANG5, 0x94, "KANJI"},  // zenkaku/hankaku, where reported as such
+    {SDL_SCANCODE_STOP, 0x95, "STOP"},
+    {SDL_SCANCODE_AUDIONEXT, 0x99, "NEXTTRACK"},
+    {SDL_SCANCODE_KP_ENTER, 0x9C, "NUMPADENTER"},
+    {SDL_SCANCODE_RCTRL, 0x9D, "RCONTROL"},
+    {SDL_SCANCODE_MUTE, 0xA0, "MUTE"},
+    {SDL_SCANCODE_CALCULATOR, 0xA1, "CALCULATOR"},
+    {SDL_SCANCODE_AUDIOPLAY, 0xA2, "PLAYPAUSE"},
+    {SDL_SCANCODE_AUDIOSTOP, 0xA4, "MEDIASTOP"},
+    {SDL_SCANCODE_VOLUMEDOWN, 0xAE, "VOLUMEDOWN"},
+    {SDL_SCANCODE_VOLUMEUP, 0xB0, "VOLUMEUP"},
+    {SDL_SCANCODE_AC_HOME, 0xB2, "WEBHOME"},
+    {SDL_SCANCODE_KP_COMMA, 0xB3, "NUMPADCOMMA"},
+    {SDL_SCANCODE_KP_DIVIDE, 0xB5, "DIVIDE"},
+    {SDL_SCANCODE_PRINTSCREEN, 0xB7, "SYSRQ"},
+    {SDL_SCANCODE_RALT, 0xB8, "RMENU"},
+    {SDL_SCANCODE_PAUSE, 0xC5, "PAUSE"},
+    {SDL_SCANCODE_HOME, 0xC7, "HOME"},
+    {SDL_SCANCODE_UP, 0xC8, "UP"},
+    {SDL_SCANCODE_PAGEUP, 0xC9, "PRIOR"},
+    {SDL_SCANCODE_LEFT, 0xCB, "LEFT"},
+    {SDL_SCANCODE_RIGHT, 0xCD, "RIGHT"},
+    {SDL_SCANCODE_END, 0xCF, "END"},
+    {SDL_SCANCODE_DOWN, 0xD0, "DOWN"},
+    {SDL_SCANCODE_PAGEDOWN, 0xD1, "NEXT"},
+    {SDL_SCANCODE_INSERT, 0xD2, "INSERT"},
+    {SDL_SCANCODE_DELETE, 0xD3, "DELETE"},
+    {SDL_SCANCODE_LGUI, 0xDB, "LWIN"},
+    {SDL_SCANCODE_RGUI, 0xDC, "RWIN"},
+    {SDL_SCANCODE_APPLICATION, 0xDD, "APPS"},
+    {SDL_SCANCODE_POWER, 0xDE, "POWER"},
+    {SDL_SCANCODE_SLEEP, 0xDF, "SLEEP"},
+    {SDL_SCANCODE_AC_SEARCH, 0xE5, "WEBSEARCH"},
+    {SDL_SCANCODE_AC_BOOKMARKS, 0xE6, "WEBFAVORITES"},
+    {SDL_SCANCODE_AC_REFRESH, 0xE7, "WEBREFRESH"},
+    {SDL_SCANCODE_AC_STOP, 0xE8, "WEBSTOP"},
+    {SDL_SCANCODE_AC_FORWARD, 0xE9, "WEBFORWARD"},
+    {SDL_SCANCODE_AC_BACK, 0xEA, "WEBBACK"},
+    {SDL_SCANCODE_COMPUTER, 0xEB, "MYCOMPUTER"},
+    {SDL_SCANCODE_MAIL, 0xEC, "MAIL"},
+    {SDL_SCANCODE_MEDIASELECT, 0xED, "MEDIASELECT"},
+};
+constexpr int kKeyCount = int(sizeof(kKeys) / sizeof(kKeys[0]));
+
+struct KeyIndex {
+    std::array<uint8_t, SDL_NUM_SCANCODES> dikOf{};
+    std::array<int, 256> entryOf{};  // -1: no key
+    KeyIndex() {
+        entryOf.fill(-1);
+        for (int i = 0; i < kKeyCount; ++i) {
+            dikOf[kKeys[i].scancode] = kKeys[i].dik;
+            entryOf[kKeys[i].dik] = i;
+        }
+    }
+};
+
+const KeyIndex& Keys() {
+    static const KeyIndex k;
+    return k;
+}
+
+bool EqualNoCase(const char* a, const char* b) {
+    for (; *a && *b; ++a, ++b) {
+        char x = *a, y = *b;
+        if (x >= 'a' && x <= 'z')
+            x = char(x - 'a' + 'A');
+        if (y >= 'a' && y <= 'z')
+            y = char(y - 'a' + 'A');
+        if (x != y)
+            return false;
+    }
+    return *a == *b;
+}
+
+// ---------------------------------------------------------------------------
+// Device state.
+
+constexpr int kMaxJoysticks = 16;
+
+struct VirtualPad {
+    int16_t axis[2] = {0, 0};
+    uint32_t buttons = 0;
+};
+
+struct RealPad {
+    SDL_Joystick* joystick = nullptr;
+    SDL_JoystickID id = -1;
+};
+
+struct InputHost {
+    bool open = false;
+    bool joystickService = false;  // SDL's joystick subsystem started by us
+    bool focus = true;
+    std::array<uint8_t, 256> keys{};
+    int32_t mouseX = 0, mouseY = 0;
+    uint32_t mouseButtons = 0;
+    std::vector<VirtualPad> virtualPads;
+    std::vector<RealPad> realPads;
+};
+
+InputHost& H() {
+    static InputHost h;
+    return h;
+}
+
+void ClearKeysAndButtons() {
+    InputHost& h = H();
+    h.keys.fill(0);
+    h.mouseButtons = 0;
+}
+
+void OpenRealPad(int deviceIndex) {
+    InputHost& h = H();
+    const SDL_JoystickID id = SDL_JoystickGetDeviceInstanceID(deviceIndex);
+    for (const RealPad& p : h.realPads)
+        if (p.id == id)
+            return;  // already open (plugged in before the service started)
+    if (int(h.virtualPads.size() + h.realPads.size()) >= kMaxJoysticks)
+        return;
+    SDL_Joystick* j = SDL_JoystickOpen(deviceIndex);
+    if (!j)
+        return;
+    RealPad p;
+    p.joystick = j;
+    p.id = SDL_JoystickInstanceID(j);
+    h.realPads.push_back(p);
+}
+
+void CloseRealPad(SDL_JoystickID id) {
+    InputHost& h = H();
+    for (auto it = h.realPads.begin(); it != h.realPads.end(); ++it) {
+        if (it->id == id) {
+            SDL_JoystickClose(it->joystick);
+            h.realPads.erase(it);
+            return;
+        }
+    }
+}
+
+void CloseAllRealPads() {
+    InputHost& h = H();
+    for (RealPad& p : h.realPads)
+        SDL_JoystickClose(p.joystick);
+    h.realPads.clear();
+    if (h.joystickService) {
+        SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
+        h.joystickService = false;
+    }
+}
+
+// The device's -32768..32767 onto -100..100, linearly (both ends reached,
+// 0 stays 0).
+int32_t ScaleAxis(int32_t v) {
+    return int32_t((int64_t(v) + 32768) * 200 / 65535) - 100;
+}
+
+uint32_t MouseBit(uint8_t sdlButton) {
+    switch (sdlButton) {
+        case SDL_BUTTON_LEFT:
+            return 1;
+        case SDL_BUTTON_RIGHT:
+            return 2;
+        case SDL_BUTTON_MIDDLE:
+            return 4;
+        default:
+            return 0;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Scripts.
+
+enum class Ev {
+    KeyDown,
+    KeyUp,
+    MouseMove,
+    MouseDown,
+    MouseUp,
+    Wheel,
+    PadDown,
+    PadUp,
+    PadAxis,
+    Focus,
+    Close
+};
+
+struct ScriptEvent {
+    uint32_t frame = 0;
+    Ev kind = Ev::Close;
+    int32_t a = 0, b = 0, c = 0;
+};
+
+struct Script {
+    std::vector<ScriptEvent> events;
+    size_t next = 0;
+};
+
+Script& Sc() {
+    static Script s;
+    return s;
+}
+
+std::vector<std::string> Words(const std::string& line) {
+    std::vector<std::string> w;
+    size_t i = 0;
+    while (i < line.size()) {
+        while (i < line.size() && (line[i] == ' ' || line[i] == '\t' || line[i] == '\r'))
+            ++i;
+        size_t j = i;
+        while (j < line.size() && line[j] != ' ' && line[j] != '\t' && line[j] != '\r')
+            ++j;
+        if (j > i)
+            w.push_back(line.substr(i, j - i));
+        i = j;
+    }
+    return w;
+}
+
+// A decimal integer with an optional sign, within lo..hi.
+bool ParseInt(const std::string& s, long lo, long hi, int32_t* out) {
+    if (s.empty())
+        return false;
+    size_t i = (s[0] == '-' || s[0] == '+') ? 1 : 0;
+    if (i == s.size())
+        return false;
+    for (size_t k = i; k < s.size(); ++k)
+        if (s[k] < '0' || s[k] > '9')
+            return false;
+    if (s.size() - i > 10)
+        return false;
+    errno = 0;
+    const long long v = std::strtoll(s.c_str(), nullptr, 10);
+    if (errno || v < lo || v > hi)
+        return false;
+    *out = int32_t(v);
+    return true;
+}
+
+// A key: its name, or 0x and one or two hex digits (0x01..0xFF).
+bool ParseKey(const std::string& s, int32_t* dik) {
+    if (s.size() >= 3 && s.size() <= 4 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X')) {
+        int v = 0;
+        for (size_t k = 2; k < s.size(); ++k) {
+            const char ch = s[k];
+            int d;
+            if (ch >= '0' && ch <= '9')
+                d = ch - '0';
+            else if (ch >= 'a' && ch <= 'f')
+                d = ch - 'a' + 10;
+            else if (ch >= 'A' && ch <= 'F')
+                d = ch - 'A' + 10;
+            else
+                return false;
+            v = v * 16 + d;
+        }
+        if (v == 0)
+            return false;
+        *dik = v;
+        return true;
+    }
+    const int d = Host_DikOfName(s.c_str());
+    if (d < 0)
+        return false;
+    *dik = d;
+    return true;
+}
+
+int MouseButtonOf(const std::string& s) {
+    if (s == "left")
+        return SDL_BUTTON_LEFT;
+    if (s == "right")
+        return SDL_BUTTON_RIGHT;
+    if (s == "middle")
+        return SDL_BUTTON_MIDDLE;
+    return 0;
+}
+
+// Parses the event part of a line (the words after the frame).
+bool ParseEvent(const std::vector<std::string>& w, size_t first, ScriptEvent* ev,
+                std::string* why) {
+    const size_t n = w.size() - first;
+    auto at = [&](size_t k) -> const std::string& { return w[first + k]; };
+    auto fail = [&](const std::string& m) {
+        *why = m;
+        return false;
+    };
+    if (n == 0)
+        return fail("no event after the frame");
+    const std::string& e = at(0);
+    if (e == "key") {
+        if (n != 3 || (at(1) != "down" && at(1) != "up"))
+            return fail("key takes down|up and a key name or 0xDIK");
+        ev->kind = at(1) == "down" ? Ev::KeyDown : Ev::KeyUp;
+        if (!ParseKey(at(2), &ev->a))
+            return fail("unknown key \"" + at(2) + "\"");
+        return true;
+    }
+    if (e == "mouse") {
+        if (n == 3 && (at(1) == "down" || at(1) == "up")) {
+            ev->kind = at(1) == "down" ? Ev::MouseDown : Ev::MouseUp;
+            ev->a = MouseButtonOf(at(2));
+            if (!ev->a)
+                return fail("mouse buttons are left, right and middle");
+            return true;
+        }
+        if (n != 3)
+            return fail("mouse takes X Y, or down|up and a button");
+        ev->kind = Ev::MouseMove;
+        if (!ParseInt(at(1), -32768, 32767, &ev->a) || !ParseInt(at(2), -32768, 32767, &ev->b))
+            return fail("mouse X Y takes two numbers -32768..32767");
+        return true;
+    }
+    if (e == "wheel") {
+        ev->kind = Ev::Wheel;
+        if (n != 2 || !ParseInt(at(1), -32768, 32767, &ev->a) || ev->a == 0)
+            return fail("wheel takes a distance -32768..32767 other than 0 (120 a notch)");
+        return true;
+    }
+    if (e == "pad") {
+        if (n < 2 || !ParseInt(at(1), 0, kMaxJoysticks - 1, &ev->a))
+            return fail("pad takes a joystick 0..15");
+        if (n == 4 && (at(2) == "down" || at(2) == "up")) {
+            ev->kind = at(2) == "down" ? Ev::PadDown : Ev::PadUp;
+            if (!ParseInt(at(3), 0, 31, &ev->b))
+                return fail("pad buttons are 0..31");
+            return true;
+        }
+        if (n == 5 && at(2) == "axis") {
+            ev->kind = Ev::PadAxis;
+            if (!ParseInt(at(3), 0, 1, &ev->b))
+                return fail("pad axes are 0 and 1");
+            if (!ParseInt(at(4), -32768, 32767, &ev->c))
+                return fail("pad axis values are -32768..32767");
+            return true;
+        }
+        return fail("pad I takes down B, up B or axis A VALUE");
+    }
+    if (e == "focus") {
+        ev->kind = Ev::Focus;
+        if (n != 2 || (at(1) != "0" && at(1) != "1"))
+            return fail("focus takes 0 or 1");
+        ev->a = at(1) == "1";
+        return true;
+    }
+    if (e == "close") {
+        ev->kind = Ev::Close;
+        if (n != 1)
+            return fail("close takes nothing");
+        return true;
+    }
+    return fail("unknown event \"" + e + "\"");
+}
+
+std::string Hex2(int v) {
+    char buf[8];
+    std::snprintf(buf, sizeof buf, "0x%02X", unsigned(v & 0xFF));
+    return buf;
+}
+
+const char* MouseButtonName(int b) {
+    return b == SDL_BUTTON_LEFT ? "left" : b == SDL_BUTTON_RIGHT ? "right" : "middle";
+}
+
+std::string Describe(const ScriptEvent& ev) {
+    switch (ev.kind) {
+        case Ev::KeyDown:
+        case Ev::KeyUp: {
+            std::string s =
+                std::string("key ") + (ev.kind == Ev::KeyDown ? "down " : "up ") + Hex2(ev.a);
+            if (const char* name = Host_DikName(ev.a))
+                s += std::string(" ") + name;
+            return s;
+        }
+        case Ev::MouseMove:
+            return "mouse " + std::to_string(ev.a) + " " + std::to_string(ev.b);
+        case Ev::MouseDown:
+            return std::string("mouse down ") + MouseButtonName(ev.a);
+        case Ev::MouseUp:
+            return std::string("mouse up ") + MouseButtonName(ev.a);
+        case Ev::Wheel:
+            return "wheel " + std::to_string(ev.a);
+        case Ev::PadDown:
+            return "pad " + std::to_string(ev.a) + " down " + std::to_string(ev.b);
+        case Ev::PadUp:
+            return "pad " + std::to_string(ev.a) + " up " + std::to_string(ev.b);
+        case Ev::PadAxis:
+            return "pad " + std::to_string(ev.a) + " axis " + std::to_string(ev.b) + " " +
+                   std::to_string(ev.c);
+        case Ev::Focus:
+            return std::string("focus ") + (ev.a ? "1" : "0");
+        case Ev::Close:
+            return "close";
+    }
+    return "";
+}
+
+void EnsureVirtualPads(int count) {
+    InputHost& h = H();
+    while (int(h.virtualPads.size()) < count) {
+        h.virtualPads.push_back(VirtualPad{});
+        // The list holds at most 16: a real joystick gives way to the script's.
+        if (int(h.virtualPads.size() + h.realPads.size()) > kMaxJoysticks) {
+            SDL_JoystickClose(h.realPads.back().joystick);
+            h.realPads.pop_back();
+        }
+    }
+}
+
+SDL_Event WindowEvent(uint8_t which) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = which;
+    return e;
+}
+
+// Applies one event: keys, mouse, focus and close as events of the window
+// system, so that they change the same state and post the same messages;
+// the wheel as its message; the virtual joysticks directly.
+void Apply(const ScriptEvent& ev) {
+    InputHost& h = H();
+    Host_Trace("input", Describe(ev));
+    switch (ev.kind) {
+        case Ev::KeyDown:
+        case Ev::KeyUp: {
+            const bool down = ev.kind == Ev::KeyDown;
+            if (down && !h.focus)
+                return;  // the window would not hear of it
+            const int sc = Host_ScancodeOfDik(ev.a);
+            if (!sc) {  // a code no key of this keyboard gives
+                h.keys[ev.a] = down ? 0x80 : 0;
+                return;
+            }
+            SDL_Event e{};
+            e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+            e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+            e.key.repeat = down && h.keys[ev.a] ? 1 : 0;
+            e.key.keysym.scancode = SDL_Scancode(sc);
+            host_detail::TranslateEvent(e);
+            return;
+        }
+        case Ev::MouseMove: {
+            SDL_Event e{};
+            e.type = SDL_MOUSEMOTION;
+            e.motion.x = ev.a;
+            e.motion.y = ev.b;
+            host_detail::TranslateEvent(e);
+            return;
+        }
+        case Ev::MouseDown:
+        case Ev::MouseUp: {
+            SDL_Event e{};
+            const bool down = ev.kind == Ev::MouseDown;
+            if (down && !h.focus)
+                return;
+            e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+            e.button.button = uint8_t(ev.a);
+            e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+            e.button.clicks = 1;
+            e.button.x = h.mouseX;
+            e.button.y = h.mouseY;
+            host_detail::TranslateEvent(e);
+            return;
+        }
+        case Ev::Wheel: {
+            const uintptr_t wParam = uintptr_t(uint32_t(uint16_t(int16_t(ev.a))) << 16);
+            const intptr_t lParam =
+                intptr_t((uint32_t(uint16_t(h.mouseY)) << 16) | uint16_t(h.mouseX));
+            host_detail::PostToMainWindow(WM_MOUSEWHEEL, wParam, lParam);
+            return;
+        }
+        case Ev::PadDown:
+        case Ev::PadUp:
+        case Ev::PadAxis: {
+            EnsureVirtualPads(ev.a + 1);
+            VirtualPad& p = h.virtualPads[ev.a];
+            if (ev.kind == Ev::PadAxis)
+                p.axis[ev.b] = int16_t(ev.c);
+            else if (ev.kind == Ev::PadDown)
+                p.buttons |= 1u << ev.b;
+            else
+                p.buttons &= ~(1u << ev.b);
+            return;
+        }
+        case Ev::Focus:
+            host_detail::TranslateEvent(
+                WindowEvent(ev.a ? SDL_WINDOWEVENT_FOCUS_GAINED : SDL_WINDOWEVENT_FOCUS_LOST));
+            return;
+        case Ev::Close:
+            host_detail::TranslateEvent(WindowEvent(SDL_WINDOWEVENT_CLOSE));
+            return;
+    }
+}
+
+}  // namespace
+
+// ===========================================================================
+// Keys.
+
+int Host_KeyTableSize() {
+    return kKeyCount;
+}
+
+const HostKeyEntry* Host_KeyTable() {
+    return kKeys;
+}
+
+int Host_DikOfScancode(int scancode) {
+    if (scancode <= 0 || scancode >= SDL_NUM_SCANCODES)
+        return 0;
+    return Keys().dikOf[scancode];
+}
+
+int Host_ScancodeOfDik(int dik) {
+    if (dik < 0 || dik > 255)
+        return 0;
+    const int i = Keys().entryOf[dik];
+    return i < 0 ? 0 : kKeys[i].scancode;
+}
+
+const char* Host_DikName(int dik) {
+    if (dik < 0 || dik > 255)
+        return nullptr;
+    const int i = Keys().entryOf[dik];
+    return i < 0 ? nullptr : kKeys[i].name;
+}
+
+int Host_DikOfName(const char* name) {
+    if (!name)
+        return -1;
+    for (const HostKeyEntry& k : kKeys)
+        if (EqualNoCase(k.name, name))
+            return k.dik;
+    return -1;
+}
+
+// ===========================================================================
+// Devices.
+
+int Host_InputOpen() {
+    InputHost& h = H();
+    if (h.open)
+        return 1;
+    h.open = true;
+    if (!Host_IsHeadless() && SDL_WasInit(SDL_INIT_VIDEO)) {
+        if (SDL_InitSubSystem(SDL_INIT_JOYSTICK) == 0) {
+            h.joystickService = true;
+            for (int i = 0; i < SDL_NumJoysticks(); ++i)
+                OpenRealPad(i);
+        } else {
+            std::fprintf(stderr, "tessaline: no joysticks: %s\n", SDL_GetError());
+        }
+    }
+    return 1;
+}
+
+void Host_InputClose() {
+    InputHost& h = H();
+    CloseAllRealPads();
+    h.open = false;
+}
+
+bool Host_InputHasFocus() {
+    return H().focus;
+}
+
+int Host_ReadKeyboard(uint8_t state[256]) {
+    InputHost& h = H();
+    if (!h.focus)
+        return 0;
+    std::memcpy(state, h.keys.data(), 256);
+    return 1;
+}
+
+int Host_JoystickCount() {
+    const InputHost& h = H();
+    return int(h.virtualPads.size() + h.realPads.size());
+}
+
+int Host_ReadJoystick(int index, int32_t* x, int32_t* y, uint32_t* buttons) {
+    InputHost& h = H();
+    if (!h.focus || index < 0 || index >= Host_JoystickCount())
+        return 0;
+    int32_t ax = 0, ay = 0;
+    uint32_t b = 0;
+    if (index < int(h.virtualPads.size())) {
+        const VirtualPad& p = h.virtualPads[index];
+        ax = p.axis[0];
+        ay = p.axis[1];
+        b = p.buttons;
+    } else {
+        SDL_Joystick* j = h.realPads[index - h.virtualPads.size()].joystick;
+        if (!SDL_JoystickGetAttached(j))
+            return 0;
+        if (SDL_JoystickNumAxes(j) > 0)
+            ax = SDL_JoystickGetAxis(j, 0);
+        if (SDL_JoystickNumAxes(j) > 1)
+            ay = SDL_JoystickGetAxis(j, 1);
+        const int n = SDL_JoystickNumButtons(j) < 32 ? SDL_JoystickNumButtons(j) : 32;
+        for (int i = 0; i < n; ++i)
+            if (SDL_JoystickGetButton(j, i))
+                b |= 1u << i;
+    }
+    if (x)
+        *x = ScaleAxis(ax);
+    if (y)
+        *y = ScaleAxis(ay);
+    if (buttons)
+        *buttons = b;
+    return 1;
+}
+
+void Host_GetMouse(int32_t* x, int32_t* y, uint32_t* buttons) {
+    const InputHost& h = H();
+    if (x)
+        *x = h.mouseX;
+    if (y)
+        *y = h.mouseY;
+    if (buttons)
+        *buttons = h.mouseButtons;
+}
+
+// ===========================================================================
+// Scripts.
+
+int Host_InputParseScript(const std::string& text, std::string* error) {
+    std::vector<ScriptEvent> events;
+    uint32_t lastFrame = 0;
+    int maxPad = -1;
+    int lineNo = 0;
+    size_t pos = 0;
+    while (pos <= text.size()) {
+        size_t end = text.find('\n', pos);
+        if (end == std::string::npos)
+            end = text.size();
+        const std::vector<std::string> w = Words(text.substr(pos, end - pos));
+        pos = end + 1;
+        ++lineNo;
+        if (w.empty() || w[0][0] == '#')
+            continue;
+        auto refuse = [&](const std::string& why) {
+            if (error)
+                *error = "line " + std::to_string(lineNo) + ": " + why;
+            return 0;
+        };
+        int32_t frame = 0;
+        if (w[0][0] == '+' || w[0][0] == '-' || !ParseInt(w[0], 1, 0x7FFFFFFF, &frame))
+            return refuse("a line starts with its frame number (1 or more), not \"" + w[0] + "\"");
+        if (uint32_t(frame) < lastFrame)
+            return refuse("frame " + std::to_string(frame) + " comes after frame " +
+                          std::to_string(lastFrame));
+        ScriptEvent ev;
+        std::string why;
+        if (!ParseEvent(w, 1, &ev, &why))
+            return refuse(why);
+        ev.frame = uint32_t(frame);
+        lastFrame = ev.frame;
+        if (ev.kind == Ev::PadDown || ev.kind == Ev::PadUp || ev.kind == Ev::PadAxis)
+            maxPad = ev.a > maxPad ? ev.a : maxPad;
+        events.push_back(ev);
+    }
+    Script& s = Sc();
+    s.events = std::move(events);
+    s.next = 0;
+    // The script's joysticks are there from the start, ahead of real ones.
+    EnsureVirtualPads(maxPad + 1);
+    return 1;
+}
+
+int Host_InputLoadScript(const char* path, std::string* error) {
+    FILE* f = path ? std::fopen(path, "rb") : nullptr;
+    if (!f) {
+        if (error)
+            *error = std::string("cannot read the file: ") + std::strerror(errno);
+        return 0;
+    }
+    std::string text;
+    char buf[4096];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0)
+        text.append(buf, n);
+    const bool bad = std::ferror(f) != 0;
+    std::fclose(f);
+    if (bad) {
+        if (error)
+            *error = "cannot read the file";
+        return 0;
+    }
+    return Host_InputParseScript(text, error);
+}
+
+void Host_InputRunScript(uint32_t frame) {
+    Script& s = Sc();
+    while (s.next < s.events.size() && s.events[s.next].frame <= frame)
+        Apply(s.events[s.next++]);
+}
+
+int Host_InputApply(const std::string& event, std::string* error) {
+    ScriptEvent ev;
+    std::string why;
+    if (!ParseEvent(Words(event), 0, &ev, &why)) {
+        if (error)
+            *error = why;
+        return 0;
+    }
+    Apply(ev);
+    return 1;
+}
+
+// ===========================================================================
+// Between the host's files.
+
+namespace host_detail {
+
+void InputOnEvent(const SDL_Event& e) {
+    InputHost& h = H();
+    switch (e.type) {
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+            // A window without the focus hears of no key going down.
+            if (const int dik = Host_DikOfScancode(e.key.keysym.scancode)) {
+                if (e.type == SDL_KEYUP)
+                    h.keys[dik] = 0;
+                else if (h.focus)
+                    h.keys[dik] = 0x80;
+            }
+            break;
+        case SDL_MOUSEMOTION:
+            // SDL's renderer has already turned the coordinates of the
+            // window's events into those of the picture (its logical size),
+            // letterbox and scaling included.
+            h.mouseX = e.motion.x;
+            h.mouseY = e.motion.y;
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            h.mouseX = e.button.x;
+            h.mouseY = e.button.y;
+            if (e.type == SDL_MOUSEBUTTONUP)
+                h.mouseButtons &= ~MouseBit(e.button.button);
+            else if (h.focus)
+                h.mouseButtons |= MouseBit(e.button.button);
+            break;
+        case SDL_WINDOWEVENT:
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+                h.focus = true;
+            } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+                // The window hears of no key or button released elsewhere.
+                h.focus = false;
+                ClearKeysAndButtons();
+            }
+            break;
+        case SDL_JOYDEVICEADDED:
+            if (h.joystickService)
+                OpenRealPad(e.jdevice.which);
+            break;
+        case SDL_JOYDEVICEREMOVED:
+            if (h.joystickService) {
+                CloseRealPad(e.jdevice.which);
+                // A joystick left out for want of room takes the place.
+                for (int i = 0; i < SDL_NumJoysticks(); ++i)
+                    OpenRealPad(i);
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+bool InputScriptTakeNext() {
+    Script& s = Sc();
+    if (s.next >= s.events.size())
+        return false;
+    Host_InputRunScript(s.events[s.next].frame);
+    return true;
+}
+
+void InputQuit() {
+    CloseAllRealPads();
+    InputHost& h = H();
+    h = InputHost{};
+    Script& s = Sc();
+    s.events.clear();
+    s.next = 0;
+}
+
+}  // namespace host_detail
