@@ -1,10 +1,13 @@
 // Clipping shared by every blit, and the plain blits: copies with optional
-// source colour key, mirroring and nearest-neighbour scaling.
+// source colour key, mirroring and scaling by the column steps of the
+// software scaled blitters.
 #include <algorithm>
 #include <cstring>
 #include <memory>
 #include <new>
 
+#include "platform/gfx/blend.h"
+#include "platform/gfx/blitters.h"
 #include "platform/gfx/ddraw.h"
 
 namespace {
@@ -96,18 +99,20 @@ bool SourceRect(const Surface* src, const Rect* given, Rect* out) {
 }
 
 // Copies source rectangle s of src onto destination rectangle d of dst, both
-// inside their surfaces. Destination pixel i of a dw-wide destination shows
-// source column s.left + (i x sw) / dw (nearest neighbour, exact integer
-// arithmetic; the identity at equal sizes), or the column as far from
-// s.right - 1 when mirrored left-right; rows likewise. With keyed set, source
-// pixels within the source's colour key leave the destination alone.
+// inside their surfaces. Unscaled, pixel for pixel. Scaled, the columns and
+// rows step by the rule of the software scaled blitters (Blt_MakeSteps):
+// destination column i shows source column s.left for i = 0 and s.left +
+// ceil(i x sw / dw) - 1 after, rows likewise, so that a sprite lands on the
+// same pixels whichever path draws it. Mirrored, the source is walked
+// forward and written from the far end. With keyed set, source pixels
+// within the source's colour key leave the destination alone.
 int CopyPixels(Surface* dst, const Rect& d, const Surface* src, const Rect& s, uint32_t flags,
-               bool keyed) {
+               bool keyed, bool scaled) {
     int32_t dw = d.right - d.left;
     int32_t dh = d.bottom - d.top;
     int32_t sw = s.right - s.left;
     int32_t sh = s.bottom - s.top;
-    if (dw <= 0 || dh <= 0 || sw <= 0 || sh <= 0) {
+    if (dw <= 0 || dh <= 0 || sw <= 0 || sh <= 0 || (!scaled && (dw != sw || dh != sh))) {
         return 0;
     }
     const uint16_t* base = src->pixels.get();
@@ -138,31 +143,60 @@ int CopyPixels(Surface* dst, const Rect& d, const Surface* src, const Rect& s, u
     uint32_t keyLow = src->colorKeyLow;
     uint32_t keyHigh = src->colorKeyHigh;
 
-    std::unique_ptr<int32_t[]> columns(new (std::nothrow) int32_t[dw]);
-    if (!columns) {
-        return 0;
-    }
-    for (int32_t i = 0; i < dw; ++i) {
-        int32_t offset = static_cast<int32_t>(static_cast<int64_t>(i) * sw / dw);
-        columns[i] = mirrorLR ? sx0 + sw - 1 - offset : sx0 + offset;
-    }
-    bool straight = !keyed && !mirrorLR && sw == dw;
-
-    for (int32_t j = 0; j < dh; ++j) {
-        int32_t offset = static_cast<int32_t>(static_cast<int64_t>(j) * sh / dh);
-        int32_t sy = mirrorUD ? sy0 + sh - 1 - offset : sy0 + offset;
-        const uint16_t* in = base + static_cast<size_t>(sy) * basePitch;
-        uint16_t* out = dst->pixels.get() + static_cast<size_t>(d.top + j) * dst->width + d.left;
-        if (straight) {
-            std::memcpy(out, in + sx0, static_cast<size_t>(dw) * 2);
-            continue;
+    // The source column of each destination column, unless rows are copied
+    // straight.
+    bool straight = !mirrorLR && !scaled;
+    std::unique_ptr<int32_t[]> columns;
+    std::unique_ptr<uint16_t[]> line;
+    if (!straight) {
+        columns.reset(new (std::nothrow) int32_t[dw]);
+        line.reset(new (std::nothrow) uint16_t[dw]);
+        std::unique_ptr<uint32_t[]> steps(new (std::nothrow) uint32_t[dw]);
+        if (!columns || !line || !steps) {
+            return 0;
         }
+        if (scaled) {
+            Blt_MakeSteps(steps.get(), dw, sw);
+        } else {
+            std::fill(steps.get(), steps.get() + dw, 2u);
+        }
+        int32_t offset = 0;
         for (int32_t i = 0; i < dw; ++i) {
-            uint16_t pixel = in[columns[i]];
-            if (keyed && pixel >= keyLow && pixel <= keyHigh) {
-                continue;
+            columns[mirrorLR ? dw - 1 - i : i] = sx0 + offset;
+            offset += static_cast<int32_t>(steps[i] / 2);
+        }
+    }
+
+    int32_t acc = dh;
+    int32_t sy = 0;
+    int32_t gathered = -1;  // the source row now in line
+    for (int32_t j = 0; j < dh; ++j) {
+        const uint16_t* in = base + static_cast<size_t>(sy0 + sy) * basePitch;
+        int32_t dy = mirrorUD ? d.top + dh - 1 - j : d.top + j;
+        uint16_t* out = dst->pixels.get() + static_cast<size_t>(dy) * dst->width + d.left;
+        const uint16_t* row = in + sx0;
+        if (!straight) {
+            if (sy != gathered) {
+                for (int32_t i = 0; i < dw; ++i) {
+                    line[i] = in[columns[i]];
+                }
+                gathered = sy;
             }
-            out[i] = pixel;
+            row = line.get();
+        }
+        if (keyed) {
+            Blt_CopyRowKeyed(out, row, dw, keyLow, keyHigh);
+        } else {
+            std::memcpy(out, row, static_cast<size_t>(dw) * 2);
+        }
+        if (scaled) {
+            while (acc < sh) {
+                acc += dh;
+                ++sy;
+            }
+            acc -= sh;
+        } else {
+            ++sy;
         }
     }
     return 1;
@@ -184,7 +218,7 @@ int BlitAt(Surface* dst, int32_t x, int32_t y, const Surface* src, const Rect* s
         return 0;
     }
     Rect d = {x, y, x + (s.right - s.left), y + (s.bottom - s.top)};
-    return CopyPixels(dst, d, src, s, flags, key != 0);
+    return CopyPixels(dst, d, src, s, flags, key != 0, false);
 }
 
 }  // namespace
@@ -259,5 +293,5 @@ int Blt_Stretch(Surface* dst, const Rect* dstRect, const Surface* src, const Rec
     if (!Blt_ClipStretch(&desc, &ClipRect, &d, &s, flags)) {
         return 0;
     }
-    return CopyPixels(dst, d, src, s, flags, key != 0);
+    return CopyPixels(dst, d, src, s, flags, key != 0, true);
 }

@@ -102,6 +102,7 @@ int Blt_Normal(Surface* dst, int32_t x, int32_t y, const Surface* src, const Rec
                uint32_t key);
 int Blt_Mirror(Surface* dst, int32_t x, int32_t y, const Surface* src, const Rect* srcRect,
                uint32_t flags, uint32_t key);
-// dstRect null means the whole destination. Nearest-neighbour scaling.
+// dstRect null means the whole destination. Scaled by the step rule of the
+// scaled software blitters (Blt_MakeSteps), so both paths show the same pixels.
 int Blt_Stretch(Surface* dst, const Rect* dstRect, const Surface* src, const Rect* srcRect,
                 uint32_t flags, uint32_t key);

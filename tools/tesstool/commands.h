@@ -17,3 +17,7 @@ int Cmd_Pac(const ToolArgs& args);
 // script, asm: run a compiled script, assemble its text form (cmd_script.cpp).
 int Cmd_Script(const ToolArgs& args);
 int Cmd_Asm(const ToolArgs& args);
+// bmp, blit: convert a BMP into surface pixels, draw one BMP onto another
+// with a blend mode (cmd_gfx.cpp).
+int Cmd_Bmp(const ToolArgs& args);
+int Cmd_Blit(const ToolArgs& args);

@@ -24,6 +24,8 @@ const Command kCommands[] = {
     {"pac", Cmd_Pac, "list, read and build PAC archives"},
     {"script", Cmd_Script, "run a compiled script, print its host commands"},
     {"asm", Cmd_Asm, "assemble the text form of a compiled script"},
+    {"bmp", Cmd_Bmp, "print the pixels of a BMP converted to 5-6-5 or 5-5-5"},
+    {"blit", Cmd_Blit, "draw a BMP onto another with a blend mode, write a BMP"},
 };
 
 }  // namespace

@@ -90,7 +90,7 @@ TEST_F(BlitTest, MirrorKeepsTheKey) {
     EXPECT_EQ(PixelsOf(d), (Pixels{3, 8, 1}));
 }
 
-TEST_F(BlitTest, StretchSamplesNearestSourcePixels) {
+TEST_F(BlitTest, StretchSamplesByTheStepRule) {
     struct Case {
         const char* what;
         int32_t srcWidth, srcHeight;
@@ -100,16 +100,16 @@ TEST_F(BlitTest, StretchSamplesNearestSourcePixels) {
     };
     // Source pixel values: 10 x row + column + 1.
     const Case cases[] = {
-        {"2 to 4", 2, 1, {0, 0, 4, 1}, 0, {1, 1, 2, 2}},
-        {"4 to 2", 4, 1, {0, 0, 2, 1}, 0, {1, 3}},
+        {"2 to 4", 2, 1, {0, 0, 4, 1}, 0, {1, 1, 1, 2}},
+        {"4 to 2", 4, 1, {0, 0, 2, 1}, 0, {1, 2}},
         {"3 to 5", 3, 1, {0, 0, 5, 1}, 0, {1, 1, 2, 2, 3}},
-        {"4 to 8", 4, 1, {0, 0, 8, 1}, 0, {1, 1, 2, 2, 3, 3, 4, 4}},
-        {"2 to 4 left-right", 2, 1, {0, 0, 4, 1}, BLT_MIRROR_LR, {2, 2, 1, 1}},
-        {"3 to 5 left-right", 3, 1, {0, 0, 5, 1}, BLT_MIRROR_LR, {3, 3, 2, 2, 1}},
-        {"1 x 2 to 1 x 4", 1, 2, {0, 0, 1, 4}, 0, {1, 1, 11, 11}},
-        {"1 x 2 to 1 x 3 upside down", 1, 2, {0, 0, 1, 3}, BLT_MIRROR_UD, {11, 11, 1}},
-        {"2 x 2 to 2 x 2, both", 2, 2, {0, 0, 2, 2}, BLT_MIRROR_LR | BLT_MIRROR_UD, {12, 11, 2, 1}},
-        {"into a part", 2, 1, {1, 0, 3, 1}, 0, {0, 1, 2}},
+        {"4 to 8", 4, 1, {0, 0, 8, 1}, 0, {1, 1, 1, 2, 2, 3, 3, 4}},
+        {"2 to 4 left-right", 2, 1, {0, 0, 4, 1}, BLT_MIRROR_LR, {2, 1, 1, 1}},
+        {"3 to 5 left-right", 3, 1, {0, 0, 5, 1}, BLT_MIRROR_LR, {3, 2, 2, 1, 1}},
+        {"1 x 2 to 1 x 4", 1, 2, {0, 0, 1, 4}, 0, {1, 1, 1, 11}},
+        {"1 x 2 to 1 x 3 upside down", 1, 2, {0, 0, 1, 3}, BLT_MIRROR_UD, {11, 1, 1}},
+        {"2 x 2 to 2 x 2, both", 2, 2, {0, 0, 2, 2}, BLT_MIRROR_LR | BLT_MIRROR_UD, {1, 1, 1, 1}},
+        {"into a part", 2, 1, {1, 0, 3, 1}, 0, {0, 1, 1}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -131,7 +131,7 @@ TEST_F(BlitTest, StretchDefaultsToWholeSurfacesAndKeys) {
     Surf_SetColorKey(s, 0);
     Surface* d = Make(4, 2, Pixels(8, 9));
     EXPECT_EQ(Blt_Stretch(d, nullptr, s, nullptr, 0, 1), 1);
-    EXPECT_EQ(PixelsOf(d), (Pixels{4, 4, 9, 9, 4, 4, 9, 9}));
+    EXPECT_EQ(PixelsOf(d), (Pixels{4, 4, 4, 9, 4, 4, 4, 9}));
 }
 
 TEST_F(BlitTest, StretchClippedAtTheLeftShowsTheRightPart) {
@@ -140,7 +140,7 @@ TEST_F(BlitTest, StretchClippedAtTheLeftShowsTheRightPart) {
     Surface* d = Make(4, 1, Pixels(4, 0));
     Rect dst = {-4, 0, 4, 1};
     EXPECT_EQ(Blt_Stretch(d, &dst, s, nullptr, 0, 0), 1);
-    EXPECT_EQ(PixelsOf(d), (Pixels{3, 3, 4, 4}));
+    EXPECT_EQ(PixelsOf(d), (Pixels{3, 3, 3, 4}));
 }
 
 TEST_F(BlitTest, BlitsHonourClipRect) {
