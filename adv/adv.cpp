@@ -2,7 +2,9 @@
 
 #include "adv/archives.h"
 #include "adv/scriptvm.h"
+#include "platform/host/mixer.h"
 #include "platform/io/debug.h"
+#include "platform/sound/soundbuffer.h"
 
 // The adventure engine, its settings file and its sound objects are not
 // built yet. The engine created here loads the first script, "System.bin",
@@ -43,19 +45,30 @@ void Adv_Destroy() {
 }
 
 void Adv_Update() {
-    if (!Script) return;
+    if (!Script)
+        return;
     uint64_t budget = kStepsPerFrame;
     while (budget > 0) {
         uint64_t used = 0;
-        if (Script->RunLimited(budget, &used) != 1) break;
+        if (Script->RunLimited(budget, &used) != 1)
+            break;
         budget = used < budget ? budget - used : 0;
     }
 }
 
-int Adv_HasScreenImage() { return ScreenImageMade; }
+int Adv_HasScreenImage() {
+    return ScreenImageMade;
+}
 
 void Bgm_Pause() {}
 void Bgm_Resume() {}
 
-SoundContext::SoundContext(void*, void*, void*) {}
-SoundContext::~SoundContext() {}
+// The sound context hands the sound device to the sound buffers; the rest
+// of it (BGM player, sound and voice objects) arrives with the adventure
+// engine.
+SoundContext::SoundContext(void*, void* device, void*) {
+    SoundBuffer::SetDevice(static_cast<HostMixer*>(device), 0);
+}
+SoundContext::~SoundContext() {
+    SoundBuffer::SetDevice(nullptr, 0);
+}

@@ -613,8 +613,9 @@ BltOp Blt_MakeOp(BltRule rule, uint32_t key, uint32_t param) {
 // memory copy: it works on sixteen pixels at a time, and where the machine
 // has AVX2 a second build of it uses the 32-byte registers.
 // (gcc only: clang 14 names the clones so that callers in other files do not
-// find the function.)
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+// find the function. Not under ThreadSanitizer, whose run time is not ready
+// when the clone's resolver runs at load.)
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(__SANITIZE_THREAD__)
 #define BLT_WIDE_CLONES __attribute__((target_clones("avx2", "default")))
 #else
 #define BLT_WIDE_CLONES

@@ -301,6 +301,9 @@ void App_RunFrame() {
         }
     }
     Dbg_Update();
+    // A sound device without output (headless) mixes this frame's time of
+    // sound now, after the frame has started and stopped its sounds.
+    Snd_Pump();
 
     if (App_AfterFrame) App_AfterFrame();
     if (AppOptions.closeAfterFrames && AppFrameCount == AppOptions.closeAfterFrames &&

@@ -12,6 +12,7 @@
 #include "platform/host/host_input.h"
 #include "platform/shell/app.h"
 #include "platform/shell/framedump.h"
+#include "platform/sound/sound.h"
 
 namespace {
 
@@ -30,6 +31,7 @@ const char kUsage[] =
     "  --dump-frame N:FILE write the picture presented at frame N as a BMP\n"
     "  --trace FILE        write a trace of events, one line each\n"
     "  --input FILE        play the input script FILE (lines FRAME EVENT ARGS)\n"
+    "  --audio-out FILE    write the mixed sound of the run to FILE as WAVE\n"
     "  --debug             debug mode on\n";
 
 bool ParseUint(const char* s, uint32_t* out) {
@@ -109,6 +111,8 @@ int main(int argc, char** argv) {
             host.tracePath = need();
         } else if (a == "--input") {
             inputScript = need();
+        } else if (a == "--audio-out") {
+            Snd_SetAudioOut(need());
         } else if (a == "--debug") {
             DebugMode = 1;
         } else if (a == "--help" || a == "-h") {

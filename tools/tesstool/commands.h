@@ -21,3 +21,6 @@ int Cmd_Asm(const ToolArgs& args);
 // with a blend mode (cmd_gfx.cpp).
 int Cmd_Bmp(const ToolArgs& args);
 int Cmd_Blit(const ToolArgs& args);
+// sound: decode a sound file, play one through the streamed path into a
+// WAVE file (cmd_sound.cpp).
+int Cmd_Sound(const ToolArgs& args);

@@ -1,0 +1,177 @@
+// tesstool sound: a sound file decoded by the program's decoders, and a
+// sound played through the streamed path and the mixer into a WAVE file.
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/host/host.h"
+#include "platform/host/mixer.h"
+#include "platform/io/datastream.h"
+#include "platform/io/pacarchive.h"
+#include "platform/sound/decoder.h"
+#include "platform/sound/soundbuffer.h"
+#include "platform/sound/stream.h"
+#include "tools/tesstool/commands.h"
+
+namespace {
+
+int Usage() {
+    std::fputs(
+        "usage: tesstool sound decode FILE|PAC:NAME\n"
+        "       tesstool sound play FILE|PAC:NAME --seconds S [--loop-from SAMPLE] --out FILE.wav\n"
+        "decode writes the PCM that the program's decoders give (PCM WAVE, Ogg Vorbis,\n"
+        "MS-ADPCM WAVE) to the standard output as raw 16-bit little-endian samples\n"
+        "(8-bit data is widened) and its channels and rate to the standard error.\n"
+        "play streams the sound (PCM WAVE or Ogg Vorbis) for S seconds through the\n"
+        "mixer at 44,100 Hz, once, or looping back to sample frame SAMPLE, and\n"
+        "writes what was mixed to FILE.wav. PAC:NAME is entry NAME of archive PAC.\n",
+        stderr);
+    return 2;
+}
+
+// A stream on a disk file, or on an archive entry given as PAC:NAME (a
+// path that names an existing file is always a file).
+struct Source {
+    PacArchive archive;
+    std::unique_ptr<DataStream> stream = std::make_unique<DataStream>();
+
+    int Open(const std::string& spec) {
+        struct stat st;
+        const size_t colon = spec.rfind(':');
+        if (stat(spec.c_str(), &st) == 0 || colon == std::string::npos) {
+            if (stream->OpenFile(Host_Utf8ToSjis(spec).c_str(), 0))
+                return 1;
+            std::fprintf(stderr, "tesstool: cannot open %s\n", spec.c_str());
+            return 0;
+        }
+        const std::string pac = spec.substr(0, colon), name = spec.substr(colon + 1);
+        if (!archive.OpenPac(Host_Utf8ToSjis(pac).c_str())) {
+            std::fprintf(stderr, "tesstool: %s is not a readable PAC file\n", pac.c_str());
+            return 0;
+        }
+        if (stream->OpenEntry(&archive, Host_Utf8ToSjis(name).c_str()))
+            return 1;
+        std::fprintf(stderr, "tesstool: %s: no readable entry %s\n", pac.c_str(), name.c_str());
+        return 0;
+    }
+};
+
+int Write(const uint8_t* data, size_t size, int bits) {
+    if (bits == 8) {
+        std::vector<uint8_t> wide(size * 2);
+        for (size_t i = 0; i < size; ++i) {
+            const int16_t v = int16_t((int(data[i]) - 128) * 256);
+            wide[2 * i] = uint8_t(v);
+            wide[2 * i + 1] = uint8_t(uint16_t(v) >> 8);
+        }
+        return std::fwrite(wide.data(), 1, wide.size(), stdout) == wide.size();
+    }
+    return std::fwrite(data, 1, size, stdout) == size;
+}
+
+int Decode(const std::string& spec) {
+    Source src;
+    if (!src.Open(spec))
+        return 1;
+    std::unique_ptr<SoundDecoder> decoder(Snd_OpenDecoder(src.stream.get(), 1));
+    if (!decoder) {
+        std::fprintf(stderr, "tesstool: %s: no decoder reads it\n", spec.c_str());
+        return 1;
+    }
+    const WaveFormat& f = decoder->Format();
+    std::fprintf(stderr, "tesstool: %u channels, %u Hz, %u bits\n", unsigned(f.channels),
+                 unsigned(f.samplesPerSec), unsigned(f.bitsPerSample));
+    const int bits = f.bitsPerSample;
+    // MS-ADPCM is decoded whole by one read; the others come in chunks.
+    const bool whole = dynamic_cast<AdpcmDecoder*>(decoder.get()) != nullptr;
+    if (whole && decoder->Total() > SND_MAX_WHOLE_SOUND) {
+        std::fprintf(stderr, "tesstool: %s is too long to decode\n", spec.c_str());
+        return 1;
+    }
+    std::vector<uint8_t> buffer(whole ? decoder->Total() : 64 * 1024);
+    while (uint32_t n = decoder->Read(buffer.data(), uint32_t(buffer.size()))) {
+        if (!Write(buffer.data(), n, bits)) {
+            std::fputs("tesstool: cannot write the standard output\n", stderr);
+            return 1;
+        }
+    }
+    return std::fflush(stdout) == 0 ? 0 : 1;
+}
+
+int Play(const std::string& spec, double seconds, long long loopFrom, const std::string& out) {
+    Source src;
+    if (!src.Open(spec))
+        return 1;
+    HostMixerOptions options;
+    options.device = false;
+    options.capturePath = out;
+    std::unique_ptr<HostMixer> mixer(HostMixer::Open(options));
+    if (!mixer) {
+        std::fprintf(stderr, "tesstool: cannot write %s\n", out.c_str());
+        return 1;
+    }
+    SoundBuffer::SetDevice(mixer.get(), 0);
+    int code = 0;
+    {
+        StreamSound sound;
+        if (!sound.Open(src.stream.release()) || !sound.GetBuffer()) {
+            std::fprintf(stderr, "tesstool: %s cannot be streamed\n", spec.c_str());
+            code = 1;
+        } else {
+            if (loopFrom >= 0)
+                sound.PlayLoopFrom(uint32_t(loopFrom), 0);
+            else
+                sound.PlayFrom(0);
+            uint64_t frames = uint64_t(seconds * mixer->Rate() + 0.5);
+            while (frames > 0) {
+                const uint32_t n = uint32_t(frames < 65536 ? frames : 65536);
+                mixer->Render(nullptr, n);
+                frames -= n;
+            }
+            sound.Stop();
+        }
+    }
+    SoundBuffer::SetDevice(nullptr, 0);
+    mixer.reset();  // completes the WAVE file
+    return code;
+}
+
+}  // namespace
+
+int Cmd_Sound(const ToolArgs& args) {
+    if (args.size() == 2 && args[0] == "decode")
+        return Decode(args[1]);
+    if (args.size() < 2 || args[0] != "play")
+        return Usage();
+    double seconds = -1;
+    long long loopFrom = -1;
+    std::string out;
+    for (size_t i = 2; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (i + 1 >= args.size())
+            return Usage();
+        const std::string& v = args[++i];
+        char* end = nullptr;
+        if (a == "--seconds") {
+            seconds = std::strtod(v.c_str(), &end);
+            if (*end || !(seconds >= 0 && seconds <= 24 * 3600))
+                return Usage();
+        } else if (a == "--loop-from") {
+            loopFrom = std::strtoll(v.c_str(), &end, 10);
+            if (*end || loopFrom < 0 || loopFrom > 0xFFFFFFFFll)
+                return Usage();
+        } else if (a == "--out") {
+            out = v;
+        } else {
+            return Usage();
+        }
+    }
+    if (seconds < 0 || out.empty())
+        return Usage();
+    return Play(args[1], seconds, loopFrom, out);
+}
