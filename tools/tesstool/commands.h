@@ -21,6 +21,8 @@ int Cmd_Asm(const ToolArgs& args);
 // with a blend mode (cmd_gfx.cpp).
 int Cmd_Bmp(const ToolArgs& args);
 int Cmd_Blit(const ToolArgs& args);
+// movie: play a movie headless through the movie player (cmd_movie.cpp).
+int Cmd_Movie(const ToolArgs& args);
 // sound: decode a sound file, play one through the streamed path into a
 // WAVE file (cmd_sound.cpp).
 int Cmd_Sound(const ToolArgs& args);

@@ -26,6 +26,7 @@ const Command kCommands[] = {
     {"asm", Cmd_Asm, "assemble the text form of a compiled script"},
     {"bmp", Cmd_Bmp, "print the pixels of a BMP converted to 5-6-5 or 5-5-5"},
     {"blit", Cmd_Blit, "draw a BMP onto another with a blend mode, write a BMP"},
+    {"movie", Cmd_Movie, "play a movie headless, write its pictures and sound"},
     {"sound", Cmd_Sound, "decode a sound file; stream one through the mixer into a WAVE"},
 };
 
