@@ -1,8 +1,6 @@
 // tesstool movie: plays a movie headless through the program's movie player,
 // on the virtual clock, and writes what it shows and sounds.
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -16,6 +14,7 @@
 #include "platform/sound/movie.h"
 #include "platform/sound/soundbuffer.h"
 #include "tools/tesstool/commands.h"
+#include "tools/tesstool/source.h"
 
 namespace {
 
@@ -34,49 +33,6 @@ int Usage() {
         "'complete T FRAMES' when the player first reports the end.\n",
         stderr);
     return 2;
-}
-
-bool IsFile(const std::string& path) {
-    struct stat st;
-    return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
-// A program path (Shift-JIS, '\' separators) from a command-line path.
-std::string ProgramPath(const std::string& utf8) {
-    std::string sjis = Host_Utf8ToSjis(utf8);
-    // '/' is never the second byte of a Shift-JIS character.
-    std::replace(sjis.begin(), sjis.end(), '/', '\\');
-    return sjis;
-}
-
-// Fills archive with the movie's source and sets *name to its entry.
-int OpenSource(const std::string& arg, PacArchive* archive, std::string* name) {
-    archive->Init();
-    if (IsFile(arg)) {
-        const std::string path = ProgramPath(arg);
-        if (Host_SjisToUtf8(Host_Utf8ToSjis(arg)) != arg) {
-            std::fprintf(stderr, "tesstool: %s has no Shift-JIS name\n", arg.c_str());
-            return 0;
-        }
-        if (!archive->AddFile(path.c_str())) {
-            std::fprintf(stderr, "tesstool: cannot use %s as a movie file\n", arg.c_str());
-            return 0;
-        }
-        *name = archive->FirstEntry()->name;
-        return 1;
-    }
-    const size_t colon = arg.rfind(':');
-    if (colon == std::string::npos || colon == 0 || colon + 1 == arg.size()) {
-        std::fprintf(stderr, "tesstool: no file %s\n", arg.c_str());
-        return 0;
-    }
-    const std::string pac = arg.substr(0, colon);
-    if (!archive->OpenPac(ProgramPath(pac).c_str())) {
-        std::fprintf(stderr, "tesstool: %s is not a readable PAC file\n", pac.c_str());
-        return 0;
-    }
-    *name = Host_Utf8ToSjis(arg.substr(colon + 1));
-    return 1;
 }
 
 bool ParseMs(const std::string& s, int32_t* out) {
@@ -118,7 +74,7 @@ int Cmd_Movie(const ToolArgs& args) {
 
     PacArchive archive;
     std::string name;
-    if (!OpenSource(source, &archive, &name))
+    if (!Tool_OpenSource(source, &archive, &name))
         return 1;
 
     uint32_t fullScreen = 0;

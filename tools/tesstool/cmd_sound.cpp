@@ -1,8 +1,6 @@
 // tesstool sound: a sound file decoded by the program's decoders, and a
 // sound played through the streamed path and the mixer into a WAVE file.
 
-#include <sys/stat.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -17,6 +15,7 @@
 #include "platform/sound/soundbuffer.h"
 #include "platform/sound/stream.h"
 #include "tools/tesstool/commands.h"
+#include "tools/tesstool/source.h"
 
 namespace {
 
@@ -34,29 +33,18 @@ int Usage() {
     return 2;
 }
 
-// A stream on a disk file, or on an archive entry given as PAC:NAME (a
-// path that names an existing file is always a file).
+// A stream on a disk file, or on an archive entry given as PAC:NAME.
 struct Source {
     PacArchive archive;
     std::unique_ptr<DataStream> stream = std::make_unique<DataStream>();
 
-    int Open(const std::string& spec) {
-        struct stat st;
-        const size_t colon = spec.rfind(':');
-        if (stat(spec.c_str(), &st) == 0 || colon == std::string::npos) {
-            if (stream->OpenFile(Host_Utf8ToSjis(spec).c_str(), 0))
-                return 1;
-            std::fprintf(stderr, "tesstool: cannot open %s\n", spec.c_str());
+    int Open(const std::string& arg) {
+        std::string name;
+        if (!Tool_OpenSource(arg, &archive, &name))
             return 0;
-        }
-        const std::string pac = spec.substr(0, colon), name = spec.substr(colon + 1);
-        if (!archive.OpenPac(Host_Utf8ToSjis(pac).c_str())) {
-            std::fprintf(stderr, "tesstool: %s is not a readable PAC file\n", pac.c_str());
-            return 0;
-        }
-        if (stream->OpenEntry(&archive, Host_Utf8ToSjis(name).c_str()))
+        if (stream->OpenEntry(&archive, name.c_str()))
             return 1;
-        std::fprintf(stderr, "tesstool: %s: no readable entry %s\n", pac.c_str(), name.c_str());
+        std::fprintf(stderr, "tesstool: %s: no readable entry\n", arg.c_str());
         return 0;
     }
 };
@@ -74,13 +62,13 @@ int Write(const uint8_t* data, size_t size, int bits) {
     return std::fwrite(data, 1, size, stdout) == size;
 }
 
-int Decode(const std::string& spec) {
+int Decode(const std::string& source) {
     Source src;
-    if (!src.Open(spec))
+    if (!src.Open(source))
         return 1;
     std::unique_ptr<SoundDecoder> decoder(Snd_OpenDecoder(src.stream.get(), 1));
     if (!decoder) {
-        std::fprintf(stderr, "tesstool: %s: no decoder reads it\n", spec.c_str());
+        std::fprintf(stderr, "tesstool: %s: no decoder reads it\n", source.c_str());
         return 1;
     }
     const WaveFormat& f = decoder->Format();
@@ -90,7 +78,7 @@ int Decode(const std::string& spec) {
     // MS-ADPCM is decoded whole by one read; the others come in chunks.
     const bool whole = dynamic_cast<AdpcmDecoder*>(decoder.get()) != nullptr;
     if (whole && decoder->Total() > SND_MAX_WHOLE_SOUND) {
-        std::fprintf(stderr, "tesstool: %s is too long to decode\n", spec.c_str());
+        std::fprintf(stderr, "tesstool: %s is too long to decode\n", source.c_str());
         return 1;
     }
     std::vector<uint8_t> buffer(whole ? decoder->Total() : 64 * 1024);
@@ -103,9 +91,9 @@ int Decode(const std::string& spec) {
     return std::fflush(stdout) == 0 ? 0 : 1;
 }
 
-int Play(const std::string& spec, double seconds, long long loopFrom, const std::string& out) {
+int Play(const std::string& source, double seconds, long long loopFrom, const std::string& out) {
     Source src;
-    if (!src.Open(spec))
+    if (!src.Open(source))
         return 1;
     HostMixerOptions options;
     options.device = false;
@@ -120,7 +108,7 @@ int Play(const std::string& spec, double seconds, long long loopFrom, const std:
     {
         StreamSound sound;
         if (!sound.Open(src.stream.release()) || !sound.GetBuffer()) {
-            std::fprintf(stderr, "tesstool: %s cannot be streamed\n", spec.c_str());
+            std::fprintf(stderr, "tesstool: %s cannot be streamed\n", source.c_str());
             code = 1;
         } else {
             if (loopFrom >= 0)
