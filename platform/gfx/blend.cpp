@@ -79,24 +79,6 @@ void FillSub(uint8_t (&table)[Levels][Size][Size]) {
     }
 }
 
-// The source rectangle of a blit: the given one when it lies inside the
-// source, the whole source when none is given.
-bool SourceRect(const Surface* src, const Rect* given, Rect* out) {
-    if (!src) {
-        return false;
-    }
-    if (!given) {
-        *out = {0, 0, src->width, src->height};
-        return true;
-    }
-    if (given->left < 0 || given->top < 0 || given->right > src->width ||
-        given->bottom > src->height || given->left >= given->right || given->top >= given->bottom) {
-        return false;
-    }
-    *out = *given;
-    return true;
-}
-
 int32_t Saturate(int64_t value) {
     return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
 }
@@ -117,7 +99,7 @@ int Scaled(Surface* dst, Rect* dstRect, const Surface* src, const Rect* srcRect,
 int FillAt(Surface* dst, int32_t x, int32_t y, const Surface* src, const Rect* srcRect,
            uint32_t colour) {
     Rect r;
-    if (!dst || !SourceRect(src, srcRect, &r)) {
+    if (!dst || !Blt_SourceRect(src, srcRect, &r)) {
         return 0;
     }
     Rect area = {x, y, Saturate(int64_t(x) + (r.right - r.left)),
@@ -399,7 +381,7 @@ int Blt_Darken(Surface* dst, int32_t x, int32_t y, const Surface* src, const Rec
                int32_t level, BlendMode, uint32_t keyed) {
     level = std::clamp(level, 0, 31);
     Rect r;
-    if (!dst || !SourceRect(src, srcRect, &r)) {
+    if (!dst || !Blt_SourceRect(src, srcRect, &r)) {
         return 0;
     }
     // Only the destination's bounds clip, and nothing mirrors.
@@ -422,7 +404,7 @@ int Blt_Darken(Surface* dst, int32_t x, int32_t y, const Surface* src, const Rec
 int Blt_DarkenScaled(Surface* dst, Rect* dstRect, const Surface* src, const Rect* srcRect,
                      int32_t level, BlendMode mode, uint32_t) {
     Rect r;
-    if (!dst || !SourceRect(src, srcRect, &r)) {
+    if (!dst || !Blt_SourceRect(src, srcRect, &r)) {
         return 0;
     }
     Surface* temp = Surf_Create(r.right - r.left, r.bottom - r.top, SURF_SYSTEMMEMORY);

@@ -83,21 +83,6 @@ bool ClipStretchAxis(int64_t& dLo, int64_t& dHi, int64_t& sLo, int64_t& sHi, int
     return dLo < dHi && sLo < sHi;
 }
 
-// The source rectangle of a blit: the given one when it lies inside the
-// source, the whole source when none is given.
-bool SourceRect(const Surface* src, const Rect* given, Rect* out) {
-    if (!given) {
-        *out = {0, 0, src->width, src->height};
-        return true;
-    }
-    if (given->left < 0 || given->top < 0 || given->right > src->width ||
-        given->bottom > src->height || given->left >= given->right || given->top >= given->bottom) {
-        return false;
-    }
-    *out = *given;
-    return true;
-}
-
 // Copies source rectangle s of src onto destination rectangle d of dst, both
 // inside their surfaces. Unscaled, pixel for pixel. Scaled, the columns and
 // rows step by the rule of the software scaled blitters (Blt_MakeSteps):
@@ -209,7 +194,7 @@ int BlitAt(Surface* dst, int32_t x, int32_t y, const Surface* src, const Rect* s
         return 0;
     }
     Rect s;
-    if (!SourceRect(src, srcRect, &s)) {
+    if (!Blt_SourceRect(src, srcRect, &s)) {
         return 0;
     }
     SurfaceDesc desc;
@@ -284,7 +269,7 @@ int Blt_Stretch(Surface* dst, const Rect* dstRect, const Surface* src, const Rec
         return 0;
     }
     Rect s;
-    if (!SourceRect(src, srcRect, &s)) {
+    if (!Blt_SourceRect(src, srcRect, &s)) {
         return 0;
     }
     Rect d = dstRect ? *dstRect : Rect{0, 0, dst->width, dst->height};

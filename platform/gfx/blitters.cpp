@@ -428,19 +428,6 @@ Scratch<uint16_t> CopyScratch;   // the source rectangle of a blit within one su
 Scratch<uint32_t> StepScratch;   // the column steps of a scaled blit
 Scratch<int32_t> ColumnScratch;  // the source column of each destination column
 
-bool SourceRectOf(const Surface* src, const Rect* given, Rect* out) {
-    if (!given) {
-        *out = {0, 0, src->width, src->height};
-        return true;
-    }
-    if (given->left < 0 || given->top < 0 || given->right > src->width ||
-        given->bottom > src->height || given->left >= given->right || given->top >= given->bottom) {
-        return false;
-    }
-    *out = *given;
-    return true;
-}
-
 // Both surfaces locked for the length of a blit. Locking does not change
 // the source's pixels, so a const source is locked through a cast.
 class LockPair {
@@ -513,6 +500,22 @@ inline bool Is555(const SurfaceDesc& desc) {
 }
 
 }  // namespace
+
+bool Blt_SourceRect(const Surface* src, const Rect* given, Rect* out) {
+    if (!src) {
+        return false;
+    }
+    if (!given) {
+        *out = {0, 0, src->width, src->height};
+        return true;
+    }
+    if (given->left < 0 || given->top < 0 || given->right > src->width ||
+        given->bottom > src->height || given->left >= given->right || given->top >= given->bottom) {
+        return false;
+    }
+    *out = *given;
+    return true;
+}
 
 // ---------------------------------------------------------------------------
 // Operations
@@ -664,7 +667,7 @@ int Blt_FrameUnscaled(Surface* dst, int32_t x, int32_t y, const Surface* src, co
         return 0;
     }
     Rect r;
-    if (!SourceRectOf(src, srcRect, &r)) {
+    if (!Blt_SourceRect(src, srcRect, &r)) {
         return 0;
     }
     SurfaceDesc desc;
@@ -717,7 +720,7 @@ int Blt_FrameScaled(Surface* dst, Rect* dstRect, const Surface* src, const Rect*
         return 0;
     }
     Rect r;
-    if (!SourceRectOf(src, srcRect, &r)) {
+    if (!Blt_SourceRect(src, srcRect, &r)) {
         return 0;
     }
     Rect d = dstRect ? *dstRect : Rect{0, 0, dst->width, dst->height};
