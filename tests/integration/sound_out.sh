@@ -32,7 +32,9 @@ pass "MS-ADPCM decode from an archive"
 "$TESSTOOL" sound play tone.wav --seconds 2 --loop-from 0 --out loop.wav || fail "play exited $?"
 [ "$(wav_u32 loop.wav 24)" = 44100 ] || fail "the capture is not at 44,100 Hz"
 [ "$(wav_u32 loop.wav 40)" = $((88200 * 4)) ] || fail "the capture does not hold 2 seconds"
-cat tone.raw tone.raw tone.raw | head -c $((88200 * 4)) > want.raw
+# (Through a file: cat into an early-closing head may die of SIGPIPE.)
+cat tone.raw tone.raw tone.raw > three.raw
+head -c $((88200 * 4)) three.raw > want.raw
 wav_data loop.wav | cmp -s - want.raw || fail "the looped capture differs"
 # Once: the tone, then silence.
 "$TESSTOOL" sound play tone.wav --seconds 1 --out once.wav || fail "play once exited $?"
