@@ -681,7 +681,13 @@ int Host_GetMessage(HostMsg* msg) {
         if (host_detail::InputScriptTakeNext())
             continue;
         if (!s.sdlVideo) {
-            // Headless: nothing can arrive; an empty message, at once.
+            // Headless: nothing can arrive but a signal; an empty message
+            // after a short real-time rest (a signal cuts it short), so
+            // that a program standing still does not burn a core.
+            struct timespec rest = {0, 10 * 1000 * 1000};
+            nanosleep(&rest, nullptr);
+            Pump();
+            if (Front(&m)) break;
             if (msg) *msg = HostMsg{};
             return 1;
         }

@@ -88,3 +88,16 @@ grep -qF "bad2.txt: line 2: frame 3 comes after frame 5" errb2.txt \
 "$TESSALINE" --headless --input missing.txt 2>/dev/null && fail "missing script accepted"
 "$TESSALINE" --headless --input 2>/dev/null && fail "--input without a file accepted"
 pass "bad scripts refused"
+
+# A window left without focus stands still (no frame runs) until a close
+# request arrives: SIGTERM still ends it through the normal shutdown.
+printf '1 focus 0\n' >still.txt
+"$TESSALINE" --headless --input still.txt --trace ts.txt 2>/dev/null &
+still=$!
+for _ in $(seq 100); do grep -q "input focus 0" ts.txt 2>/dev/null && break; sleep 0.1; done
+expect_line ts.txt "1 input focus 0"
+kill -TERM "$still"
+wait "$still" || fail "the inactive game exited $? after SIGTERM"
+grep -qF "debug  ( 終了 ) " ts.txt || fail "no shutdown of the inactive game"
+! grep -qE '^([2-9]|[1-9][0-9]+) ' ts.txt || fail "frames ran without focus: $(cat ts.txt)"
+pass "inactive window stands still until closed"
