@@ -31,5 +31,9 @@ void SCR_PollWait() {}
 void SCR_Suspend() {}
 void SCR_Resume() {}
 
-int BattleReadyMode::Frame() { return 2; }
-int ScenarioBattleMode::Frame() { return 2; }
+int BattleReadyMode::Frame() {
+    return 2;
+}
+int ScenarioBattleMode::Frame() {
+    return 2;
+}

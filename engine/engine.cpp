@@ -17,8 +17,12 @@ void TASK_MousePick(int32_t, int32_t) {}
 
 void Spr_Init() {}
 void Spr_Shutdown() {}
-int32_t Spr_FindFree() { return -1; }
-int Spr_Load(int32_t, const char*, int32_t) { return 0; }
+int32_t Spr_FindFree() {
+    return -1;
+}
+int Spr_Load(int32_t, const char*, int32_t) {
+    return 0;
+}
 void Spr_Free(int32_t, int32_t) {}
 void SprObj_AnimateAll() {}
 
@@ -27,11 +31,14 @@ void SurfSlot_RestoreAll() {}
 void SurfSlot_ReleaseAll() {}
 
 void Scene_Present() {
-    if (SkipDraw) return;
+    if (SkipDraw)
+        return;
     DD_Present();
 }
 
-int Db_Load(const char*) { return 1; }
+int Db_Load(const char*) {
+    return 1;
+}
 void Db_FreeAll() {}
 
 void Se_SetVolume(int32_t) {}

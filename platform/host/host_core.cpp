@@ -8,6 +8,7 @@
 
 #include <SDL.h>
 
+#include <sched.h>
 #include <array>
 #include <atomic>
 #include <cerrno>
@@ -15,10 +16,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <deque>
 #include <mutex>
-#include <ctime>
-#include <sched.h>
 #include <vector>
 
 using namespace host_detail;
@@ -54,8 +54,10 @@ struct HostState {
     std::vector<HostWindow*> windows;    // alive
     std::vector<HostWindow*> graveyard;  // destroyed, freed by Host_Quit
     ~HostState() {
-        for (HostWindow* w : windows) delete w;
-        for (HostWindow* w : graveyard) delete w;
+        for (HostWindow* w : windows)
+            delete w;
+        for (HostWindow* w : graveyard)
+            delete w;
     }
     std::deque<HostMsg> queue;
     bool quitPosted = false;
@@ -77,7 +79,9 @@ HostState& S() {
 
 volatile sig_atomic_t g_sigterm = 0;
 
-void OnSigterm(int) { g_sigterm = 1; }
+void OnSigterm(int) {
+    g_sigterm = 1;
+}
 
 HostWindow* MainWindow() {
     HostState& s = S();
@@ -85,9 +89,11 @@ HostWindow* MainWindow() {
 }
 
 bool Alive(HostWindow* w) {
-    if (!w) return false;
+    if (!w)
+        return false;
     for (HostWindow* x : S().windows)
-        if (x == w) return true;
+        if (x == w)
+            return true;
     return false;
 }
 
@@ -102,7 +108,8 @@ std::atomic<uint32_t> g_realOffset{0};  // added to the milliseconds since start
 // Host_Init, so that tests can start just before the wrap of the timer.
 bool ParseClockStart(uint32_t* start) {
     std::string v = Env("TESSALINE_CLOCK_START");
-    if (v.empty()) return false;
+    if (v.empty())
+        return false;
     *start = (uint32_t)strtoull(v.c_str(), nullptr, 0);
     return true;
 }
@@ -128,7 +135,9 @@ void SleepMs(int32_t ms) {
     }
 }
 
-uint32_t RealNow() { return (uint32_t)SteadyMs() + g_realOffset.load(); }
+uint32_t RealNow() {
+    return (uint32_t)SteadyMs() + g_realOffset.load();
+}
 
 struct ClockStart {
     ClockStart() { SteadyMs(); }  // the real clock counts from process start
@@ -145,42 +154,72 @@ std::atomic<uint32_t> g_traceFrame{0};
 // Keys: virtual-key code -> SDL scancode.
 
 SDL_Scancode ScancodeOf(uint32_t vk) {
-    if (vk >= 'A' && vk <= 'Z') return (SDL_Scancode)(SDL_SCANCODE_A + (vk - 'A'));
-    if (vk >= '1' && vk <= '9') return (SDL_Scancode)(SDL_SCANCODE_1 + (vk - '1'));
-    if (vk == '0') return SDL_SCANCODE_0;
-    if (vk >= 0x70 && vk <= 0x7B) return (SDL_Scancode)(SDL_SCANCODE_F1 + (vk - 0x70));
+    if (vk >= 'A' && vk <= 'Z')
+        return (SDL_Scancode)(SDL_SCANCODE_A + (vk - 'A'));
+    if (vk >= '1' && vk <= '9')
+        return (SDL_Scancode)(SDL_SCANCODE_1 + (vk - '1'));
+    if (vk == '0')
+        return SDL_SCANCODE_0;
+    if (vk >= 0x70 && vk <= 0x7B)
+        return (SDL_Scancode)(SDL_SCANCODE_F1 + (vk - 0x70));
     switch (vk) {
-    case 0x08: return SDL_SCANCODE_BACKSPACE;
-    case 0x09: return SDL_SCANCODE_TAB;
-    case 0x0D: return SDL_SCANCODE_RETURN;
-    case 0x10: return SDL_SCANCODE_LSHIFT;
-    case 0x11: return SDL_SCANCODE_LCTRL;
-    case 0x12: return SDL_SCANCODE_LALT;
-    case VK_NONCONVERT: return SDL_SCANCODE_INTERNATIONAL5;
-    case 0x1C: return SDL_SCANCODE_INTERNATIONAL4;  // VK_CONVERT
-    case VK_ESCAPE: return SDL_SCANCODE_ESCAPE;
-    case 0x20: return SDL_SCANCODE_SPACE;
-    case 0x21: return SDL_SCANCODE_PAGEUP;
-    case 0x22: return SDL_SCANCODE_PAGEDOWN;
-    case 0x23: return SDL_SCANCODE_END;
-    case 0x24: return SDL_SCANCODE_HOME;
-    case 0x25: return SDL_SCANCODE_LEFT;
-    case 0x26: return SDL_SCANCODE_UP;
-    case 0x27: return SDL_SCANCODE_RIGHT;
-    case 0x28: return SDL_SCANCODE_DOWN;
-    case 0x2D: return SDL_SCANCODE_INSERT;
-    case 0x2E: return SDL_SCANCODE_DELETE;
-    case 0xA0: return SDL_SCANCODE_LSHIFT;
-    case 0xA1: return SDL_SCANCODE_RSHIFT;
-    case 0xA2: return SDL_SCANCODE_LCTRL;
-    case 0xA3: return SDL_SCANCODE_RCTRL;
-    default: return SDL_SCANCODE_UNKNOWN;
+        case 0x08:
+            return SDL_SCANCODE_BACKSPACE;
+        case 0x09:
+            return SDL_SCANCODE_TAB;
+        case 0x0D:
+            return SDL_SCANCODE_RETURN;
+        case 0x10:
+            return SDL_SCANCODE_LSHIFT;
+        case 0x11:
+            return SDL_SCANCODE_LCTRL;
+        case 0x12:
+            return SDL_SCANCODE_LALT;
+        case VK_NONCONVERT:
+            return SDL_SCANCODE_INTERNATIONAL5;
+        case 0x1C:
+            return SDL_SCANCODE_INTERNATIONAL4;  // VK_CONVERT
+        case VK_ESCAPE:
+            return SDL_SCANCODE_ESCAPE;
+        case 0x20:
+            return SDL_SCANCODE_SPACE;
+        case 0x21:
+            return SDL_SCANCODE_PAGEUP;
+        case 0x22:
+            return SDL_SCANCODE_PAGEDOWN;
+        case 0x23:
+            return SDL_SCANCODE_END;
+        case 0x24:
+            return SDL_SCANCODE_HOME;
+        case 0x25:
+            return SDL_SCANCODE_LEFT;
+        case 0x26:
+            return SDL_SCANCODE_UP;
+        case 0x27:
+            return SDL_SCANCODE_RIGHT;
+        case 0x28:
+            return SDL_SCANCODE_DOWN;
+        case 0x2D:
+            return SDL_SCANCODE_INSERT;
+        case 0x2E:
+            return SDL_SCANCODE_DELETE;
+        case 0xA0:
+            return SDL_SCANCODE_LSHIFT;
+        case 0xA1:
+            return SDL_SCANCODE_RSHIFT;
+        case 0xA2:
+            return SDL_SCANCODE_LCTRL;
+        case 0xA3:
+            return SDL_SCANCODE_RCTRL;
+        default:
+            return SDL_SCANCODE_UNKNOWN;
     }
 }
 
 uint32_t VkOfScancode(SDL_Scancode sc) {
     for (uint32_t vk = 1; vk < 256; ++vk)
-        if (ScancodeOf(vk) == sc) return vk;
+        if (ScancodeOf(vk) == sc)
+            return vk;
     return 0;
 }
 
@@ -188,11 +227,13 @@ uint32_t VkOfScancode(SDL_Scancode sc) {
 // Messages.
 
 void Enqueue(HostWindow* w, uint32_t message, uintptr_t wParam, intptr_t lParam) {
-    if (w && !Alive(w)) return;  // a destroyed window gets nothing
+    if (w && !Alive(w))
+        return;  // a destroyed window gets nothing
     HostState& s = S();
     if (message == WM_PAINT) {
         for (const HostMsg& m : s.queue)
-            if (m.window == w && m.message == WM_PAINT) return;  // one paint is enough
+            if (m.window == w && m.message == WM_PAINT)
+                return;  // one paint is enough
     }
     HostMsg m;
     m.window = w;
@@ -204,53 +245,74 @@ void Enqueue(HostWindow* w, uint32_t message, uintptr_t wParam, intptr_t lParam)
 
 HostWindow* WindowOfId(uint32_t id) {
     for (HostWindow* w : S().windows)
-        if (w->sdl && SDL_GetWindowID(w->sdl) == id) return w;
+        if (w->sdl && SDL_GetWindowID(w->sdl) == id)
+            return w;
     return MainWindow();
 }
 
 void Translate(const SDL_Event& e) {
     host_detail::InputOnEvent(e);  // keyboard, mouse, focus and joystick state
     switch (e.type) {
-    case SDL_QUIT:
-        if (HostWindow* w = MainWindow()) Enqueue(w, WM_CLOSE, 0, 0);
-        else Host_PostQuitMessage(0);
-        break;
-    case SDL_WINDOWEVENT: {
-        HostWindow* w = WindowOfId(e.window.windowID);
-        if (!w) break;
-        switch (e.window.event) {
-        case SDL_WINDOWEVENT_CLOSE: Enqueue(w, WM_CLOSE, 0, 0); break;
-        case SDL_WINDOWEVENT_FOCUS_GAINED: Enqueue(w, WM_ACTIVATE, 1, 0); break;
-        case SDL_WINDOWEVENT_FOCUS_LOST: Enqueue(w, WM_ACTIVATE, 0, 0); break;
-        case SDL_WINDOWEVENT_EXPOSED: Enqueue(w, WM_PAINT, 0, 0); break;
-        default: break;
+        case SDL_QUIT:
+            if (HostWindow* w = MainWindow())
+                Enqueue(w, WM_CLOSE, 0, 0);
+            else
+                Host_PostQuitMessage(0);
+            break;
+        case SDL_WINDOWEVENT: {
+            HostWindow* w = WindowOfId(e.window.windowID);
+            if (!w)
+                break;
+            switch (e.window.event) {
+                case SDL_WINDOWEVENT_CLOSE:
+                    Enqueue(w, WM_CLOSE, 0, 0);
+                    break;
+                case SDL_WINDOWEVENT_FOCUS_GAINED:
+                    Enqueue(w, WM_ACTIVATE, 1, 0);
+                    break;
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                    Enqueue(w, WM_ACTIVATE, 0, 0);
+                    break;
+                case SDL_WINDOWEVENT_EXPOSED:
+                    Enqueue(w, WM_PAINT, 0, 0);
+                    break;
+                default:
+                    break;
+            }
+            break;
         }
-        break;
-    }
-    case SDL_KEYDOWN: {
-        HostWindow* w = WindowOfId(e.key.windowID);
-        if (!w) break;
-        uint32_t vk = VkOfScancode(e.key.keysym.scancode);
-        if (vk) Enqueue(w, WM_KEYDOWN, vk, e.key.repeat ? (intptr_t)0x40000001 : 1);
-        break;
-    }
-    case SDL_MOUSEWHEEL: {
-        HostWindow* w = WindowOfId(e.wheel.windowID);
-        if (!w) break;
-        int notches = e.wheel.y;
-        if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) notches = -notches;
-        if (notches == 0) break;
-        int delta = notches * 120;
-        if (delta > 32767) delta = 32767;
-        if (delta < -32768) delta = -32768;
-        int mx = 0, my = 0;
-        SDL_GetGlobalMouseState(&mx, &my);
-        uintptr_t wParam = (uintptr_t)((uint32_t)(uint16_t)(int16_t)delta << 16);
-        intptr_t lParam = (intptr_t)(((uint32_t)(uint16_t)my << 16) | (uint16_t)mx);
-        Enqueue(w, WM_MOUSEWHEEL, wParam, lParam);
-        break;
-    }
-    default: break;
+        case SDL_KEYDOWN: {
+            HostWindow* w = WindowOfId(e.key.windowID);
+            if (!w)
+                break;
+            uint32_t vk = VkOfScancode(e.key.keysym.scancode);
+            if (vk)
+                Enqueue(w, WM_KEYDOWN, vk, e.key.repeat ? (intptr_t)0x40000001 : 1);
+            break;
+        }
+        case SDL_MOUSEWHEEL: {
+            HostWindow* w = WindowOfId(e.wheel.windowID);
+            if (!w)
+                break;
+            int notches = e.wheel.y;
+            if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED)
+                notches = -notches;
+            if (notches == 0)
+                break;
+            int delta = notches * 120;
+            if (delta > 32767)
+                delta = 32767;
+            if (delta < -32768)
+                delta = -32768;
+            int mx = 0, my = 0;
+            SDL_GetGlobalMouseState(&mx, &my);
+            uintptr_t wParam = (uintptr_t)((uint32_t)(uint16_t)(int16_t)delta << 16);
+            intptr_t lParam = (intptr_t)(((uint32_t)(uint16_t)my << 16) | (uint16_t)mx);
+            Enqueue(w, WM_MOUSEWHEEL, wParam, lParam);
+            break;
+        }
+        default:
+            break;
     }
 }
 
@@ -260,24 +322,30 @@ void Pump() {
     HostState& s = S();
     if (g_sigterm) {
         g_sigterm = 0;
-        if (HostWindow* w = MainWindow()) Enqueue(w, WM_CLOSE, 0, 0);
-        else Host_PostQuitMessage(0);
+        if (HostWindow* w = MainWindow())
+            Enqueue(w, WM_CLOSE, 0, 0);
+        else
+            Host_PostQuitMessage(0);
     }
     if (s.sdlVideo) {
         SDL_Event e;
-        while (SDL_PollEvent(&e)) Translate(e);
+        while (SDL_PollEvent(&e))
+            Translate(e);
     }
     // Drop what is addressed to a window destroyed since it was posted.
     for (auto it = s.queue.begin(); it != s.queue.end();) {
-        if (it->window && !Alive(it->window)) it = s.queue.erase(it);
-        else ++it;
+        if (it->window && !Alive(it->window))
+            it = s.queue.erase(it);
+        else
+            ++it;
     }
 }
 
 bool Front(HostMsg* msg) {
     HostState& s = S();
     if (!s.queue.empty()) {
-        if (msg) *msg = s.queue.front();
+        if (msg)
+            *msg = s.queue.front();
         return true;
     }
     if (s.quitPosted) {
@@ -295,9 +363,12 @@ bool Front(HostMsg* msg) {
 // Windows over SDL.
 
 void DestroySdl(HostWindow* w) {
-    if (w->texture) SDL_DestroyTexture(w->texture);
-    if (w->renderer) SDL_DestroyRenderer(w->renderer);
-    if (w->sdl) SDL_DestroyWindow(w->sdl);
+    if (w->texture)
+        SDL_DestroyTexture(w->texture);
+    if (w->renderer)
+        SDL_DestroyRenderer(w->renderer);
+    if (w->sdl)
+        SDL_DestroyWindow(w->sdl);
     w->texture = nullptr;
     w->renderer = nullptr;
     w->sdl = nullptr;
@@ -329,7 +400,8 @@ void host_detail::PostToMainWindow(uint32_t message, uintptr_t wParam, intptr_t 
 
 int Host_Init(const HostOptions& options) {
     HostState& s = S();
-    if (s.initialized) Host_Quit();
+    if (s.initialized)
+        Host_Quit();
     s.headless = options.headless;
     s.msgboxAnswer = options.msgboxAnswer;
     s.queue.clear();
@@ -338,12 +410,14 @@ int Host_Init(const HostOptions& options) {
 
     {
         std::lock_guard<std::mutex> lock(g_traceMutex);
-        if (g_traceFile) fclose(g_traceFile);
+        if (g_traceFile)
+            fclose(g_traceFile);
         g_traceFile = nullptr;
         if (!options.tracePath.empty()) {
             g_traceFile = fopen(options.tracePath.c_str(), "w");
             if (!g_traceFile)
-                fprintf(stderr, "tessaline: cannot open the trace file %s\n", options.tracePath.c_str());
+                fprintf(stderr, "tessaline: cannot open the trace file %s\n",
+                        options.tracePath.c_str());
         }
     }
 
@@ -357,7 +431,8 @@ int Host_Init(const HostOptions& options) {
         g_virtualNow = start;
     } else {
         g_clockVirtual = false;
-        if (haveStart) g_realOffset = start - (uint32_t)SteadyMs();
+        if (haveStart)
+            g_realOffset = start - (uint32_t)SteadyMs();
     }
 
     if (s.headless) {
@@ -366,7 +441,8 @@ int Host_Init(const HostOptions& options) {
         sigemptyset(&sa.sa_mask);
         sa.sa_flags = SA_RESTART;
         g_sigterm = 0;
-        if (sigaction(SIGTERM, &sa, &s.oldSigterm) == 0) s.oldSigtermSaved = true;
+        if (sigaction(SIGTERM, &sa, &s.oldSigterm) == 0)
+            s.oldSigtermSaved = true;
     } else {
         setenv("SDL_VIDEO_X11_WMCLASS", "Tessaline ", 1);
         SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
@@ -410,7 +486,8 @@ void Host_Quit() {
     // Destroyed windows are kept until here, so that no new window takes the
     // address of one destroyed in the same session (a stale pointer is never
     // read: every function first looks it up among the live windows).
-    for (HostWindow* w : s.graveyard) delete w;
+    for (HostWindow* w : s.graveyard)
+        delete w;
     s.graveyard.clear();
     s.queue.clear();
     s.quitPosted = false;
@@ -418,7 +495,8 @@ void Host_Quit() {
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         SDL_Quit();
         s.sdlVideo = false;
-        if (s.x11) X11KeysClose();
+        if (s.x11)
+            X11KeysClose();
         s.x11 = false;
     }
     if (s.oldSigtermSaved) {
@@ -427,7 +505,8 @@ void Host_Quit() {
     }
     {
         std::lock_guard<std::mutex> lock(g_traceMutex);
-        if (g_traceFile) fclose(g_traceFile);
+        if (g_traceFile)
+            fclose(g_traceFile);
         g_traceFile = nullptr;
     }
     s.keyOverride.fill(-1);
@@ -435,12 +514,16 @@ void Host_Quit() {
     s.headless = true;
 }
 
-bool Host_IsHeadless() { return S().headless; }
+bool Host_IsHeadless() {
+    return S().headless;
+}
 
 // ===========================================================================
 // Clock.
 
-uint32_t Host_TimeMs() { return g_clockVirtual ? g_virtualNow.load() : RealNow(); }
+uint32_t Host_TimeMs() {
+    return g_clockVirtual ? g_virtualNow.load() : RealNow();
+}
 
 void Host_WaitUntil(uint32_t due) {
     if (g_clockVirtual) {
@@ -452,24 +535,34 @@ void Host_WaitUntil(uint32_t due) {
     while (true) {
         uint32_t now = RealNow();
         int32_t left = (int32_t)(due - now);
-        if (left <= 0) return;
+        if (left <= 0)
+            return;
         if (g_clockVirtual) {  // switched meanwhile
             Host_WaitUntil(due);
             return;
         }
-        if (left > 1) SleepMs(left - 1);
-        else sched_yield();
+        if (left > 1)
+            SleepMs(left - 1);
+        else
+            sched_yield();
     }
 }
 
-void Host_SetVirtualClock(uint32_t now) { g_virtualNow = now; }
+void Host_SetVirtualClock(uint32_t now) {
+    g_virtualNow = now;
+}
 
-void Host_AdvanceClock(uint32_t ms) { g_virtualNow += ms; }
+void Host_AdvanceClock(uint32_t ms) {
+    g_virtualNow += ms;
+}
 
-bool Host_ClockIsVirtual() { return g_clockVirtual; }
+bool Host_ClockIsVirtual() {
+    return g_clockVirtual;
+}
 
 void Host_SetClockVirtual(bool on) {
-    if (on == g_clockVirtual) return;
+    if (on == g_clockVirtual)
+        return;
     if (on) {
         g_virtualNow = RealNow();
     } else {
@@ -516,13 +609,16 @@ HostWindow* Host_CreateWindow(const char* className, const char* title, HostWndP
 }
 
 void Host_DestroyWindow(HostWindow* window) {
-    if (!Alive(window) || window->destroying) return;
+    if (!Alive(window) || window->destroying)
+        return;
     HostState& s = S();
     // The window still exists while its procedure handles WM_DESTROY; a
     // destroy asked for from inside that does nothing more.
     window->destroying = true;
-    if (window->proc) window->proc(window, WM_DESTROY, 0, 0);
-    if (!Alive(window)) return;  // destroyed again from inside WM_DESTROY
+    if (window->proc)
+        window->proc(window, WM_DESTROY, 0, 0);
+    if (!Alive(window))
+        return;  // destroyed again from inside WM_DESTROY
     for (auto it = s.windows.begin(); it != s.windows.end(); ++it) {
         if (*it == window) {
             s.windows.erase(it);
@@ -533,12 +629,16 @@ void Host_DestroyWindow(HostWindow* window) {
     window->alive = false;
     s.graveyard.push_back(window);
     for (auto it = s.queue.begin(); it != s.queue.end();) {
-        if (it->window == window) it = s.queue.erase(it);
-        else ++it;
+        if (it->window == window)
+            it = s.queue.erase(it);
+        else
+            ++it;
     }
 }
 
-bool Host_IsWindow(HostWindow* window) { return Alive(window); }
+bool Host_IsWindow(HostWindow* window) {
+    return Alive(window);
+}
 
 namespace {
 // Puts the window-mode client area at the stored position and size. The
@@ -547,17 +647,20 @@ namespace {
 // area should be. So a shown window is given a moment to settle and is placed
 // once more when the frame has become known.
 void PlaceClient(HostWindow* w) {
-    if (!w->sdl || w->fullScreen) return;
+    if (!w->sdl || w->fullScreen)
+        return;
     SDL_SetWindowSize(w->sdl, w->width, w->height);
     SDL_SetWindowPosition(w->sdl, w->x, w->y);
-    if (!(SDL_GetWindowFlags(w->sdl) & SDL_WINDOW_SHOWN)) return;
+    if (!(SDL_GetWindowFlags(w->sdl) & SDL_WINDOW_SHOWN))
+        return;
     bool again = false;
     const Uint64 end = SDL_GetTicks64() + 250;
     while (SDL_GetTicks64() < end) {
         SDL_PumpEvents();  // events stay in SDL's queue for the next peek
         int ax = 0, ay = 0;
         SDL_GetWindowPosition(w->sdl, &ax, &ay);
-        if (ax == w->x && ay == w->y) return;
+        if (ax == w->x && ay == w->y)
+            return;
         int top = 0, left = 0, bottom = 0, right = 0;
         if (!again && SDL_GetWindowBordersSize(w->sdl, &top, &left, &bottom, &right) == 0 &&
             (top || left)) {
@@ -570,38 +673,48 @@ void PlaceClient(HostWindow* w) {
 }  // namespace
 
 void Host_ShowWindow(HostWindow* window) {
-    if (!Alive(window)) return;
+    if (!Alive(window))
+        return;
     window->shown = true;
     if (window->sdl) {
         SDL_ShowWindow(window->sdl);
         SDL_RaiseWindow(window->sdl);
-        if (window->placed) PlaceClient(window);
+        if (window->placed)
+            PlaceClient(window);
     }
 }
 
 bool Host_IsMinimized(HostWindow* window) {
-    if (!Alive(window) || !window->sdl) return false;
+    if (!Alive(window) || !window->sdl)
+        return false;
     return (SDL_GetWindowFlags(window->sdl) & SDL_WINDOW_MINIMIZED) != 0;
 }
 
 void Host_SetFullScreen(HostWindow* window, bool fullScreen) {
-    if (!Alive(window)) return;
+    if (!Alive(window))
+        return;
     if (window->sdl) {
-        if (fullScreen == window->fullScreen) return;
-        if (SDL_SetWindowFullscreen(window->sdl, fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+        if (fullScreen == window->fullScreen)
+            return;
+        if (SDL_SetWindowFullscreen(window->sdl, fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) !=
+            0) {
             fprintf(stderr, "tessaline: SDL_SetWindowFullscreen failed: %s\n", SDL_GetError());
             return;
         }
     }
     window->fullScreen = fullScreen;
-    if (!fullScreen && window->placed) PlaceClient(window);
+    if (!fullScreen && window->placed)
+        PlaceClient(window);
 }
 
-bool Host_IsFullScreen(HostWindow* window) { return Alive(window) && window->fullScreen; }
+bool Host_IsFullScreen(HostWindow* window) {
+    return Alive(window) && window->fullScreen;
+}
 
 void Host_GetWindowRect(HostWindow* window, int32_t rect[4]) {
     rect[0] = rect[1] = rect[2] = rect[3] = 0;
-    if (!Alive(window)) return;
+    if (!Alive(window))
+        return;
     int x = window->x, y = window->y, w = window->width, h = window->height;
     if (window->sdl) {
         SDL_GetWindowPosition(window->sdl, &x, &y);
@@ -617,9 +730,12 @@ void Host_GetWindowRect(HostWindow* window, int32_t rect[4]) {
 }
 
 void Host_SetWindowPos(HostWindow* window, int32_t x, int32_t y, int32_t width, int32_t height) {
-    if (!Alive(window)) return;
-    if (width <= 0) width = 640;
-    if (height <= 0) height = 480;
+    if (!Alive(window))
+        return;
+    if (width <= 0)
+        width = 640;
+    if (height <= 0)
+        height = 480;
     window->x = x;
     window->y = y;
     window->width = width;
@@ -635,7 +751,8 @@ void Host_GetScreenSize(int32_t* width, int32_t* height) {
         int index = 0;
         if (HostWindow* mw = MainWindow(); mw && mw->sdl) {
             index = SDL_GetWindowDisplayIndex(mw->sdl);
-            if (index < 0) index = 0;
+            if (index < 0)
+                index = 0;
         }
         SDL_DisplayMode mode;
         if (SDL_GetDesktopDisplayMode(index, &mode) == 0) {
@@ -650,15 +767,18 @@ void Host_GetScreenSize(int32_t* width, int32_t* height) {
             h = b;
         }
     }
-    if (width) *width = w;
-    if (height) *height = h;
+    if (width)
+        *width = w;
+    if (height)
+        *height = h;
 }
 
 int Host_GetDesktopDepth() {
     std::string v = Env("TESSALINE_DESKTOP_DEPTH");
     if (!v.empty()) {
         int d = atoi(v.c_str());
-        if (d > 0) return d;
+        if (d > 0)
+            return d;
     }
     return 16;
 }
@@ -676,7 +796,8 @@ int Host_GetMessage(HostMsg* msg) {
     HostMsg m;
     while (true) {
         Pump();
-        if (Front(&m)) break;
+        if (Front(&m))
+            break;
         // A script goes on while the program waits for a message.
         if (host_detail::InputScriptTakeNext())
             continue;
@@ -687,19 +808,23 @@ int Host_GetMessage(HostMsg* msg) {
             struct timespec rest = {0, 10 * 1000 * 1000};
             nanosleep(&rest, nullptr);
             Pump();
-            if (Front(&m)) break;
-            if (msg) *msg = HostMsg{};
+            if (Front(&m))
+                break;
+            if (msg)
+                *msg = HostMsg{};
             return 1;
         }
         SDL_Event e;
-        if (SDL_WaitEventTimeout(&e, 100)) Translate(e);
+        if (SDL_WaitEventTimeout(&e, 100))
+            Translate(e);
     }
     if (!s.queue.empty()) {
         s.queue.pop_front();
     } else {
         s.quitPosted = false;
     }
-    if (msg) *msg = m;
+    if (msg)
+        *msg = m;
     return m.message == WM_QUIT ? 0 : 1;
 }
 
@@ -708,7 +833,8 @@ intptr_t Host_DispatchMessage(const HostMsg& msg) {
 }
 
 intptr_t Host_SendMessage(HostWindow* window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
-    if (!Alive(window) || !window->proc) return 0;
+    if (!Alive(window) || !window->proc)
+        return 0;
     return window->proc(window, message, wParam, lParam);
 }
 
@@ -744,35 +870,47 @@ void Host_PumpMessages() {
 
 bool Host_IsKeyHeld(uint32_t vk) {
     HostState& s = S();
-    if (vk < 256 && s.keyOverride[vk] >= 0) return s.keyOverride[vk] != 0;
-    if (!s.sdlVideo) return false;
+    if (vk < 256 && s.keyOverride[vk] >= 0)
+        return s.keyOverride[vk] != 0;
+    if (!s.sdlVideo)
+        return false;
     SDL_Scancode sc = ScancodeOf(vk);
-    if (sc == SDL_SCANCODE_UNKNOWN) return false;
+    if (sc == SDL_SCANCODE_UNKNOWN)
+        return false;
     SDL_PumpEvents();
     int n = 0;
     const Uint8* state = SDL_GetKeyboardState(&n);
-    if (!state || (int)sc >= n) return false;
+    if (!state || (int)sc >= n)
+        return false;
     bool held = state[sc] != 0;
     // The generic shift and control codes stand for either key.
-    if (vk == 0x10) held = held || state[SDL_SCANCODE_RSHIFT];
-    if (vk == 0x11) held = held || state[SDL_SCANCODE_RCTRL];
-    if (vk == 0x12) held = held || state[SDL_SCANCODE_RALT];
+    if (vk == 0x10)
+        held = held || state[SDL_SCANCODE_RSHIFT];
+    if (vk == 0x11)
+        held = held || state[SDL_SCANCODE_RCTRL];
+    if (vk == 0x12)
+        held = held || state[SDL_SCANCODE_RALT];
     // A key held since before the window had the focus is known to the X
     // server only.
-    if (!held && s.x11) held = X11KeyHeld(vk) == 1;
+    if (!held && s.x11)
+        held = X11KeyHeld(vk) == 1;
     return held;
 }
 
 void Host_SetKeyHeld(uint32_t vk, bool held) {
-    if (vk < 256) S().keyOverride[vk] = held ? 1 : 0;
+    if (vk < 256)
+        S().keyOverride[vk] = held ? 1 : 0;
 }
 
 void Host_EnableIme(bool on) {
     HostState& s = S();
     s.imeOn = on;
-    if (!s.sdlVideo) return;
-    if (on) SDL_StartTextInput();
-    else SDL_StopTextInput();
+    if (!s.sdlVideo)
+        return;
+    if (on)
+        SDL_StartTextInput();
+    else
+        SDL_StopTextInput();
 }
 
 // ===========================================================================
@@ -780,13 +918,15 @@ void Host_EnableIme(bool on) {
 
 void Host_Present(HostWindow* window, const uint16_t* pixels, int width, int height, int pitch,
                   bool is555) {
-    if (!Alive(window) || !window->renderer || !pixels || width <= 0 || height <= 0) return;
+    if (!Alive(window) || !window->renderer || !pixels || width <= 0 || height <= 0)
+        return;
     uint32_t format = is555 ? SDL_PIXELFORMAT_RGB555 : SDL_PIXELFORMAT_RGB565;
     if (!window->texture || window->texWidth != width || window->texHeight != height ||
         window->texFormat != format) {
-        if (window->texture) SDL_DestroyTexture(window->texture);
-        window->texture = SDL_CreateTexture(window->renderer, format, SDL_TEXTUREACCESS_STREAMING,
-                                            width, height);
+        if (window->texture)
+            SDL_DestroyTexture(window->texture);
+        window->texture =
+            SDL_CreateTexture(window->renderer, format, SDL_TEXTUREACCESS_STREAMING, width, height);
         if (!window->texture) {
             fprintf(stderr, "tessaline: SDL_CreateTexture failed: %s\n", SDL_GetError());
             return;
@@ -802,7 +942,9 @@ void Host_Present(HostWindow* window, const uint16_t* pixels, int width, int hei
     SDL_RenderPresent(window->renderer);
 }
 
-bool Host_PixelFormatIs555() { return Env("TESSALINE_PIXEL_FORMAT") == "555"; }
+bool Host_PixelFormatIs555() {
+    return Env("TESSALINE_PIXEL_FORMAT") == "555";
+}
 
 // ===========================================================================
 // Message boxes.
@@ -823,15 +965,19 @@ int Host_MessageBox(HostWindow* owner, const char* text, const char* title, uint
             buttons[1] = {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, IDNO, "No"};
             count = 2;
         } else {
-            buttons[0] = {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT,
-                          IDOK, "OK"};
+            buttons[0] = {
+                SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT,
+                IDOK, "OK"};
             count = 1;
         }
         uint32_t flags = SDL_MESSAGEBOX_BUTTONS_LEFT_TO_RIGHT;
         uint32_t icon = style & 0xF0;
-        if (icon == MB_ICONEXCLAMATION) flags |= SDL_MESSAGEBOX_WARNING;
-        else if (icon == 0x10) flags |= SDL_MESSAGEBOX_ERROR;
-        else flags |= SDL_MESSAGEBOX_INFORMATION;
+        if (icon == MB_ICONEXCLAMATION)
+            flags |= SDL_MESSAGEBOX_WARNING;
+        else if (icon == 0x10)
+            flags |= SDL_MESSAGEBOX_ERROR;
+        else
+            flags |= SDL_MESSAGEBOX_INFORMATION;
         SDL_MessageBoxData data{};
         data.flags = flags;
         data.window = Alive(owner) && owner->sdl && owner->shown ? owner->sdl : nullptr;
@@ -841,11 +987,12 @@ int Host_MessageBox(HostWindow* owner, const char* text, const char* title, uint
         data.buttons = buttons;
         int pressed = -1;
         if (SDL_ShowMessageBox(&data, &pressed) != 0) {
-            fprintf(stderr, "tessaline: %s: %s (no message box: %s)\n", utitle.c_str(), utext.c_str(),
-                    SDL_GetError());
+            fprintf(stderr, "tessaline: %s: %s (no message box: %s)\n", utitle.c_str(),
+                    utext.c_str(), SDL_GetError());
             pressed = yesNo ? s.msgboxAnswer : IDOK;
         }
-        if (pressed < 0) pressed = yesNo ? IDNO : IDOK;  // closed without a button
+        if (pressed < 0)
+            pressed = yesNo ? IDNO : IDOK;  // closed without a button
         answer = pressed;
     }
     const char* word = answer == IDYES ? "yes" : answer == IDNO ? "no" : "ok";
@@ -865,13 +1012,19 @@ void Host_DebugOutput(const char* sjisLine) {
 
 void Host_Trace(const char* kind, const std::string& utf8Text) {
     std::lock_guard<std::mutex> lock(g_traceMutex);
-    if (!g_traceFile) return;
+    if (!g_traceFile)
+        return;
     // One line per call: line ends inside the text are written as \n, \r.
     std::string text = ReplaceAll(ReplaceAll(utf8Text, "\r", "\\r"), "\n", "\\n");
-    fprintf(g_traceFile, "%u %s %s\n", (unsigned)g_traceFrame.load(), kind ? kind : "", text.c_str());
+    fprintf(g_traceFile, "%u %s %s\n", (unsigned)g_traceFrame.load(), kind ? kind : "",
+            text.c_str());
     fflush(g_traceFile);
 }
 
-void Host_SetTraceFrame(uint32_t frame) { g_traceFrame = frame; }
+void Host_SetTraceFrame(uint32_t frame) {
+    g_traceFrame = frame;
+}
 
-uint32_t Host_GetTraceFrame() { return g_traceFrame; }
+uint32_t Host_GetTraceFrame() {
+    return g_traceFrame;
+}

@@ -10,16 +10,16 @@
 #include "platform/host/host.h"
 #include "platform/host/host_internal.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
-#include <map>
-#include <mutex>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <mutex>
 
 namespace host_detail {
 
@@ -43,8 +43,10 @@ std::vector<std::string> SplitSjisPath(const std::string& sjis, bool* absolute, 
             continue;
         }
         if (c == '\\' || c == '/') {
-            if (i == 0) abs = true;
-            if (!cur.empty()) parts.push_back(cur);
+            if (i == 0)
+                abs = true;
+            if (!cur.empty())
+                parts.push_back(cur);
             cur.clear();
             trail = true;
             continue;
@@ -52,9 +54,12 @@ std::vector<std::string> SplitSjisPath(const std::string& sjis, bool* absolute, 
         cur.push_back((char)c);
         trail = false;
     }
-    if (!cur.empty()) parts.push_back(cur);
-    if (absolute) *absolute = abs;
-    if (trailing) *trailing = trail && !parts.empty();
+    if (!cur.empty())
+        parts.push_back(cur);
+    if (absolute)
+        *absolute = abs;
+    if (trailing)
+        *trailing = trail && !parts.empty();
     return parts;
 }
 
@@ -73,10 +78,14 @@ bool AsciiCaseEqual(const std::string& a, const char* b) {
     size_t i = 0;
     for (; i < a.size(); ++i) {
         unsigned char x = (unsigned char)a[i], y = (unsigned char)b[i];
-        if (y == 0) return false;
-        if (x >= 'A' && x <= 'Z') x = (unsigned char)(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z') y = (unsigned char)(y - 'A' + 'a');
-        if (x != y) return false;
+        if (y == 0)
+            return false;
+        if (x >= 'A' && x <= 'Z')
+            x = (unsigned char)(x - 'A' + 'a');
+        if (y >= 'A' && y <= 'Z')
+            y = (unsigned char)(y - 'A' + 'a');
+        if (x != y)
+            return false;
     }
     return b[i] == 0;
 }
@@ -87,12 +96,14 @@ bool AsciiCaseEqual(const std::string& a, const char* b) {
 // depend on the order of the folder.
 std::string FindNoCase(const std::string& dir, const std::string& name) {
     DIR* d = opendir(dir.empty() ? "." : dir.c_str());
-    if (!d) return std::string();
+    if (!d)
+        return std::string();
     std::string best;
     while (struct dirent* e = readdir(d)) {
         if (AsciiCaseEqual(name, e->d_name)) {
             std::string real = e->d_name;
-            if (best.empty() || real < best) best = real;
+            if (best.empty() || real < best)
+                best = real;
         }
     }
     closedir(d);
@@ -102,7 +113,8 @@ std::string FindNoCase(const std::string& dir, const std::string& name) {
 }  // namespace
 
 std::string Host_NativePath(const char* sjisPath) {
-    if (!sjisPath) return std::string();
+    if (!sjisPath)
+        return std::string();
     bool absolute = false, trailing = false;
     std::vector<std::string> parts = SplitSjisPath(sjisPath, &absolute, &trailing);
     std::string out = absolute ? "/" : "";
@@ -114,15 +126,20 @@ std::string Host_NativePath(const char* sjisPath) {
         if (!missing && comp != "." && comp != "..") {
             if (!Exists(out + comp)) {
                 std::string real = FindNoCase(out, comp);
-                if (real.empty()) missing = true;
-                else comp = real;
+                if (real.empty())
+                    missing = true;
+                else
+                    comp = real;
             }
         }
         out += comp;
-        if (i + 1 < parts.size()) out += "/";
+        if (i + 1 < parts.size())
+            out += "/";
     }
-    if (trailing && !out.empty() && out.back() != '/') out += "/";
-    if (out.empty() && absolute) out = "/";
+    if (trailing && !out.empty() && out.back() != '/')
+        out += "/";
+    if (out.empty() && absolute)
+        out = "/";
     return out;
 }
 
@@ -134,19 +151,22 @@ std::string Host_GetCurrentDir() {
             cwd = buf.data();
             break;
         }
-        if (errno != ERANGE) return std::string();
+        if (errno != ERANGE)
+            return std::string();
         buf.resize(buf.size() * 2);
     }
     std::string sjis = Host_Utf8ToSjis(cwd);
     // '/' (0x2F) is never the second byte of a Shift-JIS character, so every
     // one of them is a separator.
     for (char& c : sjis)
-        if (c == '/') c = '\\';
+        if (c == '/')
+            c = '\\';
     while (sjis.size() > 1 && sjis.back() == '\\') {
         // Do not strip a 0x5C that is the second byte of a character.
         bool abs, trail;
         SplitSjisPath(sjis, &abs, &trail);
-        if (!trail) break;
+        if (!trail)
+            break;
         sjis.pop_back();
     }
     return sjis;
@@ -154,18 +174,22 @@ std::string Host_GetCurrentDir() {
 
 int Host_CreateDirectory(const char* sjisPath) {
     std::string path = Host_NativePath(sjisPath);
-    if (path.empty()) return 0;
-    if (mkdir(path.c_str(), 0777) == 0) return 1;
+    if (path.empty())
+        return 0;
+    if (mkdir(path.c_str(), 0777) == 0)
+        return 1;
     if (errno == EEXIST) {
         struct stat st;
-        if (stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return 1;
+        if (stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+            return 1;
     }
     return 0;
 }
 
 int Host_DeleteFile(const char* sjisPath) {
     std::string path = Host_NativePath(sjisPath);
-    if (path.empty()) return 0;
+    if (path.empty())
+        return 0;
     return unlink(path.c_str()) == 0 ? 1 : 0;
 }
 
@@ -196,8 +220,10 @@ bool IsDir(const std::string& path) {
 int Host_AcquireInstanceLock(const char* name) {
     std::string base = Host_SjisToUtf8(name ? name : "");
     for (char& c : base)
-        if (c == '/') c = '_';
-    if (base.empty()) base = "Tessaline";
+        if (c == '/')
+            c = '_';
+    if (base.empty())
+        base = "Tessaline";
     std::string path;
     std::string dir = Env("TESSALINE_LOCK_DIR");
     if (IsDir(dir)) {
@@ -206,14 +232,16 @@ int Host_AcquireInstanceLock(const char* name) {
         path = dir + "/" + base;
     } else {
         dir = Env("TMPDIR");
-        if (!IsDir(dir)) dir = "/tmp";
+        if (!IsDir(dir))
+            dir = "/tmp";
         path = dir + "/" + base + "-" + std::to_string((unsigned long)getuid());
     }
 
     std::lock_guard<std::mutex> lock(g_lockMutex);
     auto it = HeldLocks().find(path);
     if (it != HeldLocks().end()) {
-        if (it->second.pid == getpid()) return 1;  // this process holds it already
+        if (it->second.pid == getpid())
+            return 1;           // this process holds it already
         HeldLocks().erase(it);  // the parent's, inherited through fork()
     }
     int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
@@ -223,10 +251,12 @@ int Host_AcquireInstanceLock(const char* name) {
         return 1;
     }
     while (flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        if (errno == EINTR) continue;
+        if (errno == EINTR)
+            continue;
         int err = errno;
         close(fd);
-        if (err == EWOULDBLOCK) return 0;
+        if (err == EWOULDBLOCK)
+            return 0;
         fprintf(stderr, "tessaline: cannot take the instance lock %s\n", path.c_str());
         return 1;
     }

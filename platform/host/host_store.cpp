@@ -20,13 +20,13 @@
 #include "platform/host/host.h"
 #include "platform/host/host_internal.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
 #include <mutex>
-#include <sys/stat.h>
-#include <unistd.h>
 
 using namespace host_detail;
 
@@ -59,7 +59,8 @@ void PutU32(std::string& s, uint32_t v) {
 }
 
 bool GetU32(const std::string& s, size_t* pos, uint32_t* v) {
-    if (s.size() < 4 || *pos > s.size() - 4) return false;
+    if (s.size() < 4 || *pos > s.size() - 4)
+        return false;
     const unsigned char* p = (const unsigned char*)s.data() + *pos;
     *v = (uint32_t)p[0] | ((uint32_t)p[1] << 8) | ((uint32_t)p[2] << 16) | ((uint32_t)p[3] << 24);
     *pos += 4;
@@ -67,22 +68,28 @@ bool GetU32(const std::string& s, size_t* pos, uint32_t* v) {
 }
 
 bool GetBytes(const std::string& s, size_t* pos, uint32_t len, std::string* out) {
-    if (*pos > s.size() || len > s.size() - *pos) return false;
+    if (*pos > s.size() || len > s.size() - *pos)
+        return false;
     out->assign(s, *pos, len);
     *pos += len;
     return true;
 }
 
 bool NameEqual(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) return false;
+    if (a.size() != b.size())
+        return false;
     for (size_t i = 0; i < a.size(); ++i) {
         unsigned char x = (unsigned char)a[i], y = (unsigned char)b[i];
-        if (x >= 'A' && x <= 'Z') x = (unsigned char)(x + 32);
-        if (y >= 'A' && y <= 'Z') y = (unsigned char)(y + 32);
-        if (x != y) return false;
+        if (x >= 'A' && x <= 'Z')
+            x = (unsigned char)(x + 32);
+        if (y >= 'A' && y <= 'Z')
+            y = (unsigned char)(y + 32);
+        if (x != y)
+            return false;
         // Keep the second byte of a two-byte character exact.
         if (IsSjisLead((unsigned char)a[i]) && i + 1 < a.size()) {
-            if (a[i + 1] != b[i + 1]) return false;
+            if (a[i + 1] != b[i + 1])
+                return false;
             ++i;
         }
     }
@@ -91,7 +98,8 @@ bool NameEqual(const std::string& a, const std::string& b) {
 
 bool ReadWholeFile(const std::string& path, std::string* out) {
     FILE* f = fopen(path.c_str(), "rb");
-    if (!f) return false;
+    if (!f)
+        return false;
     out->clear();
     char buf[8192];
     size_t n;
@@ -110,27 +118,36 @@ bool ReadWholeFile(const std::string& path, std::string* out) {
 // Parses a store file; false (and no values) when it is damaged.
 bool Parse(const std::string& s, std::vector<Value>* values) {
     values->clear();
-    if (s.size() < sizeof kMagic + 8) return false;
-    if (memcmp(s.data(), kMagic, sizeof kMagic) != 0) return false;
+    if (s.size() < sizeof kMagic + 8)
+        return false;
+    if (memcmp(s.data(), kMagic, sizeof kMagic) != 0)
+        return false;
     size_t bodyEnd = s.size() - 4;
     size_t pos = bodyEnd;
     uint32_t check;
-    if (!GetU32(s, &pos, &check)) return false;
-    if (check != Fnv1a((const unsigned char*)s.data(), bodyEnd)) return false;
+    if (!GetU32(s, &pos, &check))
+        return false;
+    if (check != Fnv1a((const unsigned char*)s.data(), bodyEnd))
+        return false;
     std::string body = s.substr(0, bodyEnd);
     pos = sizeof kMagic;
     uint32_t count;
-    if (!GetU32(body, &pos, &count)) return false;
+    if (!GetU32(body, &pos, &count))
+        return false;
     std::vector<Value> out;
     for (uint32_t i = 0; i < count; ++i) {
         Value v;
         uint32_t nameLen, dataLen;
-        if (!GetU32(body, &pos, &nameLen) || !GetBytes(body, &pos, nameLen, &v.name)) return false;
-        if (!GetU32(body, &pos, &v.type)) return false;
-        if (!GetU32(body, &pos, &dataLen) || !GetBytes(body, &pos, dataLen, &v.data)) return false;
+        if (!GetU32(body, &pos, &nameLen) || !GetBytes(body, &pos, nameLen, &v.name))
+            return false;
+        if (!GetU32(body, &pos, &v.type))
+            return false;
+        if (!GetU32(body, &pos, &dataLen) || !GetBytes(body, &pos, dataLen, &v.data))
+            return false;
         out.push_back(std::move(v));
     }
-    if (pos != body.size()) return false;
+    if (pos != body.size())
+        return false;
     *values = std::move(out);
     return true;
 }
@@ -151,20 +168,24 @@ std::string Serialize(const std::vector<Value>& values) {
 
 std::string ConfigHome() {
     std::string xdg = Env("XDG_CONFIG_HOME");
-    if (!xdg.empty() && xdg[0] == '/') return xdg;
+    if (!xdg.empty() && xdg[0] == '/')
+        return xdg;
     std::string home = Env("HOME");
-    if (home.empty()) home = ".";
+    if (home.empty())
+        home = ".";
     return home + "/.config";
 }
 
 std::vector<std::string> KeyComponents(const char* key) {
     bool abs, trail;
     std::vector<std::string> parts = SplitSjisPath(key ? key : "", &abs, &trail);
-    if (!parts.empty() && NameEqual(parts[0], "Software")) parts.erase(parts.begin());
+    if (!parts.empty() && NameEqual(parts[0], "Software"))
+        parts.erase(parts.begin());
     std::vector<std::string> out;
     for (const std::string& p : parts) {
         std::string u = Host_SjisToUtf8(p);
-        if (u == "." || u == "..") u = "_" + u;
+        if (u == "." || u == "..")
+            u = "_" + u;
         out.push_back(u);
     }
     return out;
@@ -173,15 +194,18 @@ std::vector<std::string> KeyComponents(const char* key) {
 bool MakeDirs(const std::string& path) {
     // Creates every folder of path (not the last component).
     for (size_t i = 1; i < path.size(); ++i) {
-        if (path[i] != '/') continue;
+        if (path[i] != '/')
+            continue;
         std::string dir = path.substr(0, i);
-        if (mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) return false;
+        if (mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST)
+            return false;
     }
     return true;
 }
 
 bool WriteAtomically(const std::string& path, const std::string& content) {
-    if (!MakeDirs(path)) return false;
+    if (!MakeDirs(path))
+        return false;
     size_t slash = path.rfind('/');
     std::string dir = slash == std::string::npos ? "." : path.substr(0, slash);
     std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
@@ -189,23 +213,29 @@ bool WriteAtomically(const std::string& path, const std::string& content) {
     std::vector<char> name(tmpl.begin(), tmpl.end());
     name.push_back(0);
     int fd = mkstemp(name.data());
-    if (fd < 0) return false;
+    if (fd < 0)
+        return false;
     fchmod(fd, 0600);
     size_t done = 0;
     bool ok = true;
     while (done < content.size()) {
         ssize_t w = write(fd, content.data() + done, content.size() - done);
         if (w < 0) {
-            if (errno == EINTR) continue;
+            if (errno == EINTR)
+                continue;
             ok = false;
             break;
         }
         done += (size_t)w;
     }
-    if (ok && fsync(fd) != 0) ok = false;
-    if (close(fd) != 0) ok = false;
-    if (ok && rename(name.data(), path.c_str()) != 0) ok = false;
-    if (!ok) unlink(name.data());
+    if (ok && fsync(fd) != 0)
+        ok = false;
+    if (close(fd) != 0)
+        ok = false;
+    if (ok && rename(name.data(), path.c_str()) != 0)
+        ok = false;
+    if (!ok)
+        unlink(name.data());
     return ok;
 }
 
@@ -213,7 +243,8 @@ bool WriteAtomically(const std::string& path, const std::string& content) {
 
 std::string Host_RegKeyFile(const char* key) {
     std::string path = ConfigHome();
-    for (const std::string& c : KeyComponents(key)) path += "/" + c;
+    for (const std::string& c : KeyComponents(key))
+        path += "/" + c;
     return path;
 }
 
@@ -221,21 +252,27 @@ int Host_RegRead(const char* key, const char* name, uint32_t* type, void* data, 
     std::lock_guard<std::mutex> lock(g_storeMutex);
     std::string content;
     std::vector<Value> values;
-    if (!ReadWholeFile(Host_RegKeyFile(key), &content) || !Parse(content, &values)) return 0;
+    if (!ReadWholeFile(Host_RegKeyFile(key), &content) || !Parse(content, &values))
+        return 0;
     std::string want = name ? name : "";
     for (const Value& v : values) {
-        if (!NameEqual(v.name, want)) continue;
-        if (type) *type = v.type;
+        if (!NameEqual(v.name, want))
+            continue;
+        if (type)
+            *type = v.type;
         uint32_t len = (uint32_t)v.data.size();
         if (!data) {  // a query of the size
-            if (size) *size = len;
+            if (size)
+                *size = len;
             return 1;
         }
         if (!size || *size < len) {
-            if (size) *size = len;  // the size needed
+            if (size)
+                *size = len;  // the size needed
             return 0;
         }
-        if (len) memcpy(data, v.data.data(), len);
+        if (len)
+            memcpy(data, v.data.data(), len);
         *size = len;
         return 1;
     }
@@ -248,11 +285,13 @@ int Host_RegWrite(const char* key, const char* name, uint32_t type, const void* 
     std::string path = Host_RegKeyFile(key);
     std::string content;
     std::vector<Value> values;
-    if (!ReadWholeFile(path, &content) || !Parse(content, &values)) values.clear();
+    if (!ReadWholeFile(path, &content) || !Parse(content, &values))
+        values.clear();
     Value nv;
     nv.name = name ? name : "";
     nv.type = type;
-    if (data && size) nv.data.assign((const char*)data, size);
+    if (data && size)
+        nv.data.assign((const char*)data, size);
     bool replaced = false;
     for (Value& v : values) {
         if (NameEqual(v.name, nv.name)) {
@@ -262,6 +301,7 @@ int Host_RegWrite(const char* key, const char* name, uint32_t type, const void* 
             break;
         }
     }
-    if (!replaced) values.push_back(nv);
+    if (!replaced)
+        values.push_back(nv);
     return WriteAtomically(path, Serialize(values)) ? 1 : 0;
 }

@@ -7,8 +7,8 @@
 // unconvertible input becomes '?' and conversion goes on after it.
 #include "platform/host/host.h"
 
-#include <cerrno>
 #include <iconv.h>
+#include <cerrno>
 
 namespace {
 
@@ -20,8 +20,10 @@ struct IconvPair {
         toSjis = iconv_open("CP932", "UTF-8");
     }
     ~IconvPair() {
-        if (toUtf8 != (iconv_t)-1) iconv_close(toUtf8);
-        if (toSjis != (iconv_t)-1) iconv_close(toSjis);
+        if (toUtf8 != (iconv_t)-1)
+            iconv_close(toUtf8);
+        if (toSjis != (iconv_t)-1)
+            iconv_close(toSjis);
     }
 };
 
@@ -37,13 +39,19 @@ IconvPair& Pair() {
 size_t Utf8SeqLen(const unsigned char* s, size_t n) {
     unsigned char c = s[0];
     size_t len;
-    if (c < 0x80) return 1;
-    if (c >= 0xC2 && c <= 0xDF) len = 2;
-    else if (c >= 0xE0 && c <= 0xEF) len = 3;
-    else if (c >= 0xF0 && c <= 0xF4) len = 4;
-    else return 1;
+    if (c < 0x80)
+        return 1;
+    if (c >= 0xC2 && c <= 0xDF)
+        len = 2;
+    else if (c >= 0xE0 && c <= 0xEF)
+        len = 3;
+    else if (c >= 0xF0 && c <= 0xF4)
+        len = 4;
+    else
+        return 1;
     size_t k = 1;
-    while (k < len && k < n && (s[k] & 0xC0) == 0x80) ++k;
+    while (k < len && k < n && (s[k] & 0xC0) == 0x80)
+        ++k;
     return k;
 }
 
@@ -51,18 +59,22 @@ size_t Utf8SeqLen(const unsigned char* s, size_t n) {
 size_t SjisSeqLen(const unsigned char* s, size_t n) {
     unsigned char c = s[0];
     bool lead = (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
-    if (!lead || n < 2) return 1;
+    if (!lead || n < 2)
+        return 1;
     unsigned char t = s[1];
-    if ((t >= 0x40 && t <= 0x7E) || (t >= 0x80 && t <= 0xFC)) return 2;
+    if ((t >= 0x40 && t <= 0x7E) || (t >= 0x80 && t <= 0xFC))
+        return 2;
     return 1;
 }
 
 std::string Convert(iconv_t cd, const std::string& in, bool fromUtf8) {
     std::string out;
-    if (in.empty()) return out;
+    if (in.empty())
+        return out;
     if (cd == (iconv_t)-1) {
         // No converter: keep ASCII, replace everything else.
-        for (unsigned char c : in) out.push_back(c < 0x80 ? (char)c : '?');
+        for (unsigned char c : in)
+            out.push_back(c < 0x80 ? (char)c : '?');
         return out;
     }
     iconv(cd, nullptr, nullptr, nullptr, nullptr);  // reset the state
@@ -79,13 +91,16 @@ std::string Convert(iconv_t cd, const std::string& in, bool fromUtf8) {
         int err = errno;
         out.append(buf, (size_t)(dst - buf));
         pos = (size_t)((const unsigned char*)src - base);
-        if (r != (size_t)-1) break;
-        if (err == E2BIG) continue;
+        if (r != (size_t)-1)
+            break;
+        if (err == E2BIG)
+            continue;
         // EILSEQ (invalid or unconvertible) or EINVAL (incomplete at the
         // end): one '?' for one character, then go on.
         out.push_back('?');
         size_t skip = fromUtf8 ? Utf8SeqLen(base + pos, n - pos) : SjisSeqLen(base + pos, n - pos);
-        if (err == EINVAL) skip = n - pos;  // an incomplete character at the end
+        if (err == EINVAL)
+            skip = n - pos;  // an incomplete character at the end
         pos += skip ? skip : 1;
         iconv(cd, nullptr, nullptr, nullptr, nullptr);
     }

@@ -36,33 +36,53 @@ X11 g_x11;
 
 // Virtual-key code -> X keysym (0: none).
 unsigned long KeysymOf(uint32_t vk) {
-    if (vk >= 'A' && vk <= 'Z') return 'a' + (vk - 'A');
-    if (vk >= '0' && vk <= '9') return vk;
-    if (vk >= 0x70 && vk <= 0x7B) return 0xFFBE + (vk - 0x70);  // F1..F12
+    if (vk >= 'A' && vk <= 'Z')
+        return 'a' + (vk - 'A');
+    if (vk >= '0' && vk <= '9')
+        return vk;
+    if (vk >= 0x70 && vk <= 0x7B)
+        return 0xFFBE + (vk - 0x70);  // F1..F12
     switch (vk) {
-    case 0x08: return 0xFF08;  // BackSpace
-    case 0x09: return 0xFF09;  // Tab
-    case 0x0D: return 0xFF0D;  // Return
-    case 0x10: return 0xFFE1;  // Shift_L
-    case 0x11: return 0xFFE3;  // Control_L
-    case 0x12: return 0xFFE9;  // Alt_L
-    case 0x1B: return 0xFF1B;  // Escape
-    case 0x1C: return 0xFF23;  // Henkan (VK_CONVERT)
-    case 0x1D: return 0xFF22;  // Muhenkan (VK_NONCONVERT)
-    case 0x20: return 0x0020;  // space
-    case 0x25: return 0xFF51;  // Left
-    case 0x26: return 0xFF52;  // Up
-    case 0x27: return 0xFF53;  // Right
-    case 0x28: return 0xFF54;  // Down
-    default: return 0;
+        case 0x08:
+            return 0xFF08;  // BackSpace
+        case 0x09:
+            return 0xFF09;  // Tab
+        case 0x0D:
+            return 0xFF0D;  // Return
+        case 0x10:
+            return 0xFFE1;  // Shift_L
+        case 0x11:
+            return 0xFFE3;  // Control_L
+        case 0x12:
+            return 0xFFE9;  // Alt_L
+        case 0x1B:
+            return 0xFF1B;  // Escape
+        case 0x1C:
+            return 0xFF23;  // Henkan (VK_CONVERT)
+        case 0x1D:
+            return 0xFF22;  // Muhenkan (VK_NONCONVERT)
+        case 0x20:
+            return 0x0020;  // space
+        case 0x25:
+            return 0xFF51;  // Left
+        case 0x26:
+            return 0xFF52;  // Up
+        case 0x27:
+            return 0xFF53;  // Right
+        case 0x28:
+            return 0xFF54;  // Down
+        default:
+            return 0;
     }
 }
 
 bool Load() {
-    if (g_x11.tried) return g_x11.display != nullptr;
+    if (g_x11.tried)
+        return g_x11.display != nullptr;
     g_x11.tried = true;
     g_x11.lib = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
-    if (!g_x11.lib) return false;
+    if (!g_x11.lib)
+        return false;
     g_x11.open = (OpenDisplayFn)dlsym(g_x11.lib, "XOpenDisplay");
     g_x11.close = (CloseDisplayFn)dlsym(g_x11.lib, "XCloseDisplay");
     g_x11.queryKeymap = (QueryKeymapFn)dlsym(g_x11.lib, "XQueryKeymap");
@@ -84,11 +104,14 @@ namespace host_detail {
 
 int X11KeyHeld(uint32_t vk) {
     unsigned long sym = KeysymOf(vk);
-    if (!sym) return -1;
+    if (!sym)
+        return -1;
     std::lock_guard<std::mutex> lock(g_x11Mutex);
-    if (!Load()) return -1;
+    if (!Load())
+        return -1;
     unsigned code = g_x11.keysymToKeycode(g_x11.display, sym);
-    if (!code) return 0;  // no such key on this keyboard
+    if (!code)
+        return 0;  // no such key on this keyboard
     char keys[32] = {};
     g_x11.queryKeymap(g_x11.display, keys);
     return (keys[code / 8] >> (code % 8)) & 1;
@@ -96,8 +119,10 @@ int X11KeyHeld(uint32_t vk) {
 
 void X11KeysClose() {
     std::lock_guard<std::mutex> lock(g_x11Mutex);
-    if (g_x11.display) g_x11.close(g_x11.display);
-    if (g_x11.lib) dlclose(g_x11.lib);
+    if (g_x11.display)
+        g_x11.close(g_x11.display);
+    if (g_x11.lib)
+        dlclose(g_x11.lib);
     g_x11 = X11{};
 }
 

@@ -83,10 +83,12 @@ ModeFrameFn App_ModeFrames[GM_COUNT] = {
 
 int WinMain(void* instance, void*, const char*, int) {
     // One instance at a time; a second one ends at once, without a window.
-    if (!Host_AcquireInstanceLock("Morvane")) return 0;
+    if (!Host_AcquireInstanceLock("Morvane"))
+        return 0;
     Reg_SetKey("Zentrik", "Tessaline", "Data");
     AppInstance = instance;
-    if (!App_CreateWindow()) return 0;
+    if (!App_CreateWindow())
+        return 0;
     App_Startup();
 
     HostMsg msg;
@@ -141,13 +143,15 @@ void App_SetGameMode(int32_t mode) {
 }
 
 void App_SetFramePeriod(int32_t index) {
-    if (index < 0 || index > 3) return;
+    if (index < 0 || index > 3)
+        return;
     FramePeriod = FramePeriods[index];
 }
 
 int32_t App_GetFramePeriodIndex() {
     for (int32_t i = 0; i < 4; i++) {
-        if (FramePeriods[i] == FramePeriod) return i;
+        if (FramePeriods[i] == FramePeriod)
+            return i;
     }
     return -1;
 }
@@ -181,7 +185,8 @@ void App_Startup() {
     Sys_Srand(AppOptions.seedGiven ? AppOptions.seed : Host_TimeMs());
     // The 1 ms timer resolution is the host clock's own.
     App_SetFramePeriod(3);
-    if (!DebugMode) Host_EnableIme(false);
+    if (!DebugMode)
+        Host_EnableIme(false);
     App_InitTuning();
     App_InitSound();
     Di_Create(MainWindow, AppInstance);
@@ -208,7 +213,8 @@ void App_Startup() {
 }
 
 void App_Shutdown() {
-    if (!Adv_HasScreenImage()) return;
+    if (!Adv_HasScreenImage())
+        return;
     Bat_Release();
     App_SetGameMode(GM_BATTLE_READY);
     Dbg_Release();
@@ -227,7 +233,8 @@ void App_Shutdown() {
         BattleWorld.iconSprSlot = -1;
     }
     Sys_DebugPrint(" ( 終了 ) ");
-    if (Host_IsWindow(MainWindow)) Host_DestroyWindow(MainWindow);
+    if (Host_IsWindow(MainWindow))
+        Host_DestroyWindow(MainWindow);
     MainWindow = nullptr;
     Tool_SaveLayout();
     Adv_DeleteBattleArchive();
@@ -287,7 +294,8 @@ void App_RunFrame() {
     Host_InputRunScript(AppFrameCount);  // scripted input of this frame, before the poll
 
     Inp_Poll(&GameInput, 1, 0xFFFF);
-    if (AdvMouse.moved) TASK_MousePick(AdvMouse.x, AdvMouse.y);
+    if (AdvMouse.moved)
+        TASK_MousePick(AdvMouse.x, AdvMouse.y);
 
     if (CurrentTransition) {
         App_RunTaskFrame();
@@ -297,7 +305,8 @@ void App_RunFrame() {
         if (result == 2 && mode != GM_ADVENTURE && mode != GM_BATTLE_PAUSE) {
             SCR_Resume();
             // A finished scenario battle keeps the mode its release set.
-            if (mode != GM_BATTLE) App_SetGameMode(GM_ADVENTURE);
+            if (mode != GM_BATTLE)
+                App_SetGameMode(GM_ADVENTURE);
         }
     }
     Dbg_Update();
@@ -305,7 +314,8 @@ void App_RunFrame() {
     // sound now, after the frame has started and stopped its sounds.
     Snd_Pump();
 
-    if (App_AfterFrame) App_AfterFrame();
+    if (App_AfterFrame)
+        App_AfterFrame();
     if (AppOptions.closeAfterFrames && AppFrameCount == AppOptions.closeAfterFrames &&
         Host_IsWindow(MainWindow)) {
         // Close the window as a person would: the close request, with its
@@ -332,7 +342,8 @@ void App_RunBattleFrame() {
     for (int pass = 0; pass < passes; pass++) {
         const int32_t mode = GameMode;
         App_AdventureUpdate();
-        if (GameMode != mode) return;
+        if (GameMode != mode)
+            return;
         Bat_CheckEvents(0, BattleWorld.battleClock, 1);
         Bat_UpdateObjects();
         Eft_StreamUpdate();
@@ -340,7 +351,8 @@ void App_RunBattleFrame() {
         Bat_UpdateBrightness();
         Bat_UpdateZoom();
         MAP_Update();
-        if (pass == 0) Scene_Present();
+        if (pass == 0)
+            Scene_Present();
         SprObj_AnimateAll();
         SCR_PollWait();
         Bat_UpdateSpeed();

@@ -19,9 +19,10 @@ static uint8_t Widen(uint32_t v, int bits) {
     return bits == 5 ? uint8_t((v << 3) | (v >> 2)) : uint8_t((v << 2) | (v >> 4));
 }
 
-int App_WriteBmp24(const char* utf8Path, const uint16_t* pixels, int width, int height,
-                   int pitch, bool is555) {
-    if (!pixels || width <= 0 || height <= 0) return 0;
+int App_WriteBmp24(const char* utf8Path, const uint16_t* pixels, int width, int height, int pitch,
+                   bool is555) {
+    if (!pixels || width <= 0 || height <= 0)
+        return 0;
     const uint32_t rowBytes = (uint32_t(width) * 3 + 3) & ~3u;
     const uint32_t imageBytes = rowBytes * uint32_t(height);
     std::vector<uint8_t> b;
@@ -60,11 +61,13 @@ int App_WriteBmp24(const char* utf8Path, const uint16_t* pixels, int width, int 
             b.push_back(g);
             b.push_back(r);
         }
-        for (uint32_t pad = uint32_t(width) * 3; pad < rowBytes; pad++) b.push_back(0);
+        for (uint32_t pad = uint32_t(width) * 3; pad < rowBytes; pad++)
+            b.push_back(0);
     }
     const std::string tmp = std::string(utf8Path) + ".tmp";
     FILE* f = std::fopen(tmp.c_str(), "wb");
-    if (!f) return 0;
+    if (!f)
+        return 0;
     const bool ok = std::fwrite(b.data(), 1, b.size(), f) == b.size();
     if (std::fclose(f) != 0 || !ok || std::rename(tmp.c_str(), utf8Path) != 0) {
         std::remove(tmp.c_str());

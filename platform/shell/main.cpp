@@ -35,25 +35,30 @@ const char kUsage[] =
     "  --debug             debug mode on\n";
 
 bool ParseUint(const char* s, uint32_t* out) {
-    if (!s || !*s) return false;
+    if (!s || !*s)
+        return false;
     char* end = nullptr;
     const unsigned long long v = std::strtoull(s, &end, 10);
-    if (*end != '\0' || v > 0xFFFFFFFFull || s[0] == '-') return false;
+    if (*end != '\0' || v > 0xFFFFFFFFull || s[0] == '-')
+        return false;
     *out = uint32_t(v);
     return true;
 }
 
 void DumpFrames() {
     for (const FrameDump& d : Dumps) {
-        if (d.frame != AppFrameCount) continue;
+        if (d.frame != AppFrameCount)
+            continue;
         SurfaceDesc desc;
         Surface* s = PrimarySurface ? PrimarySurface : BackBuffer;
-        if (!s || !Surf_Lock(s, &desc)) continue;
+        if (!s || !Surf_Lock(s, &desc))
+            continue;
         const int ok = App_WriteBmp24(d.path.c_str(), static_cast<const uint16_t*>(desc.pixels),
                                       int(desc.width), int(desc.height), int(desc.pitch),
                                       Host_PixelFormatIs555());
         Surf_Unlock(s);
-        if (!ok) std::fprintf(stderr, "tessaline: cannot write %s\n", d.path.c_str());
+        if (!ok)
+            std::fprintf(stderr, "tessaline: cannot write %s\n", d.path.c_str());
     }
 }
 
@@ -136,7 +141,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "tessaline: cannot start the window system\n");
         return 1;
     }
-    if (!Dumps.empty()) App_AfterFrame = DumpFrames;
+    if (!Dumps.empty())
+        App_AfterFrame = DumpFrames;
     const int code = WinMain(nullptr, nullptr, "", 1);
     Host_Quit();
     return code;

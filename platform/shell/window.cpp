@@ -18,26 +18,34 @@ static void StoreWindowRect(HostWindow* window) {
     Reg_Write("WndRect", REG_BINARY, r, sizeof(r));
 }
 
-void App_PlaceWindow(const Rect* stored, int32_t screenWidth, int32_t screenHeight,
-                     int32_t width, int32_t height, int32_t* x, int32_t* y) {
+void App_PlaceWindow(const Rect* stored, int32_t screenWidth, int32_t screenHeight, int32_t width,
+                     int32_t height, int32_t* x, int32_t* y) {
     *x = 0;
     *y = 0;
-    if (!stored) return;
+    if (!stored)
+        return;
     *x = stored->left;
-    if (*x < 0) *x = 0;
-    if (int64_t(stored->left) + width > screenWidth) *x = screenWidth - width;
+    if (*x < 0)
+        *x = 0;
+    if (int64_t(stored->left) + width > screenWidth)
+        *x = screenWidth - width;
     *y = stored->top;
-    if (*y < 0) *y = 0;
-    if (int64_t(stored->top) + height > screenHeight) *y = screenHeight - height;
+    if (*y < 0)
+        *y = 0;
+    if (int64_t(stored->top) + height > screenHeight)
+        *y = screenHeight - height;
 }
 
 int App_CreateWindow() {
     MainWindow = Host_CreateWindow("Tessaline ", "Tessaline", App_WndProc);
-    if (!MainWindow) return 0;
+    if (!MainWindow)
+        return 0;
     Host_ShowWindow(MainWindow);
     uint32_t fullScreen = Reg_ReadDword("WndMode") == 0 ? 1 : 0;
-    if (Host_IsKeyHeld(VK_NONCONVERT)) fullScreen = 1;
-    if (!App_SetDisplayMode(MainWindow, 640, 480, 16, fullScreen)) return 0;
+    if (Host_IsKeyHeld(VK_NONCONVERT))
+        fullScreen = 1;
+    if (!App_SetDisplayMode(MainWindow, 640, 480, 16, fullScreen))
+        return 0;
     return 1;
 }
 
@@ -53,7 +61,8 @@ int App_SetDisplayMode(HostWindow* window, uint32_t width, uint32_t height, uint
         }
         deviceMade = true;
     } else {
-        if (!DisplayFullScreen && !Host_IsMinimized(MainWindow)) StoreWindowRect(MainWindow);
+        if (!DisplayFullScreen && !Host_IsMinimized(MainWindow))
+            StoreWindowRect(MainWindow);
         SurfSlot_SaveAll();
         if (!DD_ChangeMode(width, height, depth, fullScreen)) {
             Host_DestroyWindow(window);
@@ -100,7 +109,8 @@ intptr_t App_WndProc(HostWindow* window, uint32_t message, uintptr_t wParam, int
         case WM_CREATE:
             return 0;
         case WM_DESTROY:
-            if (!DisplayFullScreen && !Host_IsMinimized(window)) StoreWindowRect(window);
+            if (!DisplayFullScreen && !Host_IsMinimized(window))
+                StoreWindowRect(window);
             Reg_WriteDword("WndMode", DisplayFullScreen ? 0 : 1);
             Host_PostQuitMessage(0);
             return 0;
@@ -111,11 +121,13 @@ intptr_t App_WndProc(HostWindow* window, uint32_t message, uintptr_t wParam, int
             ActivationStep(wParam);
             return 0;
         case WM_NCACTIVATE:
-            if (DisplayFullScreen) return 0;
+            if (DisplayFullScreen)
+                return 0;
             ActivationStep(wParam);
             return 1;
         case WM_PAINT:
-            if ((PrimarySurface || BackBuffer) && !CurrentMovieScene) DD_Present();
+            if ((PrimarySurface || BackBuffer) && !CurrentMovieScene)
+                DD_Present();
             return 0;
         case WM_CLOSE:
             if (DisplayFullScreen) {

@@ -17,9 +17,9 @@ HostWindow* Window() {
         HostOptions options;
         options.headless = true;
         Host_Init(options);
-        HostWindow* w =
-            Host_CreateWindow("Tessaline ", "Tessaline", [](HostWindow*, uint32_t, uintptr_t,
-                                                            intptr_t) -> intptr_t { return 0; });
+        HostWindow* w = Host_CreateWindow(
+            "Tessaline ", "Tessaline",
+            [](HostWindow*, uint32_t, uintptr_t, intptr_t) -> intptr_t { return 0; });
         uint32_t fullScreen = 0;
         DD_Init(w, 640, 480, 16, &fullScreen);
         return w;
@@ -31,12 +31,14 @@ HostWindow* Window() {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Window();
-    if (size < 2 || size > (1u << 20)) return 0;
+    if (size < 2 || size > (1u << 20))
+        return 0;
     // The first two bytes place the picture; the rest is the file.
     const int32_t x = int8_t(data[0]);
     const int32_t y = int8_t(data[1]);
     DataStream stream;
-    if (!stream.OpenMemory(const_cast<uint8_t*>(data + 2), uint32_t(size - 2))) return 0;
+    if (!stream.OpenMemory(const_cast<uint8_t*>(data + 2), uint32_t(size - 2)))
+        return 0;
     void* dib = nullptr;
     uint32_t dibSize = 0;
     if (Bmp_LoadStream(&stream, "fuzz.bmp", &dib, &dibSize)) {

@@ -14,8 +14,8 @@
 #include "platform/host/host.h"
 #include "platform/io/pacarchive.h"
 #include "platform/io/path.h"
-#include "tools/fixtures/pacwriter.h"
 #include "tests/platform/io/io_test_util.h"
+#include "tools/fixtures/pacwriter.h"
 
 namespace {
 

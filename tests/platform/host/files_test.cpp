@@ -1,9 +1,9 @@
 // Host_NativePath, Host_GetCurrentDir, Host_CreateDirectory, Host_DeleteFile.
 #include <gtest/gtest.h>
 
-#include <climits>
 #include <fcntl.h>
 #include <unistd.h>
+#include <climits>
 
 #include "platform/host/host.h"
 #include "tests/platform/host/host_test_util.h"
@@ -20,11 +20,13 @@ class ScopedCwd {
 public:
     explicit ScopedCwd(const std::string& dir) {
         char buf[PATH_MAX];
-        if (getcwd(buf, sizeof buf)) old_ = buf;
+        if (getcwd(buf, sizeof buf))
+            old_ = buf;
         ok_ = chdir(dir.c_str()) == 0;
     }
     ~ScopedCwd() {
-        if (!old_.empty()) (void)!chdir(old_.c_str());
+        if (!old_.empty())
+            (void)!chdir(old_.c_str());
     }
     bool ok() const { return ok_; }
 
@@ -97,7 +99,8 @@ TEST(HostFiles, CurrentDirIsShiftJisWithBackslashes) {
     std::string cur = Host_GetCurrentDir();
     std::string expect = Host_Utf8ToSjis(real);
     for (char& c : expect)
-        if (c == '/') c = '\\';
+        if (c == '/')
+            c = '\\';
     EXPECT_EQ(cur, expect);
     EXPECT_NE(cur.find("\\\x95\x5C\x8E\xA6\\x"), std::string::npos);
     EXPECT_NE(cur.back(), '\\');

@@ -14,7 +14,9 @@
 
 namespace hosttest {
 
-inline std::string U8(const char8_t* s) { return std::string(reinterpret_cast<const char*>(s)); }
+inline std::string U8(const char8_t* s) {
+    return std::string(reinterpret_cast<const char*>(s));
+}
 
 // A fresh folder under $TMPDIR (or /tmp), removed with its content at the end.
 class TempDir {
@@ -27,18 +29,21 @@ public:
         path_ = mkdtemp(buf.data()) ? std::string(buf.data()) : std::string();
     }
     ~TempDir() {
-        if (!path_.empty()) RemoveTree(path_);
+        if (!path_.empty())
+            RemoveTree(path_);
     }
     const std::string& path() const { return path_; }
 
     static void RemoveTree(const std::string& p) {
         struct stat st;
-        if (lstat(p.c_str(), &st) != 0) return;
+        if (lstat(p.c_str(), &st) != 0)
+            return;
         if (S_ISDIR(st.st_mode)) {
             if (DIR* d = opendir(p.c_str())) {
                 while (struct dirent* e = readdir(d)) {
                     std::string n = e->d_name;
-                    if (n == "." || n == "..") continue;
+                    if (n == "." || n == "..")
+                        continue;
                     RemoveTree(p + "/" + n);
                 }
                 closedir(d);
@@ -59,13 +64,18 @@ public:
     ScopedEnv(const char* name, const char* value) : name_(name) {
         const char* old = getenv(name);
         had_ = old != nullptr;
-        if (had_) old_ = old;
-        if (value) setenv(name, value, 1);
-        else unsetenv(name);
+        if (had_)
+            old_ = old;
+        if (value)
+            setenv(name, value, 1);
+        else
+            unsetenv(name);
     }
     ~ScopedEnv() {
-        if (had_) setenv(name_.c_str(), old_.c_str(), 1);
-        else unsetenv(name_.c_str());
+        if (had_)
+            setenv(name_.c_str(), old_.c_str(), 1);
+        else
+            unsetenv(name_.c_str());
     }
 
 private:
@@ -78,7 +88,8 @@ inline std::vector<std::string> ListDir(const std::string& p) {
     if (DIR* d = opendir(p.c_str())) {
         while (struct dirent* e = readdir(d)) {
             std::string n = e->d_name;
-            if (n != "." && n != "..") names.push_back(n);
+            if (n != "." && n != "..")
+                names.push_back(n);
         }
         closedir(d);
     }
@@ -101,7 +112,8 @@ inline std::vector<std::string> ReadLines(const std::string& p) {
     std::vector<std::string> lines;
     std::ifstream f(p, std::ios::binary);
     std::string line;
-    while (std::getline(f, line)) lines.push_back(line);
+    while (std::getline(f, line))
+        lines.push_back(line);
     return lines;
 }
 

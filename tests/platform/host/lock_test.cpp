@@ -1,11 +1,11 @@
 // Host_AcquireInstanceLock: one holder per name, per user.
 #include <gtest/gtest.h>
 
-#include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <cerrno>
 
 #include "platform/host/host.h"
 #include "tests/platform/host/host_test_util.h"
@@ -17,16 +17,19 @@ namespace {
 // Runs Host_AcquireInstanceLock(name) in a child process; its result.
 int AcquireInChild(const char* name) {
     pid_t pid = fork();
-    if (pid == 0) _exit(Host_AcquireInstanceLock(name));
+    if (pid == 0)
+        _exit(Host_AcquireInstanceLock(name));
     int status = 0;
-    if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+    if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
+        return -1;
     return WEXITSTATUS(status);
 }
 
 // True when a separate open file description cannot take the lock.
 bool HeldElsewhere(const std::string& path) {
     int fd = open(path.c_str(), O_RDWR);
-    if (fd < 0) return false;
+    if (fd < 0)
+        return false;
     bool held = flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
     close(fd);
     return held;

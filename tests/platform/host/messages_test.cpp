@@ -21,7 +21,8 @@ intptr_t RecordProc(HostWindow* w, uint32_t message, uintptr_t wParam, intptr_t)
     g_calls.push_back({w, message, wParam});
     if (message == WM_DESTROY) {
         g_wasWindowDuringDestroy = Host_IsWindow(w);
-        if (g_destroyInsideDestroy) Host_DestroyWindow(w);
+        if (g_destroyInsideDestroy)
+            Host_DestroyWindow(w);
         Host_PostQuitMessage(0);
     }
     return message == WM_COMMAND ? 42 : 0;
@@ -40,7 +41,8 @@ protected:
     void TearDown() override { Host_Quit(); }
     std::vector<uint32_t> Messages() const {
         std::vector<uint32_t> m;
-        for (const Call& c : g_calls) m.push_back(c.message);
+        for (const Call& c : g_calls)
+            m.push_back(c.message);
         return m;
     }
 };

@@ -54,7 +54,8 @@ protected:
     std::vector<HostMsg> Only(uint32_t message) {
         std::vector<HostMsg> out;
         for (const HostMsg& m : Drain())
-            if (m.message == message) out.push_back(m);
+            if (m.message == message)
+                out.push_back(m);
         return out;
     }
 };
@@ -107,7 +108,8 @@ TEST_F(HostSdlDummy, QuitEventBecomesClose) {
 TEST_F(HostSdlDummy, WindowEvents) {
     Uint32 id = 0;
     for (Uint32 i = 1; i < 16 && !id; ++i)
-        if (SDL_GetWindowFromID(i)) id = i;
+        if (SDL_GetWindowFromID(i))
+            id = i;
     ASSERT_NE(id, 0u);
     const Uint8 kinds[] = {SDL_WINDOWEVENT_FOCUS_GAINED, SDL_WINDOWEVENT_FOCUS_LOST,
                            SDL_WINDOWEVENT_CLOSE};
@@ -120,7 +122,8 @@ TEST_F(HostSdlDummy, WindowEvents) {
     }
     std::vector<HostMsg> got;
     for (const HostMsg& m : Drain())
-        if (m.message == WM_ACTIVATE || m.message == WM_CLOSE) got.push_back(m);
+        if (m.message == WM_ACTIVATE || m.message == WM_CLOSE)
+            got.push_back(m);
     ASSERT_EQ(got.size(), 3u);
     EXPECT_EQ(got[0].message, (uint32_t)WM_ACTIVATE);
     EXPECT_EQ(got[0].wParam & 0xFFFF, 1u);

@@ -139,7 +139,8 @@ TEST_F(HostStore, DamagedFileReadsAsMissing) {
     damaged.push_back("");
     damaged.push_back("garbage");
     damaged.push_back(std::string(5000, '\xFF'));
-    for (size_t cut = 1; cut < good.size(); cut += 3) damaged.push_back(good.substr(0, cut));
+    for (size_t cut = 1; cut < good.size(); cut += 3)
+        damaged.push_back(good.substr(0, cut));
     for (size_t i = 0; i < good.size(); ++i) {
         std::string flipped = good;
         flipped[i] = (char)(flipped[i] ^ 0x5A);
@@ -170,7 +171,8 @@ TEST_F(HostStore, StoreIsAFolderOrUnreadable) {
 }
 
 TEST_F(HostStore, WritesAreAtomic) {
-    for (uint32_t i = 0; i < 20; ++i) ASSERT_EQ(Host_RegWrite(kKey, "Count", REG_DWORD, &i, 4), 1);
+    for (uint32_t i = 0; i < 20; ++i)
+        ASSERT_EQ(Host_RegWrite(kKey, "Count", REG_DWORD, &i, 4), 1);
     // Only the store file remains: no temporary file is left behind.
     EXPECT_EQ(ListDir(tmp.path() + "/Zentrik/Tessaline"), std::vector<std::string>{"Data"});
     uint32_t type = 0, size = 4, got = 0;

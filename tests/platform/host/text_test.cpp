@@ -57,19 +57,31 @@ TEST(HostText, CodePage932Extensions) {
 }
 
 TEST(HostText, InvalidInputBecomesQuestionMarks) {
-    EXPECT_EQ(Host_SjisToUtf8(std::string("a\x80" "b")), "a?b");
-    EXPECT_EQ(Host_SjisToUtf8(std::string("a\xFF" "b")), "a?b");
+    EXPECT_EQ(Host_SjisToUtf8(std::string("a\x80"
+                                          "b")),
+              "a?b");
+    EXPECT_EQ(Host_SjisToUtf8(std::string("a\xFF"
+                                          "b")),
+              "a?b");
     // A lead byte at the end, and a lead byte before a byte that cannot follow.
     EXPECT_EQ(Host_SjisToUtf8(std::string("ab\x95")), "ab?");
-    EXPECT_EQ(Host_SjisToUtf8(std::string("\x95\x0A" "c")), "?\nc");
+    EXPECT_EQ(Host_SjisToUtf8(std::string("\x95\x0A"
+                                          "c")),
+              "?\nc");
     // Conversion goes on after a bad byte.
     EXPECT_EQ(Host_SjisToUtf8(std::string("\x80\x95\x5C")), "?" + U8(u8"表"));
 
-    EXPECT_EQ(Host_Utf8ToSjis(U8(u8"a\U0001F600b")), "a?b");       // no CP932 form
-    EXPECT_EQ(Host_Utf8ToSjis(std::string("a\xC3" "b")), "a?b");  // cut sequence
+    EXPECT_EQ(Host_Utf8ToSjis(U8(u8"a\U0001F600b")), "a?b");  // no CP932 form
+    EXPECT_EQ(Host_Utf8ToSjis(std::string("a\xC3"
+                                          "b")),
+              "a?b");  // cut sequence
     EXPECT_EQ(Host_Utf8ToSjis(std::string("\xE8\xA1")), "?");
-    EXPECT_EQ(Host_Utf8ToSjis(std::string("\xE8\xA1" "b")), "?b");
-    EXPECT_EQ(Host_Utf8ToSjis(std::string("\x80\x80" "b")), "??b");
+    EXPECT_EQ(Host_Utf8ToSjis(std::string("\xE8\xA1"
+                                          "b")),
+              "?b");
+    EXPECT_EQ(Host_Utf8ToSjis(std::string("\x80\x80"
+                                          "b")),
+              "??b");
     EXPECT_EQ(Host_Utf8ToSjis(std::string("\xFF") + U8(u8"表")), "?\x95\x5C");
 }
 
@@ -79,7 +91,9 @@ TEST(HostText, EmptyAndLong) {
     std::string sjis;
     std::string utf8;
     for (int i = 0; i < 5000; ++i) {
-        sjis += "\x95\x5C" "a";
+        sjis +=
+            "\x95\x5C"
+            "a";
         utf8 += U8(u8"表a");
     }
     EXPECT_EQ(Host_SjisToUtf8(sjis), utf8);
@@ -98,11 +112,15 @@ TEST(HostText, SafeFromSeveralThreads) {
     for (int t = 0; t < 8; ++t) {
         threads.emplace_back([t, &bad] {
             for (int i = 0; i < 2000; ++i) {
-                if (Host_SjisToUtf8("\x28\x81\x4C\xA5\x83\xD6\xA5\x60\x29") != U8(u8"(´･ω･`)")) bad[t]++;
-                if (Host_Utf8ToSjis(U8(u8"表示")) != "\x95\x5C\x8E\xA6") bad[t]++;
+                if (Host_SjisToUtf8("\x28\x81\x4C\xA5\x83\xD6\xA5\x60\x29") != U8(u8"(´･ω･`)"))
+                    bad[t]++;
+                if (Host_Utf8ToSjis(U8(u8"表示")) != "\x95\x5C\x8E\xA6")
+                    bad[t]++;
             }
         });
     }
-    for (auto& th : threads) th.join();
-    for (int t = 0; t < 8; ++t) EXPECT_EQ(bad[t], 0);
+    for (auto& th : threads)
+        th.join();
+    for (int t = 0; t < 8; ++t)
+        EXPECT_EQ(bad[t], 0);
 }

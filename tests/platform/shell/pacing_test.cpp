@@ -24,7 +24,8 @@ uint32_t drawCost = 0;
 
 int FakeAdventureFrame() {
     seen.push_back({Host_TimeMs(), SkipDraw == 0});
-    if (!SkipDraw) Host_AdvanceClock(drawCost);
+    if (!SkipDraw)
+        Host_AdvanceClock(drawCost);
     return 0;
 }
 
@@ -32,11 +33,13 @@ struct SavedShell {
     ModeFrameFn frames[GM_COUNT];
     void (*update)();
     SavedShell() {
-        for (int i = 0; i < GM_COUNT; i++) frames[i] = App_ModeFrames[i];
+        for (int i = 0; i < GM_COUNT; i++)
+            frames[i] = App_ModeFrames[i];
         update = App_AdventureUpdate;
     }
     ~SavedShell() {
-        for (int i = 0; i < GM_COUNT; i++) App_ModeFrames[i] = frames[i];
+        for (int i = 0; i < GM_COUNT; i++)
+            App_ModeFrames[i] = frames[i];
         App_AdventureUpdate = update;
         CurrentTransition = nullptr;
         CurrentMovieScene = nullptr;
@@ -47,7 +50,8 @@ struct SavedShell {
 
 std::string Describe(const std::vector<Seen>& v) {
     std::string s;
-    for (const Seen& f : v) s += (f.drawn ? "D@" : "u@") + std::to_string(f.time) + " ";
+    for (const Seen& f : v)
+        s += (f.drawn ? "D@" : "u@") + std::to_string(f.time) + " ";
     return s;
 }
 
@@ -80,7 +84,8 @@ TEST_P(Pacing, RunsFramesOnSchedule) {
     seen.clear();
     drawCost = c.cost;
 
-    for (size_t i = 0; i < c.expected.size(); i++) App_IdleFrame();
+    for (size_t i = 0; i < c.expected.size(); i++)
+        App_IdleFrame();
 
     EXPECT_EQ(seen, c.expected) << "got " << Describe(seen);
     if (c.movie) {
@@ -98,31 +103,83 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // Automatic skip, drawing costs 40 ms: drawn frames 48 ms apart, two
         // undrawn between them, logic one frame per 16 ms.
-        PacingCase{"AutoSlowDraw", 1, 5, 40, 1000, 1, false,
-                   {{1016, true}, {1056, false}, {1056, false}, {1064, true},
-                    {1104, false}, {1104, false}, {1112, true}}},
+        PacingCase{"AutoSlowDraw",
+                   1,
+                   5,
+                   40,
+                   1000,
+                   1,
+                   false,
+                   {{1016, true},
+                    {1056, false},
+                    {1056, false},
+                    {1064, true},
+                    {1104, false},
+                    {1104, false},
+                    {1112, true}}},
         // No skip: every frame is drawn and the game slows down.
-        PacingCase{"NoSkipSlowDraw", 1, 0, 40, 1000, 1, false,
+        PacingCase{"NoSkipSlowDraw",
+                   1,
+                   0,
+                   40,
+                   1000,
+                   1,
+                   false,
                    {{1016, true}, {1056, true}, {1096, true}, {1136, true}}},
         // One fixed skip: an undrawn frame at once, the next drawn 32 ms
         // after the group began.
-        PacingCase{"FixedSkip", 2, 2, 0, 1000, 1, false,
+        PacingCase{"FixedSkip",
+                   2,
+                   2,
+                   0,
+                   1000,
+                   1,
+                   false,
                    {{1000, false}, {1032, true}, {1032, false}, {1064, true}}},
         // A movie: frames run at once, undrawn, the group untouched.
-        PacingCase{"Movie", 1, 5, 40, 1000, 1, true,
-                   {{1000, false}, {1000, false}, {1000, false}}},
+        PacingCase{"Movie", 1, 5, 40, 1000, 1, true, {{1000, false}, {1000, false}, {1000, false}}},
         // The clock wraps past 2^32 without a hitch.
-        PacingCase{"ClockWrap", 1, 5, 0, kNearWrap, 1, false,
+        PacingCase{"ClockWrap",
+                   1,
+                   5,
+                   0,
+                   kNearWrap,
+                   1,
+                   false,
                    {{kNearWrap + 16, true}, {kNearWrap + 32, true}, {kNearWrap + 48, true}}},
         // Process start: the group began at 0, so frames run undrawn until the
         // count passes the maximum, then one is drawn at once.
-        PacingCase{"ProcessStart", 1, 5, 0, 1000, 0, false,
-                   {{1000, false}, {1000, false}, {1000, false}, {1000, false},
-                    {1000, false}, {1000, false}, {1000, true}, {1016, true}}},
+        PacingCase{"ProcessStart",
+                   1,
+                   5,
+                   0,
+                   1000,
+                   0,
+                   false,
+                   {{1000, false},
+                    {1000, false},
+                    {1000, false},
+                    {1000, false},
+                    {1000, false},
+                    {1000, false},
+                    {1000, true},
+                    {1016, true}}},
         // A damaged settings pair is kept in range: drawing goes on.
-        PacingCase{"DamagedSettings", 200, -5, 0, 1000, 1, false,
-                   {{1000, false}, {1000, false}, {1000, false}, {1000, false},
-                    {1000, false}, {1000, false}, {1000, false}, {1128, true}}}),
+        PacingCase{"DamagedSettings",
+                   200,
+                   -5,
+                   0,
+                   1000,
+                   1,
+                   false,
+                   {{1000, false},
+                    {1000, false},
+                    {1000, false},
+                    {1000, false},
+                    {1000, false},
+                    {1000, false},
+                    {1000, false},
+                    {1128, true}}}),
     [](const ::testing::TestParamInfo<PacingCase>& info) { return info.param.name; });
 
 // ---------------------------------------------------------------------------
@@ -142,14 +199,18 @@ void InstallSpies(std::integer_sequence<int, M...>) {
 }
 
 int updates = 0;
-void CountingUpdate() { updates++; }
+void CountingUpdate() {
+    updates++;
+}
 
 class Dispatch : public ::testing::Test {
 protected:
     void SetUp() override {
         InstallSpies(std::make_integer_sequence<int, GM_COUNT>{});
-        for (int& c : calls) c = 0;
-        for (int& r : results) r = 0;
+        for (int& c : calls)
+            c = 0;
+        for (int& r : results)
+            r = 0;
         updates = 0;
         App_AdventureUpdate = CountingUpdate;
     }
@@ -163,15 +224,16 @@ TEST_F(Dispatch, ModeResults) {
         int32_t modeAfter;
     };
     const Case cases[] = {
-        {GM_CHRSEL, 0, GM_CHRSEL},           {GM_CHRSEL, 2, GM_ADVENTURE},
-        {GM_BATTLE_READY, 2, GM_ADVENTURE},  {GM_BATTLE, 2, GM_BATTLE},
-        {GM_BATTLE, 0, GM_BATTLE},           {GM_TRIAL_PAIR, 2, GM_ADVENTURE},
-        {GM_SURVIVAL, 0, GM_SURVIVAL},       {GM_ADVENTURE, 0, GM_ADVENTURE},
+        {GM_CHRSEL, 0, GM_CHRSEL},          {GM_CHRSEL, 2, GM_ADVENTURE},
+        {GM_BATTLE_READY, 2, GM_ADVENTURE}, {GM_BATTLE, 2, GM_BATTLE},
+        {GM_BATTLE, 0, GM_BATTLE},          {GM_TRIAL_PAIR, 2, GM_ADVENTURE},
+        {GM_SURVIVAL, 0, GM_SURVIVAL},      {GM_ADVENTURE, 0, GM_ADVENTURE},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << "mode " << c.mode << " result " << c.result);
         App_SetGameMode(c.mode);
-        for (int& n : calls) n = 0;
+        for (int& n : calls)
+            n = 0;
         results[c.mode] = c.result;
         App_RunFrame();
         EXPECT_EQ(calls[c.mode], 1);
@@ -184,7 +246,8 @@ TEST_F(Dispatch, ModeOutsideTableRunsNoFrameFunction) {
     for (int32_t mode : {23, 100, -1}) {
         App_SetGameMode(mode);
         App_RunFrame();
-        for (int m = 0; m < GM_COUNT; m++) EXPECT_EQ(calls[m], 0) << "mode " << mode;
+        for (int m = 0; m < GM_COUNT; m++)
+            EXPECT_EQ(calls[m], 0) << "mode " << mode;
         EXPECT_EQ(updates, 0);
     }
 }
@@ -216,7 +279,8 @@ TEST_F(Dispatch, GameModeFlag) {
 int32_t changeModeOnUpdate = 0;  // 0: never; n: on the n-th update
 void ModeChangingUpdate() {
     updates++;
-    if (updates == changeModeOnUpdate) App_SetGameMode(GM_ADVENTURE);
+    if (updates == changeModeOnUpdate)
+        App_SetGameMode(GM_ADVENTURE);
 }
 
 TEST_F(Dispatch, BattlePasses) {
