@@ -8,11 +8,15 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/scoped_env.h"
+
 #include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace hosttest {
+
+using ::ScopedEnv;
 
 inline std::string U8(const char8_t* s) {
     return std::string(reinterpret_cast<const char*>(s));
@@ -56,31 +60,6 @@ public:
 
 private:
     std::string path_;
-};
-
-// Sets (or unsets, with nullptr) an environment variable for one scope.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const char* value) : name_(name) {
-        const char* old = getenv(name);
-        had_ = old != nullptr;
-        if (had_)
-            old_ = old;
-        if (value)
-            setenv(name, value, 1);
-        else
-            unsetenv(name);
-    }
-    ~ScopedEnv() {
-        if (had_)
-            setenv(name_.c_str(), old_.c_str(), 1);
-        else
-            unsetenv(name_.c_str());
-    }
-
-private:
-    std::string name_, old_;
-    bool had_ = false;
 };
 
 inline std::vector<std::string> ListDir(const std::string& p) {

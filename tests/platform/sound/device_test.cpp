@@ -14,36 +14,12 @@
 #include "platform/io/memory.h"
 #include "platform/io/pacarchive.h"
 #include "tests/platform/sound/sound_test_util.h"
+#include "tests/support/scoped_env.h"
 #include "tools/fixtures/encoders.h"
 
 using namespace soundtest;
 
 namespace {
-
-// Sets (or unsets) an environment variable for one scope.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const char* value) : name_(name) {
-        if (const char* old = getenv(name)) {
-            had_ = true;
-            old_ = old;
-        }
-        if (value)
-            setenv(name, value, 1);
-        else
-            unsetenv(name);
-    }
-    ~ScopedEnv() {
-        if (had_)
-            setenv(name_.c_str(), old_.c_str(), 1);
-        else
-            unsetenv(name_.c_str());
-    }
-
-private:
-    std::string name_, old_;
-    bool had_ = false;
-};
 
 class Device : public ::testing::Test {
 protected:
