@@ -2,6 +2,7 @@
 
 #include "adv/archives.h"
 #include "adv/scriptvm.h"
+#include "battle/frames.h"
 #include "platform/host/mixer.h"
 #include "platform/io/debug.h"
 #include "platform/sound/soundbuffer.h"
@@ -13,7 +14,6 @@
 // (automatic frame skip).
 
 ConfigBlock Config = {0, 1, 5};
-int32_t SkipFlag = 0;
 AdvMouseBlock AdvMouse = {};
 SoundContext* SoundCtx = nullptr;
 
@@ -34,10 +34,13 @@ int Adv_Create() {
         return 0;
     }
     ScreenImageMade = 1;
+    App_AdventureUpdate = Adv_Update;
     return 1;
 }
 
 void Adv_Destroy() {
+    if (App_AdventureUpdate == Adv_Update)
+        App_AdventureUpdate = nullptr;
     delete Script;
     Script = nullptr;
     Adv_DeleteArchives();

@@ -23,9 +23,6 @@ struct ConfigBlock {
 };
 extern ConfigBlock Config;
 
-// Message skipping in this frame (two battle logic passes while it is 1).
-extern int32_t SkipFlag;
-
 // The mouse as the last adventure update sampled it.
 struct AdvMouseBlock {
     int32_t x, y;

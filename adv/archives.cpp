@@ -11,14 +11,6 @@
 #include "platform/io/debug.h"
 #include "platform/io/pacarchive.h"
 
-PacArchive* BattleArchive = nullptr;
-PacArchive* AdvArchive = nullptr;
-PacArchive* StandArchive = nullptr;
-PacArchive* FaceArchive = nullptr;
-PacArchive* VoiceArchive = nullptr;
-PacArchive* SpareArchive = nullptr;
-PacArchive* ThumbArchive = nullptr;
-
 namespace {
 
 struct MountEntry {

@@ -1,27 +1,9 @@
-// The archive objects of the program and their mounting at start-up.
-//
-// Every data file is read by its bare name through one of these archives.
-// Each archive file "NAME.pac" of the current folder (found in any letter
+// The mounting of the program's archives (platform/io/archives.h) at
+// start-up. Each archive file "NAME.pac" of the current folder (found in any letter
 // case) may be replaced by a folder NAME of loose files.
 #pragma once
 
-class PacArchive;
-
-// The battle-side archive ("Dat", "Bmp", "Se"): Res_Open and the battle-side
-// loaders.
-extern PacArchive* BattleArchive;
-// The adventure archive ("System", "Script", "Bgm", "Se", "Table").
-extern PacArchive* AdvArchive;
-// Standing pictures and chapter characters ("Stand", optional).
-extern PacArchive* StandArchive;
-// Face icons and backlog pictures ("Face", optional).
-extern PacArchive* FaceArchive;
-// Message voices ("Voice", optional).
-extern PacArchive* VoiceArchive;
-// Nothing is mounted into it and nothing reads it.
-extern PacArchive* SpareArchive;
-// Gallery thumbnails ("Thumb", optional).
-extern PacArchive* ThumbArchive;
+#include "platform/io/archives.h"
 
 // Creates the seven archives and mounts into them, in this order: Dat, Bmp,
 // Se into BattleArchive; System, Script, Bgm, Se, Table into AdvArchive

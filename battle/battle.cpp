@@ -1,6 +1,5 @@
 #include "battle/battle.h"
 
-#include "platform/shell/app.h"
 
 // The battle engine is not built yet: its entries hold nothing, and its two
 // modes leave at once.

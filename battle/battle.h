@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "platform/io/gamestate.h"
+
 // The battle world: the parts the shell reads and writes.
 struct BattleWorldState {
     uint32_t frameCounter;
@@ -36,17 +38,15 @@ void SCR_Suspend();
 void SCR_Resume();
 
 // The scenario battle's modes (GM_BATTLE_READY and GM_BATTLE).
-class BattleReadyMode {
+class BattleReadyMode : public ModeObject {
 public:
-    int Frame();
-    int32_t state = 0;
-    uint32_t frames = 0;
+    BattleReadyMode() : ModeObject(GM_BATTLE_READY) {}
+    int Frame() override;
 };
-class ScenarioBattleMode {
+class ScenarioBattleMode : public ModeObject {
 public:
-    int Frame();
-    int32_t state = 0;
-    uint32_t frames = 0;
+    ScenarioBattleMode() : ModeObject(GM_BATTLE) {}
+    int Frame() override;
 };
 extern BattleReadyMode BattleReady;
 extern ScenarioBattleMode ScenarioBattle;

@@ -1,7 +1,7 @@
 #include "engine/engine.h"
 
 #include "platform/gfx/ddraw.h"
-#include "platform/shell/app.h"
+#include "platform/io/gamestate.h"
 
 // The task pool, sprites, surface slots, project database and sound
 // effects are not built yet; their entries accept every call and hold

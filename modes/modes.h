@@ -1,91 +1,106 @@
-// The battle-mode objects: one static instance per game mode 4 to 22.
+// The battle-mode objects: one static instance per game mode 4 to 22. Each
+// registers itself for its mode (platform/io/gamestate.h), and the shell
+// runs its Frame while the mode is current.
 #pragma once
 
 #include <cstdint>
 
-// The shape of every battle mode: a state indexing its handler table and a
-// frame counter. Frame returns 0 (stay) or 2 (the mode is finished).
-class ModeObject {
-public:
-    int32_t state = 0;
-    uint32_t frames = 0;
-};
+#include "platform/io/gamestate.h"
 
 class ChrSelMode : public ModeObject {
 public:
-    int Frame();
+    ChrSelMode() : ModeObject(GM_CHRSEL) {}
+    int Frame() override;
 };
 class PracticeMode : public ModeObject {
 public:
-    int Frame();
+    PracticeMode() : ModeObject(GM_PRACTICE) {}
+    int Frame() override;
 };
 class StageSelMode : public ModeObject {
 public:
-    int Frame();
+    StageSelMode() : ModeObject(GM_STAGESEL) {}
+    int Frame() override;
 };
 class ShopMode : public ModeObject {
 public:
-    int Frame();
+    ShopMode() : ModeObject(GM_SHOP) {}
+    int Frame() override;
 };
 class SurvivalMode : public ModeObject {
 public:
-    int Frame();
+    SurvivalMode() : ModeObject(GM_SURVIVAL) {}
+    int Frame() override;
 };
 class BlockingMode : public ModeObject {
 public:
-    int Frame();
+    BlockingMode() : ModeObject(GM_BLOCKING) {}
+    int Frame() override;
 };
 class BlockingSelMode : public ModeObject {
 public:
-    int Frame();
+    BlockingSelMode() : ModeObject(GM_BLOCKINGSEL) {}
+    int Frame() override;
 };
 class TrialRoundsMode : public ModeObject {
 public:
-    int Frame();
+    TrialRoundsMode() : ModeObject(GM_TRIAL_ROUNDS) {}
+    int Frame() override;
 };
 class TimeAttackMode : public ModeObject {
 public:
-    int Frame();
+    TimeAttackMode() : ModeObject(GM_TIMEATTACK) {}
+    int Frame() override;
 };
 class TimeAttackResultMode : public ModeObject {
 public:
-    int Frame();
+    TimeAttackResultMode() : ModeObject(GM_TIMEATTACK_RESULT) {}
+    int Frame() override;
 };
 class TimeAttackRankingMode : public ModeObject {
 public:
-    int Frame();
+    TimeAttackRankingMode() : ModeObject(GM_TIMEATTACK_RANKING) {}
+    int Frame() override;
 };
 class TrialTeamMode : public ModeObject {
 public:
-    int Frame();
+    TrialTeamMode() : ModeObject(GM_TRIAL_TEAM) {}
+    int Frame() override;
 };
 class RankResultMode : public ModeObject {
 public:
-    int Frame();
+    RankResultMode() : ModeObject(GM_RANKRESULT) {}
+    int Frame() override;
 };
 class HellMode : public ModeObject {
 public:
-    int Frame();
+    HellMode() : ModeObject(GM_HELL) {}
+    int Frame() override;
 };
 class HellMenuMode : public ModeObject {
 public:
-    int Frame();
+    HellMenuMode() : ModeObject(GM_HELLMENU) {}
+    int Frame() override;
 };
 class HellSelectMode : public ModeObject {
 public:
-    int Frame();
+    HellSelectMode() : ModeObject(GM_HELLSELECT) {}
+    int Frame() override;
 };
 class TrialSoloMode : public ModeObject {
 public:
-    int Frame();
+    TrialSoloMode() : ModeObject(GM_TRIAL_SOLO) {}
+    int Frame() override;
 };
 class RankCheckMode : public ModeObject {
 public:
-    int Frame();
+    RankCheckMode() : ModeObject(GM_RANKCHECK) {}
+    int Frame() override;
 };
 class TrialPairMode : public ModeObject {
 public:
-    int Frame();
+    TrialPairMode() : ModeObject(GM_TRIAL_PAIR) {}
+    int Frame() override;
 };
 
 extern ChrSelMode ChrSel;

@@ -8,8 +8,8 @@
 #include <new>
 #include <string>
 
-#include "adv/archives.h"
 #include "platform/host/host.h"
+#include "platform/io/archives.h"
 #include "platform/io/debug.h"
 #include "platform/io/sjis.h"
 

@@ -21,62 +21,36 @@
 #include "screens/screens.h"
 #include "tool/layout.h"
 
-HostWindow* MainWindow = nullptr;
 void* AppInstance = nullptr;
-int32_t GameMode = 0;
-int32_t PreviousGameMode = 0;
-int32_t GameModeFlag = 0;
-uint32_t DebugMode = 0;
 uint32_t FramePeriod = 0;
 uint32_t GroupStartTime = 0;
 int8_t FramesInGroup = 0;
-uint8_t SkipDraw = 0;
-uint32_t AppInactive = 0;
-int32_t WheelDelta = 0;
-int8_t GaugeDrawStyle = 0;
-int8_t DoubleTapWindow = 0;
 const uint32_t FramePeriods[4] = {66, 50, 33, 16};
 
 AppRunOptions AppOptions;
 uint32_t AppFrameCount = 0;
 void (*App_AfterFrame)() = nullptr;
-void (*App_AdventureUpdate)() = Adv_Update;
 
-// Modes 0 and 3 have no mode object: their frame function always stays.
-static int AdventureModeFrame() {
-    App_RunAdventureFrame();
-    return 0;
-}
-static int PauseModeFrame() {
-    App_RunTaskFrame();
-    return 0;
-}
-
-ModeFrameFn App_ModeFrames[GM_COUNT] = {
-    AdventureModeFrame,
-    [] { return BattleReady.Frame(); },
-    [] { return ScenarioBattle.Frame(); },
-    PauseModeFrame,
-    [] { return ChrSel.Frame(); },
-    [] { return Practice.Frame(); },
-    [] { return StageSel.Frame(); },
-    [] { return Shop.Frame(); },
-    [] { return Survival.Frame(); },
-    [] { return Blocking.Frame(); },
-    [] { return BlockingSel.Frame(); },
-    [] { return TrialRounds.Frame(); },
-    [] { return TimeAttack.Frame(); },
-    [] { return TimeAttackResult.Frame(); },
-    [] { return TimeAttackRanking.Frame(); },
-    [] { return TrialTeam.Frame(); },
-    [] { return RankResult.Frame(); },
-    [] { return Hell.Frame(); },
-    [] { return HellMenu.Frame(); },
-    [] { return HellSelect.Frame(); },
-    [] { return TrialSolo.Frame(); },
-    [] { return RankCheck.Frame(); },
-    [] { return TrialPair.Frame(); },
-};
+// Modes 0 and 3 have no object of their own in the game: the shell's two
+// run the adventure frame and the task frame and always stay.
+namespace {
+class AdventureModeObject : public ModeObject {
+public:
+    AdventureModeObject() : ModeObject(GM_ADVENTURE) {}
+    int Frame() override {
+        App_RunAdventureFrame();
+        return 0;
+    }
+} AdventureModeObj;
+class PauseModeObject : public ModeObject {
+public:
+    PauseModeObject() : ModeObject(GM_BATTLE_PAUSE) {}
+    int Frame() override {
+        App_RunTaskFrame();
+        return 0;
+    }
+} PauseModeObj;
+}  // namespace
 
 // ---------------------------------------------------------------------------
 // Process entry.
@@ -119,28 +93,6 @@ int WinMain(void* instance, void*, const char*, int) {
 
 // ---------------------------------------------------------------------------
 // Game mode, frame period, tuning.
-
-void App_SetGameMode(int32_t mode) {
-    Host_Trace("mode", std::to_string(GameMode) + " " + std::to_string(mode));
-    PreviousGameMode = GameMode;
-    GameMode = mode;
-    switch (mode) {
-        case GM_BATTLE:
-        case GM_BATTLE_PAUSE:
-        case GM_SURVIVAL:
-        case GM_TRIAL_ROUNDS:
-        case GM_TIMEATTACK:
-        case GM_TRIAL_TEAM:
-        case GM_HELL:
-        case GM_TRIAL_SOLO:
-        case GM_TRIAL_PAIR:
-            GameModeFlag = 0;
-            break;
-        default:
-            GameModeFlag = 1;
-            break;
-    }
-}
 
 void App_SetFramePeriod(int32_t index) {
     if (index < 0 || index > 3)
@@ -301,7 +253,8 @@ void App_RunFrame() {
         App_RunTaskFrame();
     } else if (GameMode >= 0 && GameMode < GM_COUNT) {
         const int32_t mode = GameMode;
-        const int result = App_ModeFrames[mode]();
+        ModeObject* object = Mode_Get(mode);
+        const int result = object ? object->Frame() : 0;
         if (result == 2 && mode != GM_ADVENTURE && mode != GM_BATTLE_PAUSE) {
             SCR_Resume();
             // A finished scenario battle keeps the mode its release set.
@@ -321,42 +274,5 @@ void App_RunFrame() {
         // Close the window as a person would: the close request, with its
         // confirmation in window mode.
         Host_PostMessage(MainWindow, WM_CLOSE, 0, 0);
-    }
-}
-
-void App_RunAdventureFrame() {
-    Scene_Present();
-    App_AdventureUpdate();
-}
-
-void App_RunTaskFrame() {
-    App_AdventureUpdate();
-    Scene_Present();
-    TASK_RunAll();
-    SprObj_AnimateAll();
-    SCR_PollWait();
-}
-
-void App_RunBattleFrame() {
-    const int passes = SkipFlag == 1 ? 2 : 1;
-    for (int pass = 0; pass < passes; pass++) {
-        const int32_t mode = GameMode;
-        App_AdventureUpdate();
-        if (GameMode != mode)
-            return;
-        Bat_CheckEvents(0, BattleWorld.battleClock, 1);
-        Bat_UpdateObjects();
-        Eft_StreamUpdate();
-        TASK_RunAll();
-        Bat_UpdateBrightness();
-        Bat_UpdateZoom();
-        MAP_Update();
-        if (pass == 0)
-            Scene_Present();
-        SprObj_AnimateAll();
-        SCR_PollWait();
-        Bat_UpdateSpeed();
-        BattleWorld.frameCounter++;
-        BattleWorld.battleClock++;
     }
 }

@@ -11,7 +11,7 @@
 #include "platform/host/host.h"
 #include "platform/host/host_input.h"
 #include "platform/shell/app.h"
-#include "platform/shell/framedump.h"
+#include "platform/gfx/bmpwrite.h"
 #include "platform/sound/sound.h"
 
 namespace {
@@ -53,7 +53,7 @@ void DumpFrames() {
         Surface* s = PrimarySurface ? PrimarySurface : BackBuffer;
         if (!s || !Surf_Lock(s, &desc))
             continue;
-        const int ok = App_WriteBmp24(d.path.c_str(), static_cast<const uint16_t*>(desc.pixels),
+        const int ok = Bmp_Write24(d.path.c_str(), static_cast<const uint16_t*>(desc.pixels),
                                       int(desc.width), int(desc.height), int(desc.pitch),
                                       Host_PixelFormatIs555());
         Surf_Unlock(s);

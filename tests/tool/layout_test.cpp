@@ -10,7 +10,7 @@
 
 #include <unistd.h>
 
-#include "adv/archives.h"
+#include "platform/io/archives.h"
 #include "platform/host/host.h"
 #include "platform/io/pacarchive.h"
 #include "platform/io/path.h"

@@ -10,7 +10,7 @@
 #include "platform/gfx/ddraw.h"
 #include "platform/host/host.h"
 #include "platform/io/datastream.h"
-#include "platform/shell/framedump.h"
+#include "platform/gfx/bmpwrite.h"
 #include "tools/tesstool/commands.h"
 
 namespace {
@@ -242,7 +242,7 @@ int Cmd_Blit(const ToolArgs& args) {
         if (drawn >= 0) {
             SurfaceDesc desc;
             Surf_Lock(dst, &desc);
-            if (App_WriteBmp24(out.c_str(), desc.pixels, desc.width, desc.height, desc.pitch,
+            if (Bmp_Write24(out.c_str(), desc.pixels, desc.width, desc.height, desc.pitch,
                                (desc.maskG & 0x400) == 0)) {
                 code = 0;
             } else {

@@ -10,7 +10,7 @@
 #include "platform/host/host.h"
 #include "platform/host/mixer.h"
 #include "platform/io/pacarchive.h"
-#include "platform/shell/framedump.h"
+#include "platform/gfx/bmpwrite.h"
 #include "platform/sound/movie.h"
 #include "platform/sound/soundbuffer.h"
 #include "tools/tesstool/commands.h"
@@ -120,7 +120,7 @@ int Cmd_Movie(const ToolArgs& args) {
                     char file[32];
                     std::snprintf(file, sizeof file, "/frame_%05u.bmp", written);
                     const std::string path = framesDir + file;
-                    if (!App_WriteBmp24(path.c_str(), PrimarySurface->pixels.get(),
+                    if (!Bmp_Write24(path.c_str(), PrimarySurface->pixels.get(),
                                         PrimarySurface->width, PrimarySurface->height,
                                         PrimarySurface->pitch, PrimarySurface->is555)) {
                         std::fprintf(stderr, "tesstool: cannot write %s\n", path.c_str());

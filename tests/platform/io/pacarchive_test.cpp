@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "adv/archives.h"
+#include "platform/io/archives.h"
 #include "io_test_util.h"
 #include "platform/host/host.h"
 #include "platform/io/datastream.h"

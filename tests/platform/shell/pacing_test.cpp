@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -22,24 +23,37 @@ struct Seen {
 std::vector<Seen> seen;
 uint32_t drawCost = 0;
 
-int FakeAdventureFrame() {
+int FakeAdventureFrame(int32_t) {
     seen.push_back({Host_TimeMs(), SkipDraw == 0});
     if (!SkipDraw)
         Host_AdvanceClock(drawCost);
     return 0;
 }
 
+// A mode object that runs a test's frame function; it takes over its mode
+// while it lives.
+class FnMode : public ModeObject {
+public:
+    FnMode(int32_t mode, int (*fn)(int32_t)) : ModeObject(mode), mode_(mode), fn_(fn) {}
+    int Frame() override { return fn_(mode_); }
+
+private:
+    int32_t mode_;
+    int (*fn_)(int32_t);
+};
+
+// The mode table and the shell's hooks as they were, put back at the end.
 struct SavedShell {
-    ModeFrameFn frames[GM_COUNT];
+    ModeObject* modes[GM_COUNT];
     void (*update)();
     SavedShell() {
         for (int i = 0; i < GM_COUNT; i++)
-            frames[i] = App_ModeFrames[i];
+            modes[i] = Mode_Get(i);
         update = App_AdventureUpdate;
     }
     ~SavedShell() {
         for (int i = 0; i < GM_COUNT; i++)
-            App_ModeFrames[i] = frames[i];
+            Mode_Set(i, modes[i]);
         App_AdventureUpdate = update;
         CurrentTransition = nullptr;
         CurrentMovieScene = nullptr;
@@ -70,7 +84,7 @@ class Pacing : public ::testing::TestWithParam<PacingCase> {};
 TEST_P(Pacing, RunsFramesOnSchedule) {
     const PacingCase& c = GetParam();
     SavedShell saved;
-    App_ModeFrames[GM_ADVENTURE] = FakeAdventureFrame;
+    FnMode fake(GM_ADVENTURE, FakeAdventureFrame);
     App_SetGameMode(GM_ADVENTURE);
     Host_SetClockVirtual(true);
     Host_SetVirtualClock(c.start);
@@ -187,15 +201,9 @@ INSTANTIATE_TEST_SUITE_P(
 int calls[GM_COUNT + 1];
 int results[GM_COUNT];
 
-template <int M>
-int SpyFrame() {
-    calls[M]++;
-    return results[M];
-}
-
-template <int... M>
-void InstallSpies(std::integer_sequence<int, M...>) {
-    ((App_ModeFrames[M] = SpyFrame<M>), ...);
+int SpyFrame(int32_t mode) {
+    calls[mode]++;
+    return results[mode];
 }
 
 int updates = 0;
@@ -206,7 +214,8 @@ void CountingUpdate() {
 class Dispatch : public ::testing::Test {
 protected:
     void SetUp() override {
-        InstallSpies(std::make_integer_sequence<int, GM_COUNT>{});
+        for (int32_t m = 0; m < GM_COUNT; m++)
+            spies.push_back(std::make_unique<FnMode>(m, SpyFrame));
         for (int& c : calls)
             c = 0;
         for (int& r : results)
@@ -214,7 +223,9 @@ protected:
         updates = 0;
         App_AdventureUpdate = CountingUpdate;
     }
+    void TearDown() override { spies.clear(); }
     SavedShell saved;
+    std::vector<std::unique_ptr<FnMode>> spies;
 };
 
 TEST_F(Dispatch, ModeResults) {

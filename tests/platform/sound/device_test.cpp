@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "adv/archives.h"
+#include "platform/io/archives.h"
 #include "platform/io/memory.h"
 #include "platform/io/pacarchive.h"
 #include "tests/platform/sound/sound_test_util.h"

@@ -1,4 +1,4 @@
-#include "platform/shell/framedump.h"
+#include "platform/gfx/bmpwrite.h"
 
 #include <cstdio>
 #include <string>
@@ -19,8 +19,8 @@ static uint8_t Widen(uint32_t v, int bits) {
     return bits == 5 ? uint8_t((v << 3) | (v >> 2)) : uint8_t((v << 2) | (v >> 4));
 }
 
-int App_WriteBmp24(const char* utf8Path, const uint16_t* pixels, int width, int height, int pitch,
-                   bool is555) {
+int Bmp_Write24(const char* utf8Path, const uint16_t* pixels, int width, int height, int pitch,
+                bool is555) {
     if (!pixels || width <= 0 || height <= 0)
         return 0;
     const uint32_t rowBytes = (uint32_t(width) * 3 + 3) & ~3u;

@@ -1,10 +1,10 @@
 // Writing a presented picture to a 24-bit BMP file (the headless runner's
-// --dump-frame).
+// --dump-frame, tesstool).
 #pragma once
 
 #include <cstdint>
 
 // Writes a width x height picture of 16-bit pixels (pitch in bytes, 5-5-5
 // when is555, else 5-6-5) as a bottom-up 24-bit BMP. 1 ok, 0 failed.
-int App_WriteBmp24(const char* utf8Path, const uint16_t* pixels, int width, int height, int pitch,
-                   bool is555);
+int Bmp_Write24(const char* utf8Path, const uint16_t* pixels, int width, int height, int pitch,
+                bool is555);
