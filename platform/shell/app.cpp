@@ -57,8 +57,10 @@ public:
 
 int WinMain(void* instance, void*, const char*, int) {
     // One instance at a time; a second one ends at once, without a window.
-    if (!Host_AcquireInstanceLock("Morvane"))
+    if (!Host_AcquireInstanceLock("Morvane")) {
+        Sys_DebugPrint("Tessaline is running already; this copy ends");
         return 0;
+    }
     Reg_SetKey("Zentrik", "Tessaline", "Data");
     AppInstance = instance;
     if (!App_CreateWindow())
@@ -128,9 +130,13 @@ void App_ReleaseSound() {
 // ---------------------------------------------------------------------------
 // Start-up and shutdown.
 
+// A failed start-up posts the quit message with this code, so that the
+// program ends through the normal loop exit with a status that says so.
+static const int kStartupFailed = 1;
+
 void App_Startup() {
     if (!Adv_MountArchives()) {
-        Host_PostQuitMessage(0);
+        Host_PostQuitMessage(kStartupFailed);
         return;
     }
     Path_SetBaseDir();
@@ -144,7 +150,7 @@ void App_Startup() {
     Di_Create(MainWindow, AppInstance);
     Inp_Init(&GameInput, nullptr, nullptr);
     if (!Adv_Create()) {
-        Host_PostQuitMessage(0);
+        Host_PostQuitMessage(kStartupFailed);
         return;
     }
     Trig_SetShift(16);

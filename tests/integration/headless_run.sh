@@ -61,8 +61,9 @@ pass "555 layout"
 first=$!
 for _ in $(seq 100); do grep -q "mode 0 0" t6.txt 2>/dev/null && break; sleep 0.1; done
 expect_line t6.txt "0 mode 0 0"
-timeout 10 "$TESSALINE" --headless --trace t7.txt 2>/dev/null || fail "second instance exited $?"
+timeout 10 "$TESSALINE" --headless --trace t7.txt 2>err7.txt || fail "second instance exited $?"
 expect_no_match t7.txt "mode"
+grep -q 'running already' err7.txt || fail "second instance says nothing"
 kill -0 "$first" || fail "first instance ended"
 # SIGTERM is a close request: full screen closes at once and shuts down.
 kill -TERM "$first"
@@ -72,12 +73,22 @@ grep -qF "debug  ( 終了 ) " t6.txt || fail "no shutdown after SIGTERM"
 pass "single instance and SIGTERM"
 
 # A missing archive ends the start-up: the quit is posted, no frame runs,
-# and shutdown is skipped.
+# shutdown is skipped, and the exit status says the start failed.
 mkdir broken && cp -r ./*.pac broken/ && rm broken/Table.pac
+status=0
 (cd broken && timeout 20 "$TESSALINE" --headless --frames 5 --trace ../t8.txt 2>/dev/null) \
-  || fail "missing archive: exited $?"
+  || status=$?
+[ "$status" = 1 ] || fail "missing archive: exited $status, not 1"
 expect_no_match t8.txt "mode"
 expect_no_match t8.txt "終了"
+grep -qF 'Table.pac is missing' t8.txt || fail "missing archive not named"
+# So does a missing first script.
+mkdir noscript && cp ./*.pac noscript/ && "$TESSTOOL" pac build noscript/Script.pac
+status=0
+(cd noscript && timeout 20 "$TESSALINE" --headless --frames 5 --trace ../t8b.txt 2>/dev/null) \
+  || status=$?
+[ "$status" = 1 ] || fail "missing first script: exited $status, not 1"
+grep -qF 'System.bin' t8b.txt || fail "missing first script not named"
 # The archives may be loose folders instead, found in any letter case.
 mkdir loose && (cd loose && for p in ../*.pac; do
   n=$(basename "$p" .pac); mkdir "$n"
