@@ -1,0 +1,100 @@
+// The screen classes of the adventure screens (screens/) as the adventure
+// engine sees them.
+//
+// The adventure engine creates title, game-over, selection, picture and
+// transition screens from its commands and launchers, but those classes sit
+// in the layer above it. Each such class registers a maker for its id when
+// the program starts (a ScreenClassRegistrar in its own source file); the
+// engine asks Screen_New for an object by id. An id nobody registered gives
+// null, and the caller traces "not built yet: NAME" and goes on without it.
+//
+// The few operations the engine calls on those classes are the small
+// interfaces below, which the classes implement.
+#pragma once
+
+#include <cstdint>
+
+#include "adv/screenobject.h"
+
+enum ScreenClassId : int32_t {
+    // Commands 0 to 21.
+    SCREEN_TITLE,
+    SCREEN_GAME_OVER,
+    SCREEN_MOVIE,
+    SCREEN_SELECT_MAP,
+    SCREEN_CHOICE_LIST,
+    SCREEN_SELECT_CHARACTER,
+    SCREEN_CHAPTER_TITLE,
+    SCREEN_EYE_CATCH,
+    SCREEN_TRIAL_RESULT,
+    SCREEN_EXIT_PICTURE,
+    // The picture kinds 0 to 14 of command 22, in that order.
+    SCREEN_STAFF_ANI_KEEPER,
+    SCREEN_STAFF_ROLL_PAGE,
+    SCREEN_STAFF_ROLL_LINE,
+    SCREEN_STAFF_PICTURE_A,
+    SCREEN_STAFF_PICTURE_B,
+    SCREEN_STAFF_PICTURE_C,
+    SCREEN_CINEMA_BARS,
+    SCREEN_STAFF_EFFECT,
+    SCREEN_ENDING1_SCENE,
+    SCREEN_ENDING1_PARTICLE,
+    SCREEN_ENDING2_SCENE,
+    SCREEN_ENDING3_SCENE,
+    SCREEN_ENDING1_EMITTER,
+    SCREEN_CLIMAX_PICTURE,
+    SCREEN_VISUAL_CLIMAX,
+    // The background and the transitions.
+    SCREEN_BACKGROUND,
+    SCREEN_FADE_TRANSITION,
+    SCREEN_SLIDE_TRANSITION,
+    SCREEN_PUSH_TRANSITION,
+    SCREEN_ZOOM_FADE,
+    SCREEN_FILTER_TRANSITION,
+    SCREEN_FILTER_CROSS_FADE,
+    SCREEN_BOX_FADE,
+    // The singletons the adventure keeps for the whole run.
+    SCREEN_SAVE_BAR,
+    SCREEN_SYSTEM_BAR,
+    SCREEN_CONFIG_MENU,
+    SCREEN_SPEED_LINES,
+    SCREEN_FOCUS_LINES,
+    // The battle bridge's gauges.
+    SCREEN_WAZA_GAUGE,
+    SCREEN_EXP_GAUGE,
+    SCREEN_CLASS_COUNT,
+};
+
+using ScreenMaker = ScreenObject* (*)();
+
+// The class name of an id ("BackgroundImage"), for trace lines.
+const char* Screen_ClassName(int32_t id);
+// Registers (or, with null, removes) the maker of an id; returns the one it
+// replaces. Out of range: nothing, null.
+ScreenMaker Screen_Register(int32_t id, ScreenMaker maker);
+// A new object of the class, or null when none is registered (then a debug
+// line "not built yet: NAME").
+ScreenObject* Screen_New(int32_t id);
+
+// Registers a maker during static initialisation.
+struct ScreenClassRegistrar {
+    ScreenClassRegistrar(int32_t id, ScreenMaker maker) { Screen_Register(id, maker); }
+};
+
+// "not built yet: NAME" as a debug line: what a command, start-up step or
+// bridge call does in place of a class that does not exist yet.
+void Adv_NotBuilt(const char* name);
+
+// The background picture behind the scene (layer 2).
+class BackgroundBase : public ScreenObject {
+public:
+    // Redraws the picture from its kept copy at level 0..200 (100 unchanged).
+    virtual void SetBrightness(int32_t level) = 0;
+    // Draw the picture as the effect left it (brightness 100) at the next
+    // draw, then as before.
+    virtual void DrawPlainNext() = 0;
+    // Set by the transitions that bring a scene in; 0 at creation.
+    int32_t revealed = 0;
+};
+// The one live background, or null.
+extern BackgroundBase* CurrentBackground;
