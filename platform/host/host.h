@@ -160,6 +160,8 @@ uint32_t Host_GetTraceFrame();
 // ---------------------------------------------------------------------------
 // Settings store: typed values under a key "A\B\C", one file per key under
 // $XDG_CONFIG_HOME (default ~/.config), with a leading "Software\" dropped.
+// The first use of a key's file in a process removes the temporary files
+// that killed writes of it left behind (Host_RemoveStaleTemps).
 enum : uint32_t {
     REG_NONE = 0,
     REG_SZ = 1,
