@@ -260,6 +260,8 @@ int Host_Stat(const char* sjisPath, HostFileInfo* info) {
 }
 
 int Host_ListFolder(const char* sjisPath, std::vector<HostFolderEntry>* entries) {
+    if (!entries)
+        return 0;
     entries->clear();
     std::string native = Host_NativePath(sjisPath);
     if (native.empty())
