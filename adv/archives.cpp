@@ -1,11 +1,8 @@
 // The archive objects and the mount list.
 #include "adv/archives.h"
 
-#include <sys/stat.h>
-
 #include <cstdio>
 #include <new>
-#include <string>
 
 #include "platform/host/host.h"
 #include "platform/io/debug.h"
@@ -28,10 +25,9 @@ const MountEntry kMountList[] = {
     {nullptr, "", false},
 };
 
-bool IsKind(const char* path, mode_t kind) {
-    std::string native = Host_NativePath(path);
-    struct stat st;
-    return !native.empty() && stat(native.c_str(), &st) == 0 && (st.st_mode & S_IFMT) == kind;
+bool IsKind(const char* path, int kind) {
+    HostFileInfo info;
+    return Host_Stat(path, &info) && info.kind == kind;
 }
 
 enum MountResult { MOUNT_DONE, MOUNT_MISSING, MOUNT_DAMAGED };
@@ -40,9 +36,9 @@ enum MountResult { MOUNT_DONE, MOUNT_MISSING, MOUNT_DAMAGED };
 MountResult Mount(PacArchive* archive, const char* name) {
     char path[32];
     snprintf(path, sizeof path, "%s.pac", name);
-    if (IsKind(path, S_IFREG))
+    if (IsKind(path, HOST_KIND_FILE))
         return archive->OpenPac(path) ? MOUNT_DONE : MOUNT_DAMAGED;
-    if (IsKind(name, S_IFDIR))
+    if (IsKind(name, HOST_KIND_FOLDER))
         return archive->AddFolder(name) ? MOUNT_DONE : MOUNT_DAMAGED;
     return MOUNT_MISSING;
 }

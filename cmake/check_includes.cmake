@@ -1,5 +1,7 @@
 # Run by the layer_includes target: fails when a layer's source includes a
-# header of a folder that is not the layer itself or below it.
+# header of a folder that is not the layer itself or below it, or when a
+# layer other than platform/host includes a system header for files (the
+# program reaches files only through platform/host/host_files.h).
 # ROOT: the source tree; SPEC: FOLDER=ALLOWED,ALLOWED,...;... for each layer.
 set(failed 0)
 set(folders)
@@ -13,6 +15,15 @@ foreach(entry ${SPEC})
   string(REPLACE "," ";" allowed "${allowed}")
   file(GLOB files ${ROOT}/${folder}/*.cpp ${ROOT}/${folder}/*.h)
   foreach(file ${files})
+    if(NOT folder STREQUAL "platform/host")
+      file(STRINGS ${file} os REGEX
+           "^[ \t]*#[ \t]*include[ \t]*<(dirent|fcntl|unistd|sys/stat|sys/file|filesystem|fstream)(\\.h)?>")
+      foreach(line ${os})
+        file(RELATIVE_PATH rel ${ROOT} ${file})
+        message(SEND_ERROR "${rel}: ${line}: files are reached through platform/host only")
+        set(failed 1)
+      endforeach()
+    endif()
     file(STRINGS ${file} lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
     foreach(line ${lines})
       string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]*)\".*" "\\1" header "${line}")

@@ -1,7 +1,6 @@
 // Reading and writing the tool's window layout.
 #include "tool/layout.h"
 
-#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -77,26 +76,15 @@ int Tool_SaveLayout() {
         return 0;
     Host_CreateDirectory(folder.c_str());
 
-    // Written beside the file and renamed over it, so that a failed write
-    // never leaves half a layout in place of the old one.
-    std::string temp = path + ".tmp";
+    // An atomic write: a failed one never leaves half a layout in place of
+    // the old one.
     DataStream out;
-    if (!out.OpenFile(temp.c_str(), 1)) {
-        Sys_DebugPrint("Tool_SaveLayout: cannot create %s", temp.c_str());
+    if (!out.OpenFileAtomic(path.c_str())) {
+        Sys_DebugPrint("Tool_SaveLayout: cannot create %s", path.c_str());
         return 0;
     }
-    uint32_t written = WriteLayout(&out, ToolLayout);
-    out.Close();
-    if (written != TOOL_LAYOUT_BYTES) {
-        Host_DeleteFile(temp.c_str());
-        Sys_DebugPrint("Tool_SaveLayout: cannot write %s", temp.c_str());
-        return 0;
-    }
-    std::string from = Host_NativePath(temp.c_str());
-    std::string to = Host_NativePath(path.c_str());
-    if (rename(from.c_str(), to.c_str()) != 0) {
-        Host_DeleteFile(temp.c_str());
-        Sys_DebugPrint("Tool_SaveLayout: cannot replace %s", path.c_str());
+    if (WriteLayout(&out, ToolLayout) != TOOL_LAYOUT_BYTES || !out.Commit()) {
+        Sys_DebugPrint("Tool_SaveLayout: cannot write %s", path.c_str());
         return 0;
     }
     return 1;

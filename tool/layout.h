@@ -23,6 +23,6 @@ extern ToolLayoutRecord ToolLayout;
 // cleared).
 int Tool_LoadLayout();
 // Writes ToolLayout to the disk file "Dat\Dbg.dat" under the base
-// directory (through a temporary file renamed into place, the folder made
-// when missing). 1 ok, 0 when it could not be written.
+// directory (an atomic write, host_files.h; the folder made when missing).
+// 1 ok, 0 when it could not be written (the old file is then untouched).
 int Tool_SaveLayout();

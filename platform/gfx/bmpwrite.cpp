@@ -1,8 +1,8 @@
 #include "platform/gfx/bmpwrite.h"
 
-#include <cstdio>
-#include <string>
 #include <vector>
+
+#include "platform/host/host.h"
 
 static void Put16(std::vector<uint8_t>& b, uint32_t v) {
     b.push_back(uint8_t(v));
@@ -64,14 +64,5 @@ int Bmp_Write24(const char* utf8Path, const uint16_t* pixels, int width, int hei
         for (uint32_t pad = uint32_t(width) * 3; pad < rowBytes; pad++)
             b.push_back(0);
     }
-    const std::string tmp = std::string(utf8Path) + ".tmp";
-    FILE* f = std::fopen(tmp.c_str(), "wb");
-    if (!f)
-        return 0;
-    const bool ok = std::fwrite(b.data(), 1, b.size(), f) == b.size();
-    if (std::fclose(f) != 0 || !ok || std::rename(tmp.c_str(), utf8Path) != 0) {
-        std::remove(tmp.c_str());
-        return 0;
-    }
-    return 1;
+    return Host_WriteFileAtomicUtf8(utf8Path, b.data(), b.size());
 }

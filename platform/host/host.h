@@ -13,6 +13,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/host/host_files.h"  // files, paths and atomic writes
+
 // ---------------------------------------------------------------------------
 // Messages. The numbers are those of the window system the program was
 // written for, so that code and traces read the same.
@@ -158,6 +160,8 @@ uint32_t Host_GetTraceFrame();
 // ---------------------------------------------------------------------------
 // Settings store: typed values under a key "A\B\C", one file per key under
 // $XDG_CONFIG_HOME (default ~/.config), with a leading "Software\" dropped.
+// The first use of a key's file in a process removes the temporary files
+// that killed writes of it left behind (Host_RemoveStaleTemps).
 enum : uint32_t {
     REG_NONE = 0,
     REG_SZ = 1,
@@ -171,7 +175,8 @@ enum : uint32_t {
 // only *type and *size are set, and 1 is returned when the value exists.
 // Value names compare without regard to ASCII case.
 int Host_RegRead(const char* key, const char* name, uint32_t* type, void* data, uint32_t* size);
-// Writes a value, creating the key. Written to a temporary file and renamed.
+// Writes a value, creating the key. The key's file is rewritten whole with
+// an atomic write (host_files.h).
 int Host_RegWrite(const char* key, const char* name, uint32_t type, const void* data,
                   uint32_t size);
 std::string Host_RegKeyFile(const char* key);  // the file that holds a key (UTF-8)
@@ -180,12 +185,3 @@ std::string Host_RegKeyFile(const char* key);  // the file that holds a key (UTF
 // Single instance: an advisory lock on a per-user file with this name in
 // $XDG_RUNTIME_DIR (or the temporary folder). 1 when this process holds it.
 int Host_AcquireInstanceLock(const char* name);
-
-// ---------------------------------------------------------------------------
-// Files. Program paths are Shift-JIS with '\' separators (a 0x5C that is the
-// second byte of a two-byte character is not a separator). A component not
-// found as given is looked up without regard to ASCII case in its folder.
-std::string Host_NativePath(const char* sjisPath);  // UTF-8 path for POSIX calls
-std::string Host_GetCurrentDir();                   // Shift-JIS, '\' separators, no final '\'
-int Host_CreateDirectory(const char* sjisPath);     // 1 ok or exists
-int Host_DeleteFile(const char* sjisPath);          // 1 ok

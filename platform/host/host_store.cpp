@@ -14,19 +14,20 @@
 // Value names compare without regard to ASCII case, as the registry's do.
 // A file that is short, too long, has a wrong magic or check, or any length
 // that runs past its end, reads as an empty key: a damaged store is a store
-// with no values, never a crash. Writes build the whole file in memory, write
-// it to a temporary file in the same folder and rename() it into place, so a
-// reader sees the old file or the new one, never half of one.
+// with no values, never a crash. Writes build the whole file in memory and
+// write it with the host's atomic write (host_files.cpp: a temporary file
+// beside it, flushed and renamed into place), so a reader sees the old file
+// or the new one, never half of one. Temporary files that a killed write
+// left behind are removed the first time the process uses the key.
 #include "platform/host/host.h"
 #include "platform/host/host_internal.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
+#include <set>
 
 using namespace host_detail;
 
@@ -203,40 +204,12 @@ bool MakeDirs(const std::string& path) {
     return true;
 }
 
-bool WriteAtomically(const std::string& path, const std::string& content) {
-    if (!MakeDirs(path))
-        return false;
-    size_t slash = path.rfind('/');
-    std::string dir = slash == std::string::npos ? "." : path.substr(0, slash);
-    std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
-    std::string tmpl = dir + "/." + base + ".tmp.XXXXXX";
-    std::vector<char> name(tmpl.begin(), tmpl.end());
-    name.push_back(0);
-    int fd = mkstemp(name.data());
-    if (fd < 0)
-        return false;
-    fchmod(fd, 0600);
-    size_t done = 0;
-    bool ok = true;
-    while (done < content.size()) {
-        ssize_t w = write(fd, content.data() + done, content.size() - done);
-        if (w < 0) {
-            if (errno == EINTR)
-                continue;
-            ok = false;
-            break;
-        }
-        done += (size_t)w;
-    }
-    if (ok && fsync(fd) != 0)
-        ok = false;
-    if (close(fd) != 0)
-        ok = false;
-    if (ok && rename(name.data(), path.c_str()) != 0)
-        ok = false;
-    if (!ok)
-        unlink(name.data());
-    return ok;
+// The first time the process uses a key's file, the temporary files of
+// writes that were killed before their rename are removed.
+void SweepOnce(const std::string& path) {
+    static std::set<std::string> swept;
+    if (swept.insert(path).second)
+        RemoveStaleTemps(path);
 }
 
 }  // namespace
@@ -250,9 +223,11 @@ std::string Host_RegKeyFile(const char* key) {
 
 int Host_RegRead(const char* key, const char* name, uint32_t* type, void* data, uint32_t* size) {
     std::lock_guard<std::mutex> lock(g_storeMutex);
+    std::string path = Host_RegKeyFile(key);
+    SweepOnce(path);
     std::string content;
     std::vector<Value> values;
-    if (!ReadWholeFile(Host_RegKeyFile(key), &content) || !Parse(content, &values))
+    if (!ReadWholeFile(path, &content) || !Parse(content, &values))
         return 0;
     std::string want = name ? name : "";
     for (const Value& v : values) {
@@ -283,6 +258,7 @@ int Host_RegWrite(const char* key, const char* name, uint32_t type, const void* 
                   uint32_t size) {
     std::lock_guard<std::mutex> lock(g_storeMutex);
     std::string path = Host_RegKeyFile(key);
+    SweepOnce(path);
     std::string content;
     std::vector<Value> values;
     if (!ReadWholeFile(path, &content) || !Parse(content, &values))
@@ -303,5 +279,8 @@ int Host_RegWrite(const char* key, const char* name, uint32_t type, const void* 
     }
     if (!replaced)
         values.push_back(nv);
-    return WriteAtomically(path, Serialize(values)) ? 1 : 0;
+    if (!MakeDirs(path))
+        return 0;
+    std::string file = Serialize(values);
+    return AtomicWrite(path, file.data(), file.size(), 0600);
 }

@@ -1,15 +1,9 @@
-// DataStream over disk files (POSIX descriptors), memory blocks and archive
-// entries.
+// DataStream over disk files (the host's file handles), memory blocks and
+// archive entries.
 #include "platform/io/datastream.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
-#include <string>
 
 #include "platform/host/host.h"
 #include "platform/io/debug.h"
@@ -34,39 +28,56 @@ DataStream::~DataStream() {
 
 int DataStream::OpenFile(const char* path, int forWrite) {
     Close();
-    std::string native = Host_NativePath(path);
-    if (native.empty())
+    if (!path)
         return 0;
-    int fd;
-    if (forWrite) {
-        fd = open(native.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    } else {
-        fd = open(native.c_str(), O_RDONLY | O_CLOEXEC);
-    }
-    if (fd < 0)
+    int file = Host_OpenFile(path, forWrite ? HOST_OPEN_WRITE : HOST_OPEN_READ);
+    if (file < 0)
         return 0;
     int64_t size = 0;
     if (!forWrite) {
-        struct stat st;
-        if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-            close(fd);
-            return 0;
-        }
+        size = Host_FileSize(file);
         // Sizes and positions are 32-bit for callers.
-        if (st.st_size > (off_t)UINT32_MAX) {
+        if (size > (int64_t)UINT32_MAX)
             Sys_DebugPrint("DataStream: %s is larger than 4 GiB", path);
-            close(fd);
+        if (size < 0 || size > (int64_t)UINT32_MAX) {
+            Host_CloseFile(file);
             return 0;
         }
-        size = st.st_size;
     }
     kind_ = KIND_FILE;
     writing_ = forWrite != 0;
-    fd_ = fd;
+    file_ = file;
     windowStart_ = 0;
     windowEnd_ = size;
     position_ = 0;
     return 1;
+}
+
+int DataStream::OpenFileAtomic(const char* path) {
+    Close();
+    if (!path)
+        return 0;
+    int file = Host_BeginAtomicWrite(path);
+    if (file < 0)
+        return 0;
+    kind_ = KIND_FILE;
+    writing_ = true;
+    atomic_ = true;
+    file_ = file;
+    windowStart_ = windowEnd_ = position_ = 0;
+    return 1;
+}
+
+int DataStream::Commit() {
+    if (kind_ != KIND_FILE || !atomic_)
+        return 0;
+    int ok = 0;
+    if (!writeFailed_) {
+        ok = Host_CommitAtomicWrite(file_);
+        file_ = -1;  // closed by the commit, whatever its result
+    }
+    Close();  // abandons a write that came short
+    return ok;
 }
 
 int DataStream::OpenMemory(void* pointer, uint32_t size) {
@@ -88,11 +99,11 @@ int DataStream::OpenEntry(PacArchive* archive, const char* name) {
     const PacEntry* entry = archive->Find(name);
     if (!entry)
         return 0;
-    int fd = -1;
-    if (PacArchive::OpenEntryFile(entry, &fd)) {
+    int file = -1;
+    if (PacArchive::OpenEntryFile(entry, &file)) {
         // Read in place: the window is the entry inside its file.
         kind_ = KIND_FILE;
-        fd_ = fd;
+        file_ = file;
         windowStart_ = entry->offset;
         windowEnd_ = (int64_t)entry->offset + entry->size;
         position_ = windowStart_;
@@ -122,13 +133,15 @@ int DataStream::OpenEntry(PacArchive* archive, const char* name) {
 }
 
 int DataStream::Close() {
-    if (kind_ == KIND_FILE && fd_ >= 0)
-        close(fd_);
+    if (kind_ == KIND_FILE && file_ >= 0)
+        Host_CloseFile(file_);  // an atomic write not committed is abandoned
     if (owned_)
         Mem_Free(&base_);
     kind_ = KIND_CLOSED;
     writing_ = false;
-    fd_ = -1;
+    atomic_ = false;
+    writeFailed_ = false;
+    file_ = -1;
     windowStart_ = windowEnd_ = 0;
     base_ = nullptr;
     size_ = 0;
@@ -153,15 +166,7 @@ uint32_t DataStream::Read(void* buffer, uint32_t n) {
     if (position_ < windowStart_ || position_ > windowEnd_)
         return 0;
     uint32_t want = (uint32_t)std::min<int64_t>(n, windowEnd_ - position_);
-    uint32_t got = 0;
-    while (got < want) {
-        ssize_t r = read(fd_, static_cast<uint8_t*>(buffer) + got, want - got);
-        if (r < 0 && errno == EINTR)
-            continue;
-        if (r <= 0)
-            break;
-        got += (uint32_t)r;
-    }
+    uint32_t got = Host_ReadFile(file_, buffer, want);
     position_ += got;
     return got;
 }
@@ -178,23 +183,18 @@ uint32_t DataStream::Write(const void* buffer, uint32_t n) {
     }
     if (kind_ != KIND_FILE)
         return 0;
-    if (position_ < windowStart_ || position_ > windowEnd_)
-        return 0;
-    // The window of a write stream grows with what is written; keep it
-    // within what a 32-bit position can reach.
-    uint32_t want = (uint32_t)std::min<int64_t>(n, windowStart_ + UINT32_MAX - position_);
     uint32_t done = 0;
-    while (done < want) {
-        ssize_t w = write(fd_, static_cast<const uint8_t*>(buffer) + done, want - done);
-        if (w < 0 && errno == EINTR)
-            continue;
-        if (w <= 0)
-            break;
-        done += (uint32_t)w;
+    if (position_ >= windowStart_ && position_ <= windowEnd_) {
+        // The window of a write stream grows with what is written; keep it
+        // within what a 32-bit position can reach.
+        uint32_t want = (uint32_t)std::min<int64_t>(n, windowStart_ + UINT32_MAX - position_);
+        done = Host_WriteFile(file_, buffer, want);
+        position_ += done;
+        if (writing_ && position_ > windowEnd_)
+            windowEnd_ = position_;
     }
-    position_ += done;
-    if (writing_ && position_ > windowEnd_)
-        windowEnd_ = position_;
+    if (done < n)
+        writeFailed_ = true;  // Commit refuses the file
     return done;
 }
 
@@ -285,7 +285,7 @@ int DataStream::Seek(int32_t offset, int origin) {
     // The descriptor follows only positions that can be read or written;
     // others are refused by Read and Write before it is used.
     if (kind_ == KIND_FILE && target >= windowStart_ && target <= windowEnd_) {
-        lseek(fd_, (off_t)target, SEEK_SET);
+        Host_SeekFile(file_, target);
     }
     return 1;
 }

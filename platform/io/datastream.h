@@ -8,6 +8,10 @@
 // entry the entry's bytes. Reads and writes are clipped to the window and do
 // nothing (result 0) while the position is outside it. Every operation on a
 // closed stream returns 0 and does nothing.
+//
+// A file written for the player to keep (a save, a record, settings) is
+// written atomically: through OpenFileAtomic and Commit, or into a memory
+// block handed whole to Host_WriteFileAtomic.
 #pragma once
 
 #include <cstdint>
@@ -28,6 +32,17 @@ public:
     // be a regular file. Writing: created, or truncated when it exists.
     // 1 ok; 0 and the stream closed on failure.
     int OpenFile(const char* path, int forWrite);
+    // Opens a write stream for an atomic write of path (host_files.h): the
+    // bytes go to a temporary file beside it, and only Commit puts them in
+    // the place of the file. This is how a save, record or settings file is
+    // written field by field. 1 ok; 0 and the stream closed on failure.
+    int OpenFileAtomic(const char* path);
+    // Finishes a stream of OpenFileAtomic: the file written replaces the old
+    // one, and the stream is closed. 0 (and the old file untouched) when any
+    // write on the stream came short or the host could not put the file in
+    // place; 0 and nothing done for any other stream. Closing the stream
+    // without Commit abandons the write.
+    int Commit();
     // Reads and writes the caller's block (not freed by Close). size 0 means
     // unbounded: no end check. 1 ok; 0 (closed) for a null block.
     int OpenMemory(void* pointer, uint32_t size);
@@ -37,8 +52,8 @@ public:
     // unpacked whole into a block that the stream owns. 1 ok; 0 (closed) when
     // there is no such entry or it cannot be read.
     int OpenEntry(PacArchive* archive, const char* name);
-    // Closes the file, frees an owned block or lets go of the caller's.
-    // Returns 1.
+    // Closes the file, frees an owned block or lets go of the caller's; an
+    // atomic write not committed is abandoned. Returns 1.
     int Close();
     bool IsOpen() const { return kind_ != KIND_CLOSED; }
 
@@ -76,8 +91,11 @@ protected:
 
     int kind_ = KIND_CLOSED;
     bool writing_ = false;
-    // File: descriptor, window [windowStart_, windowEnd_] in file offsets.
-    int fd_ = -1;
+    // File: the host's file handle, window [windowStart_, windowEnd_] in
+    // file offsets.
+    int file_ = -1;
+    bool atomic_ = false;       // of OpenFileAtomic, not committed yet
+    bool writeFailed_ = false;  // a write came short
     int64_t windowStart_ = 0;
     int64_t windowEnd_ = 0;
     // Memory: the block; the window is [0, size_] unless unbounded_.

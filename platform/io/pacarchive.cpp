@@ -1,11 +1,6 @@
 // PacArchive: PAC files and loose files in one directory of bare names.
 #include "platform/io/pacarchive.h"
 
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstring>
 #include <new>
@@ -94,50 +89,36 @@ std::string FileNameOf(const char* path) {
 // Lists one folder into the archive; visited holds the folders already
 // listed, so that a link back to a parent folder ends the descent.
 int AddFolderTree(PacArchive* archive, const std::string& folder,
-                  std::set<std::pair<dev_t, ino_t>>* visited) {
-    if (folder.empty())
+                  std::set<std::pair<uint64_t, uint64_t>>* visited) {
+    HostFileInfo info;
+    if (folder.empty() || !Host_Stat(folder.c_str(), &info) || info.kind != HOST_KIND_FOLDER)
         return 0;
-    std::string native = Host_NativePath(folder.c_str());
-    struct stat st;
-    if (native.empty() || stat(native.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
-        return 0;
-    if (!visited->insert({st.st_dev, st.st_ino}).second) {
+    if (!visited->insert({info.volume, info.node}).second) {
         Sys_DebugPrint("AddFolder: %s is listed already; skipped", folder.c_str());
         return 1;
     }
-    DIR* dir = opendir(native.c_str());
-    if (!dir)
+    // In byte order of the names: the folder's own order is not defined, and
+    // the first entry added under a name wins, so take a fixed one.
+    std::vector<HostFolderEntry> entries;
+    if (!Host_ListFolder(folder.c_str(), &entries))
         return 0;
-    std::vector<std::string> names;
-    while (struct dirent* e = readdir(dir)) {
-        if (strcmp(e->d_name, ".") != 0 && strcmp(e->d_name, "..") != 0)
-            names.push_back(e->d_name);
-    }
-    closedir(dir);
-    // The folder's own order is not defined; the first entry added under a
-    // name wins, so take a fixed one.
-    std::sort(names.begin(), names.end());
 
     std::vector<char> prefix(folder.size() + 2);
     memcpy(prefix.data(), folder.c_str(), folder.size() + 1);
     Path_AddBackslash(prefix.data());
-    for (const std::string& name : names) {
-        // Names on disk are UTF-8, entry names Shift-JIS; a name that has no
-        // Shift-JIS form could never be looked up or opened again.
-        std::string sjis = Host_Utf8ToSjis(name);
-        if (Host_SjisToUtf8(sjis) != name) {
+    for (const HostFolderEntry& e : entries) {
+        // A name on disk that has no Shift-JIS form could never be looked up
+        // or opened again.
+        if (!e.exact) {
             Sys_DebugPrint("AddFolder: %s%s has no Shift-JIS name; skipped", prefix.data(),
-                           sjis.c_str());
+                           e.name.c_str());
             continue;
         }
-        struct stat child;
-        if (stat((native + "/" + name).c_str(), &child) != 0)
-            continue;
-        std::string path = prefix.data() + sjis;
-        if (S_ISDIR(child.st_mode)) {
-            if (sjis[0] != '.')
+        std::string path = prefix.data() + e.name;
+        if (e.kind == HOST_KIND_FOLDER) {
+            if (e.name[0] != '.')
                 AddFolderTree(archive, path, visited);
-        } else if (S_ISREG(child.st_mode)) {
+        } else if (e.kind == HOST_KIND_FILE) {
             archive->AddFile(path.c_str());
         }
     }
@@ -295,9 +276,8 @@ int PacArchive::OpenPac(const char* path) {
 }
 
 int PacArchive::AddFile(const char* path) {
-    std::string native = Host_NativePath(path);
-    struct stat st;
-    if (native.empty() || stat(native.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+    HostFileInfo info;
+    if (!Host_Stat(path, &info) || info.kind != HOST_KIND_FILE)
         return 0;
     const std::string name = FileNameOf(path);
     if (name.empty())
@@ -306,16 +286,16 @@ int PacArchive::AddFile(const char* path) {
         Sys_DebugPrint("AddFile: %s: the name has 64 bytes or more; skipped", path);
         return 0;
     }
-    if (st.st_size > (off_t)UINT32_MAX) {
+    if (info.size > UINT32_MAX) {
         Sys_DebugPrint("AddFile: %s is larger than 4 GiB; skipped", path);
         return 0;
     }
-    const uint32_t size = (uint32_t)st.st_size;
+    const uint32_t size = (uint32_t)info.size;
     return AddEntry(name.c_str(), FullPath(path), 0, size, size, PAC_STORED);
 }
 
 int PacArchive::AddFolder(const char* folder) {
-    std::set<std::pair<dev_t, ino_t>> visited;
+    std::set<std::pair<uint64_t, uint64_t>> visited;
     return AddFolderTree(this, folder, &visited);
 }
 
@@ -335,19 +315,14 @@ int PacArchive::OpenEntryFile(const PacEntry* entry, int* handle) {
     *handle = -1;
     if (!entry || entry->method != PAC_STORED)
         return 0;
-    std::string native = Host_NativePath(entry->path.c_str());
-    if (native.empty())
+    int file = Host_OpenFile(entry->path.c_str(), HOST_OPEN_READ);
+    if (file < 0)
         return 0;
-    int fd = open(native.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return 0;
-    struct stat st;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
-        lseek(fd, (off_t)entry->offset, SEEK_SET) != (off_t)entry->offset) {
-        close(fd);
+    if (!Host_SeekFile(file, entry->offset)) {
+        Host_CloseFile(file);
         return 0;
     }
-    *handle = fd;
+    *handle = file;
     return 1;
 }
 

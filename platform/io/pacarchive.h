@@ -90,8 +90,9 @@ public:
     // (a debug line).
     int AddFile(const char* path);
     // Adds every file of the folder and, recursively, of its sub-folders
-    // whose names do not begin with '.', in byte order of their names. 0 when
-    // the folder cannot be listed.
+    // whose names do not begin with '.', in byte order of their (Shift-JIS)
+    // names; a folder reached again through a link is not listed twice. 0
+    // when the folder cannot be listed.
     int AddFolder(const char* folder);
 
     // The first entry added under name, compared without regard to ASCII
@@ -100,8 +101,9 @@ public:
     PacEntry* Find(const char* name);
 
     // For a stored entry: opens its file for reading positioned at the
-    // entry's data and hands out the descriptor (the caller closes it): 1.
-    // 0 and *handle = -1 for a packed entry or when the file cannot be opened.
+    // entry's data and hands out the host's file handle (host_files.h; the
+    // caller closes it with Host_CloseFile): 1. 0 and *handle = -1 for a
+    // packed entry or when the file cannot be opened.
     static int OpenEntryFile(const PacEntry* entry, int* handle);
     // Fills buffer (entry->size bytes) with the unpacked entry. 0 when the
     // file cannot be opened or read, the method is unknown or no memory is

@@ -92,7 +92,7 @@ struct MovieDecoder {
     std::string name;  // Shift-JIS, for messages
 
     // Reading.
-    DataStream* stream = nullptr;  // an archive entry read through avio
+    DataStream* stream = nullptr;  // the file or archive entry read through avio
     int64_t streamSize = 0;
     AVIOContext* avio = nullptr;
     AVFormatContext* format = nullptr;
@@ -252,7 +252,7 @@ struct MovieDecoder {
 };
 
 // ===========================================================================
-// Reading an archive entry through avio.
+// Reading a file or an archive entry through avio.
 
 namespace {
 
@@ -1026,6 +1026,34 @@ void MoviePlayer::Close() {
     positionMs_ = 0;
 }
 
+namespace {
+
+// Sets FFmpeg to read d's stream (d->stream, d->streamSize) through avio;
+// probeName (UTF-8) helps the probe by its extension. 1 ok; 0 with a debug
+// line.
+int OpenThroughStream(MovieDecoder* d, const std::string& probeName) {
+    uint8_t* io = static_cast<uint8_t*>(av_malloc(kIoBufferSize));
+    d->avio =
+        io ? avio_alloc_context(io, kIoBufferSize, 0, d, ReadEntry, nullptr, SeekEntry) : nullptr;
+    if (!d->avio)
+        av_free(io);
+    d->format = d->avio ? avformat_alloc_context() : nullptr;
+    if (!d->format) {
+        Sys_DebugPrint("MoviePlayer: %s: %s", d->name.c_str(), AvError(AVERROR(ENOMEM)).c_str());
+        return 0;
+    }
+    d->format->pb = d->avio;
+    d->format->flags |= AVFMT_FLAG_CUSTOM_IO;
+    const int r = avformat_open_input(&d->format, probeName.c_str(), nullptr, nullptr);
+    if (r < 0) {
+        Sys_DebugPrint("MoviePlayer: %s: cannot open (%s)", d->name.c_str(), AvError(r).c_str());
+        return 0;
+    }
+    return 1;
+}
+
+}  // namespace
+
 int MoviePlayer::Open(const char* path, HostWindow* ownerWindow) {
     if (!initialised_)
         return 0;
@@ -1037,10 +1065,17 @@ int MoviePlayer::Open(const char* path, HostWindow* ownerWindow) {
     if (!d)
         return 0;
     d->name = path;
-    const std::string native = Host_NativePath(path);
-    const int r = avformat_open_input(&d->format, native.c_str(), nullptr, nullptr);
-    if (r < 0) {
-        Sys_DebugPrint("MoviePlayer: %s: cannot open (%s)", path, AvError(r).c_str());
+    // Read through a stream of the host's files, as an archive entry is.
+    d->stream = new (std::nothrow) DataStream;
+    if (!d->stream || !d->stream->OpenFile(path, 0)) {
+        Sys_DebugPrint("MoviePlayer: %s: cannot open the file", path);
+        delete d;
+        return 0;
+    }
+    d->stream->Seek(0, 2);
+    d->streamSize = d->stream->Tell();
+    d->stream->Seek(0, 0);
+    if (!OpenThroughStream(d, Host_SjisToUtf8(path))) {
         delete d;
         return 0;
     }
@@ -1073,23 +1108,7 @@ int MoviePlayer::OpenEntry(PacArchive* archive, const char* name, HostWindow* ow
         return 0;
     }
     d->streamSize = entry->size;
-    uint8_t* io = static_cast<uint8_t*>(av_malloc(kIoBufferSize));
-    d->avio =
-        io ? avio_alloc_context(io, kIoBufferSize, 0, d, ReadEntry, nullptr, SeekEntry) : nullptr;
-    if (!d->avio)
-        av_free(io);
-    d->format = d->avio ? avformat_alloc_context() : nullptr;
-    if (!d->format) {
-        Sys_DebugPrint("MoviePlayer: %s: %s", name, AvError(AVERROR(ENOMEM)).c_str());
-        delete d;
-        return 0;
-    }
-    d->format->pb = d->avio;
-    d->format->flags |= AVFMT_FLAG_CUSTOM_IO;
-    // The name helps the probe by its extension.
-    const int r = avformat_open_input(&d->format, Host_SjisToUtf8(name).c_str(), nullptr, nullptr);
-    if (r < 0) {
-        Sys_DebugPrint("MoviePlayer: %s: cannot open (%s)", name, AvError(r).c_str());
+    if (!OpenThroughStream(d, Host_SjisToUtf8(name))) {
         delete d;
         return 0;
     }

@@ -8,10 +8,12 @@
 #include <string>
 #include <vector>
 
+#include <signal.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
-#include "platform/io/archives.h"
 #include "platform/host/host.h"
+#include "platform/io/archives.h"
 #include "platform/io/pacarchive.h"
 #include "platform/io/path.h"
 #include "tests/platform/io/io_test_util.h"
@@ -171,6 +173,29 @@ TEST_F(ToolLayoutFile, SaveThatCannotWriteReturnsZero) {
     // A base directory that does not exist.
     ASSERT_EQ(Path_SetBaseDirFrom((std::string(BaseDir) + "Dat\\gone").c_str()), 1);
     EXPECT_EQ(Tool_SaveLayout(), 0);
+}
+
+TEST_F(ToolLayoutFile, FailedSaveLeavesTheOldFile) {
+    WriteDisk(Image(Pattern(2)));
+    ToolLayout = Pattern(7);
+    {
+        // The disk fills up after 100 bytes of the new layout.
+        void (*oldHandler)(int) = signal(SIGXFSZ, SIG_IGN);
+        struct rlimit old;
+        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+        struct rlimit small = old;
+        small.rlim_cur = 100;
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+        const int result = Tool_SaveLayout();
+        setrlimit(RLIMIT_FSIZE, &old);
+        signal(SIGXFSZ, oldHandler);
+        EXPECT_EQ(result, 0);
+    }
+    EXPECT_EQ(io_test::ReadAll(At("Dat/Dbg.dat")), Image(Pattern(2)));
+    // Nothing is left beside it.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(At("Dat")),
+                            std::filesystem::directory_iterator()),
+              1);
 }
 
 }  // namespace

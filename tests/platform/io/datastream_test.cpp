@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "io_test_util.h"
 #include "platform/io/path.h"
@@ -159,6 +161,76 @@ TEST_F(FileStream, CopyFromAndWriteZerosAcrossChunks) {
     EXPECT_EQ(out.Tell(), 170000u);
     out.Close();
     EXPECT_EQ(io_test::ReadAll(At("copy.bin")), big + std::string(70000, '\0'));
+}
+
+// The names in the test folder, sorted.
+std::vector<std::string> Names(const std::string& dir) {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir))
+        names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST_F(FileStream, AtomicWriteReplacesTheFileOnlyAtCommit) {
+    DataStream out;
+    ASSERT_EQ(out.OpenFileAtomic(Path_Make("DATA.BIN")), 1);  // the existing data.bin
+    EXPECT_EQ(out.WriteU32(0x04030201u), 4u);
+    EXPECT_EQ(out.WriteU16(0x0605), 2u);
+    ASSERT_EQ(out.Seek(-2, 2), 1);
+    EXPECT_EQ(out.WriteU8(0xAA), 1u);
+    EXPECT_EQ(out.Tell(), 5u);
+    EXPECT_EQ(io_test::ReadAll(At("data.bin")), Bytes0To15());  // not yet
+    EXPECT_EQ(out.Commit(), 1);
+    EXPECT_FALSE(out.IsOpen());
+    EXPECT_EQ(io_test::ReadAll(At("data.bin")), std::string("\x01\x02\x03\x04\xAA\x06", 6));
+    EXPECT_EQ(Names(dir_), std::vector<std::string>{"data.bin"});
+    EXPECT_EQ(out.Commit(), 0);  // closed
+}
+
+TEST_F(FileStream, AtomicWriteNotCommittedOrCutShortLeavesTheOldFile) {
+    {
+        DataStream out;
+        ASSERT_EQ(out.OpenFileAtomic(path_.c_str()), 1);
+        EXPECT_EQ(out.WriteU32(1), 4u);
+    }  // destroyed without a commit
+    {
+        DataStream out;
+        ASSERT_EQ(out.OpenFileAtomic(path_.c_str()), 1);
+        EXPECT_EQ(out.WriteU32(1), 4u);
+        out.Close();
+        EXPECT_EQ(out.Commit(), 0);
+    }
+    {
+        // A write that did not go through (here: past the end) makes the
+        // whole file unfit to replace the old one.
+        DataStream out;
+        ASSERT_EQ(out.OpenFileAtomic(path_.c_str()), 1);
+        EXPECT_EQ(out.WriteU32(1), 4u);
+        ASSERT_EQ(out.Seek(1, 2), 1);
+        EXPECT_EQ(out.WriteU8(2), 0u);
+        ASSERT_EQ(out.Seek(0, 2), 1);
+        EXPECT_EQ(out.WriteU8(3), 1u);
+        EXPECT_EQ(out.Commit(), 0);
+        EXPECT_FALSE(out.IsOpen());
+    }
+    EXPECT_EQ(io_test::ReadAll(At("data.bin")), Bytes0To15());
+    EXPECT_EQ(Names(dir_), std::vector<std::string>{"data.bin"});
+
+    // Streams of any other kind have nothing to commit and stay open.
+    DataStream plain(Path_Make("plain.bin"), 1);
+    EXPECT_EQ(plain.Commit(), 0);
+    EXPECT_EQ(plain.WriteU8(9), 1u);
+    uint8_t block[4];
+    DataStream memory;
+    ASSERT_EQ(memory.OpenMemory(block, sizeof block), 1);
+    EXPECT_EQ(memory.Commit(), 0);
+    EXPECT_TRUE(memory.IsOpen());
+
+    DataStream none;
+    EXPECT_EQ(none.OpenFileAtomic(Path_Make("nofolder\\x.bin")), 0);
+    EXPECT_FALSE(none.IsOpen());
+    EXPECT_EQ(none.OpenFileAtomic(nullptr), 0);
 }
 
 TEST(ClosedStream, EveryOperationIsZero) {

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/io/archives.h"
 #include "io_test_util.h"
 #include "platform/host/host.h"
+#include "platform/io/archives.h"
 #include "platform/io/datastream.h"
 #include "platform/io/path.h"
 #include "tools/fixtures/pacwriter.h"
@@ -422,6 +422,21 @@ TEST_F(PacFiles, FolderOfLooseFiles) {
     EXPECT_EQ(archive_.AddFolder("nothing"), 0);
     EXPECT_EQ(archive_.AddFile("nothing.bin"), 0);
     EXPECT_EQ(archive_.AddFile("Loose"), 0);
+}
+
+TEST_F(PacFiles, FoldersAreListedInShiftJisOrder) {
+    // 亜 is 88 9F and 一 88 EA in Shift-JIS, but U+4E9C and U+4E00: the first
+    // entry added under a name comes from the folder first in Shift-JIS.
+    auto u8 = [](const char8_t* s) { return std::string(reinterpret_cast<const char*>(s)); };
+    std::filesystem::create_directories(At("Loose/" + u8(u8"一")));
+    std::filesystem::create_directories(At("Loose/" + u8(u8"亜")));
+    io_test::WriteAll(At("Loose/" + u8(u8"一") + "/order.bin"), "one");
+    io_test::WriteAll(At("Loose/" + u8(u8"亜") + "/order.bin"), "a");
+    ASSERT_EQ(archive_.AddFolder("Loose"), 1);
+    const PacEntry* e = archive_.Find("order.bin");
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->path.substr(e->path.size() - 13), "\\\x88\x9F\\order.bin");
+    EXPECT_EQ(archive_.EntryCount(), 2);
 }
 
 // ---------------------------------------------------------------------------
