@@ -26,3 +26,9 @@ int Cmd_Movie(const ToolArgs& args);
 // sound: decode a sound file, play one through the streamed path into a
 // WAVE file (cmd_sound.cpp).
 int Cmd_Sound(const ToolArgs& args);
+// gen: the fixture writers, one function per kind of file (cmd_gen.cpp
+// picks it by the word after gen). GenInfo: Info tables (cmd_info.cpp).
+int Cmd_Gen(const ToolArgs& args);
+int GenInfo(const ToolArgs& args);
+// config show: the fields of a settings file (cmd_config.cpp).
+int Cmd_Config(const ToolArgs& args);
