@@ -528,6 +528,31 @@ TEST(HostEvents, WaitHandledWaitsForTheTakerToComeBack) {
     worker.Terminate();
 }
 
+// The teardown of a notification worker: the worker ends and goes, then the
+// notifications come off the buffer before their events go, so a buffer
+// that plays on signals nothing (a set left behind would be used after it
+// was freed).
+TEST_F(Mixer, ANotificationWorkerEndsBeforeItsEvents) {
+    std::unique_ptr<HostSoundBuffer> b(Make({44100, 2, 16}, std::vector<uint8_t>(1000 * 4)));
+    auto* events = new HostEventSet(2, true);
+    HostEventSet started(1);
+    const HostNotify n[2] = {{0, events, 0}, {500 * 4, events, 0}};
+    ASSERT_EQ(b->SetNotificationPositions(2, n), 1);
+    auto* worker = new Counter(events, &started);
+    ASSERT_EQ(worker->Start(0), 1);
+    b->Play(DSBPLAY_LOOPING);
+    Render(600);
+    Host_EndWorker(worker);
+    EXPECT_EQ(worker, nullptr);
+    Host_EndNotifications(b.get(), events);
+    EXPECT_EQ(events, nullptr);
+    Render(2000);  // past both offsets again
+    HostEventSet* none = nullptr;
+    Host_EndNotifications(nullptr, none);  // nothing to end
+    Counter* noWorker = nullptr;
+    Host_EndWorker(noWorker);
+}
+
 // With an output device SDL's audio thread mixes: Render and Pump leave it
 // alone, and the device closes with buffers still playing.
 TEST(MixerDevice, PlaysThroughSdlAudio) {
