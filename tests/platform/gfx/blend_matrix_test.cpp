@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "blend_model.h"
-#include "display_fixture.h"
 #include "platform/gfx/blend.h"
 #include "platform/gfx/tint.h"
+#include "tests/support/display_fixture.h"
 
 namespace {
 
@@ -186,14 +186,11 @@ std::string Describe(const Draw& w, int trial, const Image& src, const Image& ds
     return s;
 }
 
-class BlendMatrix : public DisplayFixture, public ::testing::WithParamInterface<Case> {
+class BlendMatrix : public SurfaceFixture, public ::testing::WithParamInterface<Case> {
 protected:
+    bool Is555() const override { return GetParam().is555; }
     void SetUp() override {
-        DisplayFixture::SetUp();
-        if (GetParam().is555) {
-            setenv("TESSALINE_PIXEL_FORMAT", "555", 1);
-        }
-        OpenWindowed();
+        SurfaceFixture::SetUp();
         ASSERT_EQ(PixelFormat.maskG, GetParam().is555 ? 0x03E0 : 0x07E0);
     }
 };
@@ -268,13 +265,7 @@ INSTANTIATE_TEST_SUITE_P(Blitters, BlendMatrix, ::testing::ValuesIn(AllCases()),
 // fixed levels and the key), the darken's key, the tile's 16-bit level, and
 // the draws that have no blitter. Each is drawn through Blt_Draw and through
 // the blitter it stands for, onto the same pictures.
-class BlendDispatch : public DisplayFixture {
-protected:
-    void SetUp() override {
-        DisplayFixture::SetUp();
-        OpenWindowed();
-    }
-};
+using BlendDispatch = SurfaceFixture;
 
 TEST_F(BlendDispatch, ReadsTheDrawParameters) {
     // The blitter that stands for the draw, unscaled at (2, 1) and scaled

@@ -13,6 +13,7 @@
 #include "platform/host/host.h"
 #include "platform/host/host_thread.h"
 #include "tests/platform/host/host_test_util.h"
+#include "tests/support/mixer_fixture.h"
 
 using hosttest::ScopedEnv;
 using hosttest::TempDir;
@@ -22,22 +23,8 @@ namespace {
 constexpr uint32_t kAll =
     DSBCAPS_CTRLVOLUME | DSBCAPS_CTRLPAN | DSBCAPS_CTRLFREQUENCY | DSBCAPS_CTRLPOSITIONNOTIFY;
 
-class Mixer : public ::testing::Test {
+class Mixer : public MixerFixture {
 protected:
-    void SetUp() override {
-        HostOptions o;
-        o.headless = true;
-        ASSERT_EQ(Host_Init(o), 1);
-        HostMixerOptions m;
-        m.device = false;
-        mixer.reset(HostMixer::Open(m));
-        ASSERT_TRUE(mixer);
-    }
-    void TearDown() override {
-        mixer.reset();
-        Host_Quit();
-    }
-
     // A buffer filled with bytes.
     HostSoundBuffer* Make(HostPcmFormat f, const std::vector<uint8_t>& bytes,
                           uint32_t flags = kAll) {
@@ -52,13 +39,6 @@ protected:
         b->Unlock(p, n, nullptr, 0);
         return b;
     }
-    std::vector<int16_t> Render(uint32_t frames) {
-        std::vector<int16_t> out(2 * size_t(frames));
-        EXPECT_EQ(mixer->Render(out.data(), frames), frames);
-        return out;
-    }
-
-    std::unique_ptr<HostMixer> mixer;
 };
 
 std::vector<uint8_t> S16(const std::vector<int16_t>& samples) {
