@@ -30,6 +30,13 @@ const Command kCommands[] = {
     {"sound", Cmd_Sound, "decode a sound file; stream one through the mixer into a WAVE"},
 };
 
+int Usage() {
+    std::fputs("usage: tesstool COMMAND ARGS...\ncommands:\n", stderr);
+    for (const Command& c : kCommands)
+        std::fprintf(stderr, "  %-8s %s\n", c.name, c.summary);
+    return 2;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -47,9 +54,7 @@ int main(int argc, char** argv) {
             Host_Quit();
             return code;
         }
+        std::fprintf(stderr, "tesstool: unknown command %s\n", argv[1]);
     }
-    std::fputs("usage: tesstool COMMAND ARGS...\ncommands:\n", stderr);
-    for (const Command& c : kCommands)
-        std::fprintf(stderr, "  %-8s %s\n", c.name, c.summary);
-    return 2;
+    return Usage();
 }
