@@ -21,12 +21,10 @@ int SoundDecoder::Seek(uint32_t) {
 // PcmWaveDecoder.
 
 int PcmWaveDecoder::Open(DataStream* stream) {
-    if (!stream || !stream->IsOpen())
-        return 0;
-    stream_ = stream;
     WaveWalk walk;
     if (!Wave_WalkToFormat(stream, &walk))
         return 0;
+    stream_ = stream;
     if (walk.fmtSize > sizeof(WaveFormat))
         return 0;  // an extended format: not this decoder's
     Wave_ReadFormat(stream, walk.fmtSize, &format_);

@@ -117,12 +117,10 @@ uint32_t AdpcmDecoder::DecodeBlocks(const uint8_t* data, uint32_t size, uint32_t
 }
 
 int AdpcmDecoder::Open(DataStream* stream) {
-    if (!stream || !stream->IsOpen())
-        return 0;
-    stream_ = stream;
     WaveWalk walk;
     if (!Wave_WalkToFormat(stream, &walk))
         return 0;
+    stream_ = stream;
     if (walk.fmtSize < sizeof(WaveFormat) + 4)
         return 0;
     WaveFormat f;

@@ -106,7 +106,7 @@ void Riff_SkipChunk(DataStream* stream, uint32_t dataStart, uint32_t size) {
 
 int Wave_WalkToFormat(DataStream* stream, WaveWalk* walk) {
     uint32_t riffEnd = 0;
-    if (!Riff_OpenWave(stream, &riffEnd))
+    if (!stream || !stream->IsOpen() || !Riff_OpenWave(stream, &riffEnd))
         return 0;
     walk->end = stream->Tell() + Riff_BytesLeft(stream);
     if (!Riff_FindChunk(stream, "fmt ", walk->end, &walk->fmtSize))

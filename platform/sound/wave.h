@@ -72,8 +72,8 @@ struct WaveWalk {
     uint32_t fmtSize = 0;
 };
 // Reads the RIFF WAVE head at the stream's position and finds the format
-// chunk; the stream is left at its data. 0 when the stream does not start
-// so or has no format chunk.
+// chunk; the stream is left at its data. 0 for a null or closed stream, one
+// that does not start so, or one without a format chunk.
 int Wave_WalkToFormat(DataStream* stream, WaveWalk* walk);
 // Skips the format chunk and finds the "data" chunk; the stream is left at
 // its data and *size is its size cut to the end. 0 when there is none.
