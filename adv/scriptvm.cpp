@@ -1,6 +1,8 @@
 // The script machine: loading, the instruction loop and host commands.
 #include "adv/scriptvm.h"
 
+#include "adv/scriptops.h"
+
 #include <climits>
 #include <cstdio>
 #include <cstring>
@@ -16,7 +18,6 @@ namespace {
 constexpr uint32_t kInstructionSize = 6;
 constexpr uint32_t kHeaderSize = 16;
 constexpr uint32_t kNoLabel = 0xFFFFFFFFu;
-constexpr uint16_t kFirstReturningCommand = 1024;
 
 // What one Step did.
 enum StepResult {
@@ -34,45 +35,45 @@ int32_t Wrap(int64_t v) {
 int32_t Arithmetic(uint16_t op, int32_t b, int32_t a) {
     const uint32_t ub = (uint32_t)b, ua = (uint32_t)a;
     switch (op) {
-        case 16:
-        case 22:
+        case SOP_SUB:
+        case SOP_SUB2:
             return (int32_t)(ub - ua);
-        case 18:
+        case SOP_MUL:
             return (int32_t)(ub * ua);
-        case 19:
+        case SOP_DIV:
             if (a == 0)
                 return 0;
             if (b == INT32_MIN && a == -1)
                 return INT32_MIN;
             return b / a;
-        case 20:
+        case SOP_MOD:
             if (a == 0 || (b == INT32_MIN && a == -1))
                 return 0;
             return b % a;
-        case 21:
+        case SOP_ADD:
             return (int32_t)(ub + ua);
-        case 25:
+        case SOP_SHL:
             return (int32_t)(ub << (ua & 31));
-        case 26:
+        case SOP_SHR:
             return b >> (ua & 31);
-        case 27:
+        case SOP_LT:
             return b < a;
-        case 28:
+        case SOP_LE:
             return b <= a;
-        case 29:
+        case SOP_GT:
             return b > a;
-        case 30:
+        case SOP_GE:
             return b >= a;
-        case 31:
+        case SOP_EQ:
             return b == a;
-        case 32:
+        case SOP_NE:
             return b != a;
-        case 33:
-        case 34:
+        case SOP_AND:
+        case SOP_AND2:
             return (int32_t)(ub & ua);
-        case 35:
+        case SOP_XOR:
             return (int32_t)(ub ^ ua);
-        default:  // 36, 37
+        default:  // SOP_OR, SOP_OR2
             return (int32_t)(ub | ua);
     }
 }
@@ -393,7 +394,7 @@ void ScriptVM::HostCommand(uint16_t opcode, uint32_t argc) {
     argumentCount_ = (int)argc;
     // The host may load another script or jump: the result goes on the
     // stack of whatever frame is current afterwards.
-    const int32_t result = OnCommand((int32_t)opcode - kFirstReturningCommand);
+    const int32_t result = OnCommand((int32_t)opcode - SOP_HOST_COMMAND);
     if (frame_)
         PushInteger(result);
 }
@@ -407,11 +408,11 @@ int ScriptVM::Step() {
     ScriptFrame* f = frame_.get();
     ScriptValue a, b;
     switch (op) {
-        case 0:
+        case SOP_NOP:
             return STEP_NEXT;
-        case 2:
+        case SOP_END:
             return STEP_END;
-        case 3: {
+        case SOP_CALL: {
             PopValue(&a);
             const uint32_t label = (uint32_t)a.value;  // the raw field, not ValueOf
             if (label >= f->labelCount || f->labels[label] == kNoLabel) {
@@ -428,25 +429,25 @@ int ScriptVM::Step() {
             f->pc = f->labels[label];
             return STEP_NEXT;
         }
-        case 4:
+        case SOP_RET:
             if (!f->callStack.empty()) {
                 f->pc = f->callStack.back();
                 f->callStack.pop_back();
             }
             return STEP_NEXT;
-        case 5:
+        case SOP_JMP:
             f->pc = operand;
             return STEP_NEXT;
-        case 6:
-        case 7:
+        case SOP_JZ:
+        case SOP_JNZ:
             PopValue(&a);
-            if ((ValueOf(a) == 0) == (op == 6))
+            if ((ValueOf(a) == 0) == (op == SOP_JZ))
                 f->pc = operand;
             return STEP_NEXT;
-        case 8:
+        case SOP_CLEAR:
             f->valueStack.clear();
             return STEP_NEXT;
-        case 9: {
+        case SOP_CALL_FILE: {
             uint16_t unused;
             uint32_t n;
             if (!Fetch(&unused, &n))
@@ -472,7 +473,7 @@ int ScriptVM::Step() {
             CallFile(name);
             return STEP_NEXT;
         }
-        case 11: {
+        case SOP_PUSH_TEXT: {
             if ((uint64_t)f->pc + operand > f->codeSize)
                 return STEP_END;
             if (!PushRoom())
@@ -486,26 +487,26 @@ int ScriptVM::Step() {
             f->pc += operand;
             return STEP_NEXT;
         }
-        case 12:
-        case 13:
+        case SOP_PUSH:
+        case SOP_LREF:
             if (!PushRoom())
                 return STEP_STOP;
             f->valueStack.emplace_back();
-            f->valueStack.back().type = op == 12 ? SV_INTEGER : SV_LOCAL;
+            f->valueStack.back().type = op == SOP_PUSH ? SV_INTEGER : SV_LOCAL;
             f->valueStack.back().value = (int32_t)operand;
             return STEP_NEXT;
-        case 14: {
+        case SOP_GREF: {
             PopValue(&a);
             ScriptValue& v = f->valueStack.emplace_back();
             v.type = SV_GLOBAL;
             v.value = ValueOf(a);
             return STEP_NEXT;
         }
-        case 15:
-        case 23:
-        case 24: {
+        case SOP_SET:
+        case SOP_INC:
+        case SOP_DEC: {
             int32_t target = 0;
-            if (op == 15) {
+            if (op == SOP_SET) {
                 PopValue(&a);
                 PopValue(&b);
             } else {
@@ -513,10 +514,10 @@ int ScriptVM::Step() {
             }
             // The current value of the variable (for 23 and 24), or the one
             // assigned (15).
-            if (op == 15)
+            if (op == SOP_SET)
                 target = ValueOf(a);
             else
-                target = Wrap((int64_t)ValueOf(b) + (op == 23 ? 1 : -1));
+                target = Wrap((int64_t)ValueOf(b) + (op == SOP_INC ? 1 : -1));
             if (b.type == SV_LOCAL) {
                 if (b.value >= 0 && (uint32_t)b.value < f->localCount)
                     f->locals[b.value] = target;
@@ -526,29 +527,29 @@ int ScriptVM::Step() {
             }
             return STEP_NEXT;
         }
-        case 17:
+        case SOP_NOT:
             PopValue(&a);
             PushInteger(ValueOf(a) == 0 ? 1 : 0);
             return stopped_ ? STEP_STOP : STEP_NEXT;
-        case 16:
-        case 18:
-        case 19:
-        case 20:
-        case 21:
-        case 22:
-        case 25:
-        case 26:
-        case 27:
-        case 28:
-        case 29:
-        case 30:
-        case 31:
-        case 32:
-        case 33:
-        case 34:
-        case 35:
-        case 36:
-        case 37: {
+        case SOP_SUB:
+        case SOP_MUL:
+        case SOP_DIV:
+        case SOP_MOD:
+        case SOP_ADD:
+        case SOP_SUB2:
+        case SOP_SHL:
+        case SOP_SHR:
+        case SOP_LT:
+        case SOP_LE:
+        case SOP_GT:
+        case SOP_GE:
+        case SOP_EQ:
+        case SOP_NE:
+        case SOP_AND:
+        case SOP_AND2:
+        case SOP_XOR:
+        case SOP_OR:
+        case SOP_OR2: {
             PopValue(&a);
             PopValue(&b);
             PushInteger(Arithmetic(op, ValueOf(b), ValueOf(a)));
@@ -561,7 +562,7 @@ int ScriptVM::Step() {
     HostCommand(op, operand);
     if (stopped_)
         return STEP_STOP;
-    return op >= kFirstReturningCommand ? STEP_COMMAND : STEP_NEXT;
+    return op >= SOP_HOST_COMMAND ? STEP_COMMAND : STEP_NEXT;
 }
 
 // ---------------------------------------------------------------------------

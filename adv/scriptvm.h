@@ -12,8 +12,9 @@
 // NUL-terminated file name that follows it. Jump targets and label offsets
 // are byte offsets from the start of the code.
 //
-// Opcodes 0, 2 to 9 and 11 to 37 belong to the machine; every other opcode h
-// is host command h - 1024 with operand = number of arguments (at most 64).
+// Opcodes 0, 2 to 9 and 11 to 37 belong to the machine (named in
+// adv/scriptops.h); every other opcode h is host command h - 1024 with
+// operand = number of arguments (at most 64).
 // The arguments are popped into an array (the value pushed first becomes
 // argument 0), OnCommand is called, and its result is pushed. Run returns
 // after each host command whose opcode is 1024 or more.

@@ -7,6 +7,7 @@
 
 #include "platform/gfx/blitters.h"
 #include "platform/gfx/ddraw.h"
+#include "platform/gfx/tint.h"
 
 uint8_t MixTable5[96][32][32];
 uint8_t MixTable6[96][64][64];
@@ -148,6 +149,87 @@ BlendKind Blt_SelectKind(BlendMode mode) {
         }
     }
     return BLENDKIND_NORMAL;
+}
+
+int Blt_Draw(BlendKind kind, Surface* dst, const BltPlace& at, const Surface* src,
+             const Rect* srcRect, int32_t p1, int32_t p2, BlendMode mode, uint32_t key) {
+    const bool scaled = at.scaled;
+    Rect* r = at.dstRect;
+    const int32_t x = at.x, y = at.y;
+    const uint32_t pixel = uint32_t(p1);
+    const int32_t red = p1 & 255, green = (p1 >> 8) & 255, blue = p2;
+    switch (kind) {
+        case BLENDKIND_HALF:
+            return scaled ? Blt_HalfScaled(dst, r, src, srcRect, mode, key)
+                          : Blt_Half(dst, x, y, src, srcRect, mode, key);
+        case BLENDKIND_FILL_HALF:
+            return scaled ? Blt_FillHalfScaled(dst, r, src, srcRect, pixel, mode)
+                          : Blt_FillHalf(dst, x, y, src, srcRect, pixel, mode);
+        case BLENDKIND_ADD:
+            return scaled ? Blt_AddScaled(dst, r, src, srcRect, mode, key)
+                          : Blt_Add(dst, x, y, src, srcRect, mode, key);
+        case BLENDKIND_ADD50:
+            return scaled ? Blt_Add50Scaled(dst, r, src, srcRect, mode, key)
+                          : Blt_Add50(dst, x, y, src, srcRect, mode, key);
+        case BLENDKIND_ADD25:
+            return scaled ? Blt_Add25Scaled(dst, r, src, srcRect, mode, key)
+                          : Blt_Add25(dst, x, y, src, srcRect, mode, key);
+        case BLENDKIND_SUB:
+            return scaled ? Blt_SubScaled(dst, r, src, srcRect, mode, key)
+                          : Blt_Sub(dst, x, y, src, srcRect, mode, key);
+        case BLENDKIND_SUB50:
+            return scaled ? Blt_Sub50Scaled(dst, r, src, srcRect, mode, key)
+                          : Blt_Sub50(dst, x, y, src, srcRect, mode, key);
+        case BLENDKIND_SUB25:
+            return scaled ? Blt_Sub25Scaled(dst, r, src, srcRect, mode, key)
+                          : Blt_Sub25(dst, x, y, src, srcRect, mode, key);
+        case BLENDKIND_TILE:
+            return scaled ? Blt_TileScaled(dst, r, src, srcRect, int16_t(p1), mode, key)
+                          : Blt_Tile(dst, x, y, src, srcRect, int16_t(p1), mode, key);
+        case BLENDKIND_ALPHA:
+            return scaled ? Blt_AlphaScaled(dst, r, src, srcRect, p1, mode, key)
+                          : Blt_Alpha(dst, x, y, src, srcRect, p1, mode, key);
+        case BLENDKIND_ALPHA_ADD:
+            return scaled ? Blt_AlphaAddScaled(dst, r, src, srcRect, p1, mode, key)
+                          : Blt_AlphaAdd(dst, x, y, src, srcRect, p1, mode, key);
+        case BLENDKIND_FILL:
+            return scaled ? Blt_FillScaled(dst, r, src, srcRect, pixel, mode)
+                          : Blt_Fill(dst, x, y, src, srcRect, pixel, mode);
+        case BLENDKIND_FADE:
+            return scaled ? Blt_FadeScaled(dst, r, src, srcRect, p1, mode, key)
+                          : Blt_Fade(dst, x, y, src, srcRect, p1, mode, key);
+        case BLENDKIND_NOKEY:
+            return scaled ? Blt_Stretch(dst, r, src, srcRect, mode, 0)
+                          : Blt_Normal(dst, x, y, src, srcRect, 0);
+        case BLENDKIND_DARKEN:
+            return scaled ? Blt_DarkenScaled(dst, r, src, srcRect, p1, mode, key)
+                          : Blt_Darken(dst, x, y, src, srcRect, p1, mode, p2 == 0 ? key : 0);
+        case BLENDKIND_RGB:
+            return scaled ? Blt_RgbScaled(dst, r, src, srcRect, red, green, blue, mode, 1)
+                          : Blt_Rgb(dst, x, y, src, srcRect, red, green, blue, mode, 1);
+        case BLENDKIND_RGB_ALPHA:
+            return scaled
+                       ? Blt_RgbAlphaScaled(dst, r, src, srcRect, red, green, blue, 16, mode, key)
+                       : Blt_RgbAlpha(dst, x, y, src, srcRect, red, green, blue, 16, mode, key);
+        case BLENDKIND_RGB_ALPHA_ADD:
+            return scaled
+                       ? Blt_RgbAlphaAddScaled(dst, r, src, srcRect, red, green, blue, 31, mode,
+                                               key)
+                       : Blt_RgbAlphaAdd(dst, x, y, src, srcRect, red, green, blue, 31, mode, key);
+        case BLENDKIND_MIRROR:
+        case BLENDKIND_NORMAL:
+            return scaled ? Blt_Stretch(dst, r, src, srcRect, mode, key)
+                          : Blt_Mirror(dst, x, y, src, srcRect, mode, key);
+        case BLENDKIND_ALPHA_SUB:
+            return scaled ? Blt_AlphaSubScaled(dst, r, src, srcRect, p1, mode, key)
+                          : Blt_AlphaSub(dst, x, y, src, srcRect, p1, mode, key);
+        case BLENDKIND_BRIGHT:
+            return scaled ? Blt_BrightScaled(dst, r, src, srcRect, p1, mode, key)
+                          : Blt_Bright(dst, x, y, src, srcRect, p1, mode, key);
+        case BLENDKIND_SHADOW:
+            return scaled ? Blt_SubLutScaled(dst, r, src, srcRect, pixel, mode) : 0;
+    }
+    return 0;
 }
 
 void Blt_MakeTables() {

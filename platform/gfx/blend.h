@@ -80,12 +80,53 @@ enum BlendKind : int32_t {
     BLENDKIND_RGB_ALPHA_ADD,
     BLENDKIND_MIRROR,  // Blt_Mirror / Blt_Stretch
     BLENDKIND_NORMAL,  // Blt_Normal / Blt_Stretch
+    // Blitters that no blend mode selects, for callers that name the
+    // blitter they want (the brightness and subtractive modes of pictures,
+    // the shadows under sprites).
+    BLENDKIND_ALPHA_SUB,  // Blt_AlphaSub
+    BLENDKIND_BRIGHT,     // Blt_Bright
+    BLENDKIND_SHADOW,     // Blt_SubLutScaled (scaled only)
 };
 // The kind that mode selects, by the dispatch order 0x4 (0x100 with it
 // makes the silhouette), 0x8, 0x400, 0x800, 0x10, 0x1000, 0x2000, 0x20,
 // 0x40, 0x80, 0x100, 0x200, 0x4000, 0x8000, 0x10000, 0x20000, 0x40000,
 // then the mirror bits, then a plain copy.
 BlendKind Blt_SelectKind(BlendMode mode);
+
+// Where a draw lands: unscaled at (x, y), or scaled into *dstRect (null:
+// the whole destination), which the scaled blitters leave holding the
+// clipped rectangle.
+struct BltPlace {
+    bool scaled;
+    int32_t x, y;
+    Rect* dstRect;
+};
+inline BltPlace Blt_At(int32_t x, int32_t y) {
+    return {false, x, y, nullptr};
+}
+inline BltPlace Blt_Into(Rect* dstRect) {
+    return {true, 0, 0, dstRect};
+}
+
+// Draws src (srcRect or null) with the blitter of kind, unscaled or scaled
+// as at says, the way a sprite draw hands over once Blt_SelectKind has
+// chosen. p1 and p2 are the draw's two parameters:
+// - HALF, ADD, ADD50, ADD25, SUB, SUB50, SUB25: none;
+// - TILE: p1 as a 16-bit signed level; ALPHA, ALPHA_ADD, FADE, ALPHA_SUB,
+//   BRIGHT: p1 is the level;
+// - FILL, FILL_HALF, SHADOW: p1 is the pixel value; always keyed;
+// - DARKEN: p1 is the level; keyed (with key) only when p2 is 0;
+// - RGB, RGB_ALPHA, RGB_ALPHA_ADD: the tint red = p1 bits 0-7, green = p1
+//   bits 8-15, blue = p2; RGB always keyed, RGB_ALPHA at level 16 and
+//   RGB_ALPHA_ADD at level 31 with key;
+// - NOKEY: a plain copy without key, unscaled never mirrored (Blt_Normal),
+//   scaled with mode's mirroring (Blt_Stretch);
+// - MIRROR, NORMAL: a plain copy with key (Blt_Mirror / Blt_Stretch).
+// key is passed to every other blitter that takes one. The blitter's result;
+// 0 for SHADOW unscaled (it has no unscaled blitter) and for a value that is
+// not a kind.
+int Blt_Draw(BlendKind kind, Surface* dst, const BltPlace& at, const Surface* src,
+             const Rect* srcRect, int32_t p1, int32_t p2, BlendMode mode, uint32_t key);
 
 // Blend tables, indexed [level][destination channel][source channel].
 // 5-bit tables serve red and blue in both layouts and green in 5-5-5; 6-bit

@@ -16,6 +16,7 @@
 // (the kernel drops the lock when the process ends). The lock is held until
 // the rename is done.
 #include "platform/host/host.h"
+#include "platform/host/host_chars.h"
 #include "platform/host/host_internal.h"
 
 #include <dirent.h>
@@ -48,7 +49,7 @@ std::vector<std::string> SplitSjisPath(const std::string& sjis, bool* absolute, 
     size_t n = sjis.size();
     for (size_t i = 0; i < n; ++i) {
         unsigned char c = (unsigned char)sjis[i];
-        if (IsSjisLead(c) && i + 1 < n) {
+        if (Sjis_IsLead(c) && i + 1 < n) {
             cur.push_back((char)c);
             cur.push_back(sjis[i + 1]);
             ++i;
@@ -87,22 +88,6 @@ bool Exists(const std::string& path) {
     return lstat(path.c_str(), &st) == 0;
 }
 
-bool AsciiCaseEqual(const std::string& a, const char* b) {
-    size_t i = 0;
-    for (; i < a.size(); ++i) {
-        unsigned char x = (unsigned char)a[i], y = (unsigned char)b[i];
-        if (y == 0)
-            return false;
-        if (x >= 'A' && x <= 'Z')
-            x = (unsigned char)(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z')
-            y = (unsigned char)(y - 'A' + 'a');
-        if (x != y)
-            return false;
-    }
-    return b[i] == 0;
-}
-
 // Finds name in folder dir ("" = the current folder) without regard to
 // ASCII case. Returns the real name, or "" when there is none. When several
 // entries match, the smallest (byte order) is taken, so the answer does not
@@ -113,7 +98,7 @@ std::string FindNoCase(const std::string& dir, const std::string& name) {
         return std::string();
     std::string best;
     while (struct dirent* e = readdir(d)) {
-        if (AsciiCaseEqual(name, e->d_name)) {
+        if (Ascii_EqualNoCase(name, e->d_name)) {
             std::string real = e->d_name;
             if (best.empty() || real < best)
                 best = real;

@@ -3,6 +3,8 @@
 // reader. See host_input.h.
 #include "platform/host/host_input.h"
 
+#include "platform/host/host_chars.h"
+
 #include <SDL.h>
 
 #include <array>
@@ -181,19 +183,6 @@ const KeyIndex& Keys() {
     return k;
 }
 
-bool EqualNoCase(const char* a, const char* b) {
-    for (; *a && *b; ++a, ++b) {
-        char x = *a, y = *b;
-        if (x >= 'a' && x <= 'z')
-            x = char(x - 'a' + 'A');
-        if (y >= 'a' && y <= 'z')
-            y = char(y - 'a' + 'A');
-        if (x != y)
-            return false;
-    }
-    return *a == *b;
-}
-
 // ---------------------------------------------------------------------------
 // Device state.
 
@@ -364,14 +353,8 @@ bool ParseKey(const std::string& s, int32_t* dik) {
         int v = 0;
         for (size_t k = 2; k < s.size(); ++k) {
             const char ch = s[k];
-            int d;
-            if (ch >= '0' && ch <= '9')
-                d = ch - '0';
-            else if (ch >= 'a' && ch <= 'f')
-                d = ch - 'a' + 10;
-            else if (ch >= 'A' && ch <= 'F')
-                d = ch - 'A' + 10;
-            else
+            const int d = Hex_DigitValue(ch);
+            if (d < 0)
                 return false;
             v = v * 16 + d;
         }
@@ -650,7 +633,7 @@ int Host_DikOfName(const char* name) {
     if (!name)
         return -1;
     for (const HostKeyEntry& k : kKeys)
-        if (EqualNoCase(k.name, name))
+        if (Ascii_EqualNoCase(k.name, name))
             return k.dik;
     return -1;
 }

@@ -14,11 +14,6 @@ namespace host_detail {
 // components (doubled separators) are dropped.
 std::vector<std::string> SplitSjisPath(const std::string& sjis, bool* absolute, bool* trailing);
 
-// True for a Shift-JIS lead byte (0x81-0x9F, 0xE0-0xFC).
-inline bool IsSjisLead(unsigned char c) {
-    return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
-}
-
 // The value of an environment variable, or "" when unset.
 std::string Env(const char* name);
 

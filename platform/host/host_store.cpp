@@ -20,6 +20,7 @@
 // or the new one, never half of one. Temporary files that a killed write
 // left behind are removed the first time the process uses the key.
 #include "platform/host/host.h"
+#include "platform/host/host_chars.h"
 #include "platform/host/host_internal.h"
 
 #include <sys/stat.h>
@@ -73,27 +74,6 @@ bool GetBytes(const std::string& s, size_t* pos, uint32_t len, std::string* out)
         return false;
     out->assign(s, *pos, len);
     *pos += len;
-    return true;
-}
-
-bool NameEqual(const std::string& a, const std::string& b) {
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        unsigned char x = (unsigned char)a[i], y = (unsigned char)b[i];
-        if (x >= 'A' && x <= 'Z')
-            x = (unsigned char)(x + 32);
-        if (y >= 'A' && y <= 'Z')
-            y = (unsigned char)(y + 32);
-        if (x != y)
-            return false;
-        // Keep the second byte of a two-byte character exact.
-        if (IsSjisLead((unsigned char)a[i]) && i + 1 < a.size()) {
-            if (a[i + 1] != b[i + 1])
-                return false;
-            ++i;
-        }
-    }
     return true;
 }
 
@@ -180,7 +160,7 @@ std::string ConfigHome() {
 std::vector<std::string> KeyComponents(const char* key) {
     bool abs, trail;
     std::vector<std::string> parts = SplitSjisPath(key ? key : "", &abs, &trail);
-    if (!parts.empty() && NameEqual(parts[0], "Software"))
+    if (!parts.empty() && Sjis_EqualNoCase(parts[0], "Software"))
         parts.erase(parts.begin());
     std::vector<std::string> out;
     for (const std::string& p : parts) {
@@ -231,7 +211,7 @@ int Host_RegRead(const char* key, const char* name, uint32_t* type, void* data, 
         return 0;
     std::string want = name ? name : "";
     for (const Value& v : values) {
-        if (!NameEqual(v.name, want))
+        if (!Sjis_EqualNoCase(v.name, want))
             continue;
         if (type)
             *type = v.type;
@@ -270,7 +250,7 @@ int Host_RegWrite(const char* key, const char* name, uint32_t type, const void* 
         nv.data.assign((const char*)data, size);
     bool replaced = false;
     for (Value& v : values) {
-        if (NameEqual(v.name, nv.name)) {
+        if (Sjis_EqualNoCase(v.name, nv.name)) {
             v.type = nv.type;
             v.data = nv.data;
             replaced = true;

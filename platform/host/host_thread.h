@@ -105,3 +105,15 @@ private:
     std::condition_variable gate_;
     bool released_ = true;
 };
+
+// The teardown of a worker its owner keeps by pointer: ends its thread
+// (Terminate), deletes it and clears the pointer; nothing when it is null.
+// A worker whose thread never started is only deleted.
+template <class Worker>
+void Host_EndWorker(Worker*& worker) {
+    if (!worker)
+        return;
+    worker->Terminate();
+    delete worker;
+    worker = nullptr;
+}

@@ -591,3 +591,10 @@ HostPcmFormat HostSoundBuffer::Format() const {
 uint32_t HostSoundBuffer::Flags() const {
     return flags_;
 }
+
+void Host_EndNotifications(HostSoundBuffer* buffer, HostEventSet*& events) {
+    if (buffer)
+        buffer->SetNotificationPositions(0, nullptr);
+    delete events;
+    events = nullptr;
+}

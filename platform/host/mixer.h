@@ -232,3 +232,8 @@ private:
     uint64_t step_ = 0;                             // source frames per output frame, 32.32
     std::vector<HostNotify> notifies_;
 };
+
+// The end of a notification worker's set-up, once the workers that waited on
+// events have ended (Host_EndWorker): takes the notifications off buffer
+// (when there is one), deletes events and clears the pointer.
+void Host_EndNotifications(HostSoundBuffer* buffer, HostEventSet*& events);

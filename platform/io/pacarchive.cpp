@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/host/host.h"
+#include "platform/host/host_chars.h"
 #include "platform/io/datastream.h"
 #include "platform/io/debug.h"
 #include "platform/io/memory.h"
@@ -29,29 +30,6 @@ struct Block {
     Block& operator=(const Block&) = delete;
     uint8_t* data;
 };
-
-uint8_t FoldCase(uint8_t c) {
-    return (c >= 'A' && c <= 'Z') ? (uint8_t)(c - 'A' + 'a') : c;
-}
-
-// Names compare without regard to ASCII letter case; the second byte of a
-// two-byte character is compared as it is (0x41 to 0x5A there is not a
-// letter: ア and ヂ differ only in such a byte).
-bool NameEqual(const char* a, const char* b) {
-    for (size_t i = 0;; ++i) {
-        uint8_t x = (uint8_t)a[i], y = (uint8_t)b[i];
-        if (x == y && Sjis_IsLead(x) && a[i + 1] != '\0') {
-            if (a[i + 1] != b[i + 1])
-                return false;
-            ++i;
-            continue;
-        }
-        if (FoldCase(x) != FoldCase(y))
-            return false;
-        if (x == '\0')
-            return true;
-    }
-}
 
 // Moves a stream to an absolute position of up to 4 GiB (Seek takes a
 // signed 32-bit offset).
@@ -305,7 +283,7 @@ PacEntry* PacArchive::Find(const char* name) {
     PtrList& bucket = buckets_[Res_HashName(name)];
     for (void* p = bucket.First(); p; p = bucket.Next()) {
         PacEntry* entry = static_cast<PacEntry*>(p);
-        if (NameEqual(entry->name, name))
+        if (Sjis_EqualNoCase(entry->name, name))
             return entry;
     }
     return nullptr;
@@ -367,7 +345,7 @@ int PacArchive::FindFilePath(char* dst, const char* name) {
     PtrList& bucket = buckets_[Res_HashName(name)];
     for (void* p = bucket.First(); p; p = bucket.Next()) {
         const PacEntry* entry = static_cast<PacEntry*>(p);
-        if (entry->method != PAC_STORED || !NameEqual(entry->name, name))
+        if (entry->method != PAC_STORED || !Sjis_EqualNoCase(entry->name, name))
             continue;
         if (entry->path.size() >= PATH_BUFFER_SIZE)
             return 0;

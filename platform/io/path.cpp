@@ -9,9 +9,9 @@
 #include <string>
 
 #include "platform/host/host.h"
+#include "platform/host/host_chars.h"
 #include "platform/io/archives.h"
 #include "platform/io/debug.h"
-#include "platform/io/sjis.h"
 
 char BaseDir[PATH_BUFFER_SIZE];
 
@@ -48,20 +48,6 @@ size_t ExtStart(const char* path) {
             return i + 1;
     }
     return std::string::npos;
-}
-
-bool AsciiCaseEqual(const char* a, const char* b) {
-    for (;; ++a, ++b) {
-        unsigned char x = (unsigned char)*a, y = (unsigned char)*b;
-        if (x >= 'A' && x <= 'Z')
-            x = (unsigned char)(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z')
-            y = (unsigned char)(y - 'A' + 'a');
-        if (x != y)
-            return false;
-        if (x == '\0')
-            return true;
-    }
 }
 
 // True when the last character of path is a single-byte backslash.
@@ -189,7 +175,7 @@ char* Path_AddExt(char* dst, const char* path, const char* ext) {
     size_t start = ExtStart(path);
     const char* current = start == std::string::npos ? "" : path + start;
     std::string result(path);
-    if (!AsciiCaseEqual(current, ext)) {
+    if (!Ascii_EqualNoCase(current, ext)) {
         result += '.';
         result += ext;
     }

@@ -5,11 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-// A byte 0x81 to 0x9F or 0xE0 to 0xFC begins a two-byte character; the byte
-// after it (which may be 0x5C, '\', or '|', ...) belongs to that character.
-inline bool Sjis_IsLead(uint8_t c) {
-    return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
-}
+#include "platform/host/host_chars.h"  // Sjis_IsLead
 
 // The length of the longest start of text that has at most maxBytes bytes
 // and does not end inside a two-byte character. A lead byte at the very end

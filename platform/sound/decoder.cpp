@@ -21,23 +21,15 @@ int SoundDecoder::Seek(uint32_t) {
 // PcmWaveDecoder.
 
 int PcmWaveDecoder::Open(DataStream* stream) {
-    if (!stream || !stream->IsOpen())
+    WaveWalk walk;
+    if (!Wave_WalkToFormat(stream, &walk))
         return 0;
     stream_ = stream;
-    uint32_t riffEnd = 0;
-    if (!Riff_OpenWave(stream, &riffEnd))
-        return 0;
-    // The walk may go past a RIFF size that a careless writer left short.
-    const uint32_t end = stream->Tell() + Riff_BytesLeft(stream);
-    uint32_t size = 0;
-    if (!Riff_FindChunk(stream, "fmt ", end, &size))
-        return 0;
-    if (size > sizeof(WaveFormat))
+    if (walk.fmtSize > sizeof(WaveFormat))
         return 0;  // an extended format: not this decoder's
-    const uint32_t fmtStart = stream->Tell();
-    Wave_ReadFormat(stream, size, &format_);
-    Riff_SkipChunk(stream, fmtStart, size);
-    if (!Riff_FindChunk(stream, "data", end, &size))
+    Wave_ReadFormat(stream, walk.fmtSize, &format_);
+    uint32_t size = 0;
+    if (!Wave_WalkToData(stream, walk, &size))
         return 0;
     dataStart_ = stream->Tell();
     dataSize_ = size;

@@ -117,18 +117,11 @@ uint32_t AdpcmDecoder::DecodeBlocks(const uint8_t* data, uint32_t size, uint32_t
 }
 
 int AdpcmDecoder::Open(DataStream* stream) {
-    if (!stream || !stream->IsOpen())
+    WaveWalk walk;
+    if (!Wave_WalkToFormat(stream, &walk))
         return 0;
     stream_ = stream;
-    uint32_t riffEnd = 0;
-    if (!Riff_OpenWave(stream, &riffEnd))
-        return 0;
-    const uint32_t end = stream->Tell() + Riff_BytesLeft(stream);
-    uint32_t size = 0;
-    if (!Riff_FindChunk(stream, "fmt ", end, &size))
-        return 0;
-    const uint32_t fmtStart = stream->Tell();
-    if (size < sizeof(WaveFormat) + 4)
+    if (walk.fmtSize < sizeof(WaveFormat) + 4)
         return 0;
     WaveFormat f;
     Wave_ReadFormat(stream, sizeof(WaveFormat), &f);
@@ -142,8 +135,8 @@ int AdpcmDecoder::Open(DataStream* stream) {
                        channels, align, samplesPerBlock);
         return 0;
     }
-    Riff_SkipChunk(stream, fmtStart, size);
-    if (!Riff_FindChunk(stream, "data", end, &size))
+    uint32_t size = 0;
+    if (!Wave_WalkToData(stream, walk, &size))
         return 0;
     dataStart_ = stream->Tell();
     dataSize_ = size;

@@ -294,13 +294,10 @@ int64_t SeekEntry(void* opaque, int64_t offset, int whence) {
 // MovieDecoder.
 
 MovieDecoder::~MovieDecoder() {
-    StopThreads();
-    if (buffer) {
+    StopThreads();  // the threads, the notifications and their events
+    if (buffer)
         buffer->Stop();
-        buffer->SetNotificationPositions(0, nullptr);
-        delete buffer;
-    }
-    delete events;
+    delete buffer;
     sws_freeContext(sws);
     swr_free(&swr);
     av_channel_layout_uninit(&swrLayout);
@@ -927,8 +924,7 @@ bool MovieDecoder::StartThreads() {
     decodeThread = new (std::nothrow) DecodeThread(this);
     if (!decodeThread || !decodeThread->Start(0)) {
         Note("MoviePlayer: " + name + ": no decode thread");
-        delete decodeThread;
-        decodeThread = nullptr;
+        Host_EndWorker(decodeThread);
         std::lock_guard<std::mutex> lock(mutex);
         videoEnded = true;
         audioEnded = true;
@@ -953,8 +949,7 @@ bool MovieDecoder::StartThreads() {
     soundThread = new (std::nothrow) SoundThread(this);
     if (!soundThread || !soundThread->Start(0)) {
         Note("MoviePlayer: " + name + ": no sound thread; it plays without sound");
-        delete soundThread;
-        soundThread = nullptr;
+        Host_EndWorker(soundThread);
         return true;
     }
     buffer->SetCurrentPosition(0);
@@ -972,20 +967,9 @@ void MovieDecoder::StopThreads() {
     }
     if (buffer)
         buffer->Stop();
-    if (soundThread) {
-        soundThread->Terminate();
-        delete soundThread;
-        soundThread = nullptr;
-    }
-    if (decodeThread) {
-        decodeThread->Terminate();
-        delete decodeThread;
-        decodeThread = nullptr;
-    }
-    if (buffer)
-        buffer->SetNotificationPositions(0, nullptr);
-    delete events;
-    events = nullptr;
+    Host_EndWorker(soundThread);
+    Host_EndWorker(decodeThread);
+    Host_EndNotifications(buffer, events);
     soundStarted = false;
     std::lock_guard<std::mutex> lock(mutex);
     halting = false;

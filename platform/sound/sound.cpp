@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/host/host_chars.h"
 #include "platform/io/codec.h"
 #include "platform/io/datastream.h"
 #include "platform/io/debug.h"
@@ -22,14 +23,7 @@ bool EndsWithSnd(const char* path) {
     const size_t n = std::strlen(path);
     if (n < 4 || path[n - 4] != '.')
         return false;
-    for (size_t i = 0; i < 3; ++i) {
-        char c = path[n - 3 + i];
-        if (c >= 'A' && c <= 'Z')
-            c = char(c - 'A' + 'a');
-        if (c != "snd"[i])
-            return false;
-    }
-    return true;
+    return Ascii_EqualNoCase(path + n - 4, ".snd");
 }
 
 HostMixer* OpenAt(HostMixerOptions options) {

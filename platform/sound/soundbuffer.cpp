@@ -6,10 +6,10 @@
 #include <new>
 #include <string>
 
+#include "platform/host/host_chars.h"
 #include "platform/io/datastream.h"
 #include "platform/io/debug.h"
 #include "platform/io/memory.h"
-#include "platform/io/sjis.h"
 #include "platform/sound/decoder.h"
 
 HostMixer* SoundBuffer::device_ = nullptr;
@@ -174,30 +174,6 @@ struct CacheRecord {
     int32_t count;
 };
 
-uint8_t Fold(uint8_t c) {
-    return c >= 'A' && c <= 'Z' ? uint8_t(c - 'A' + 'a') : c;
-}
-
-// Equal without regard to ASCII letter case; the second byte of a two-byte
-// character compares as it is.
-bool SameName(const std::string& a, const char* b) {
-    const size_t n = a.size();
-    if (std::strlen(b) != n)
-        return false;
-    for (size_t i = 0; i < n; ++i) {
-        const uint8_t x = uint8_t(a[i]), y = uint8_t(b[i]);
-        if (Sjis_IsLead(x) && i + 1 < n) {
-            if (x != y || a[i + 1] != b[i + 1])
-                return false;
-            ++i;
-            continue;
-        }
-        if (Fold(x) != Fold(y))
-            return false;
-    }
-    return true;
-}
-
 }  // namespace
 
 SoundCache::SoundCache() {
@@ -228,7 +204,7 @@ SoundBuffer* SoundCache::Get(PacArchive* archive, const char* name) {
         return nullptr;
     for (void* p = list_.First(); p; p = list_.Next()) {
         auto* r = static_cast<CacheRecord*>(p);
-        if (r->archive == archive && SameName(r->name, name)) {
+        if (r->archive == archive && Sjis_EqualNoCase(r->name, name)) {
             r->count++;
             return r->sound;
         }

@@ -172,18 +172,11 @@ int StreamSound::StartWorker() {
         {half_, events_, EVENT_MIDDLE},
         {DSBPN_OFFSETSTOP, events_, EVENT_STOP},
     };
-    if (!buffer_->SetNotificationPositions(3, notifies)) {
-        delete events_;
-        events_ = nullptr;
-        return 0;
-    }
-    worker_ = new (std::nothrow) StreamThread(this);
+    if (buffer_->SetNotificationPositions(3, notifies))
+        worker_ = new (std::nothrow) StreamThread(this);
     if (!worker_ || !worker_->Start(0)) {
-        buffer_->SetNotificationPositions(0, nullptr);
-        delete worker_;
-        worker_ = nullptr;
-        delete events_;
-        events_ = nullptr;
+        Host_EndWorker(worker_);
+        Host_EndNotifications(buffer_, events_);
         return 0;
     }
     return 1;
@@ -193,13 +186,8 @@ void StreamSound::StopWorker() {
     if (!worker_)
         return;
     events_->Set(EVENT_STOP);
-    worker_->Terminate();  // returns once the thread has ended
-    delete worker_;
-    worker_ = nullptr;
-    if (buffer_)
-        buffer_->SetNotificationPositions(0, nullptr);
-    delete events_;
-    events_ = nullptr;
+    Host_EndWorker(worker_);  // returns once the thread has ended
+    Host_EndNotifications(buffer_, events_);
 }
 
 void StreamSound::WakeWorker() {

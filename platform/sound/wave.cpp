@@ -103,3 +103,19 @@ void Riff_SkipChunk(DataStream* stream, uint32_t dataStart, uint32_t size) {
     const uint64_t next = uint64_t(dataStart) + size + (size & 1u);
     stream->Seek(int32_t(next > 0x7FFFFFFF ? 0x7FFFFFFF : next), 0);
 }
+
+int Wave_WalkToFormat(DataStream* stream, WaveWalk* walk) {
+    uint32_t riffEnd = 0;
+    if (!stream || !stream->IsOpen() || !Riff_OpenWave(stream, &riffEnd))
+        return 0;
+    walk->end = stream->Tell() + Riff_BytesLeft(stream);
+    if (!Riff_FindChunk(stream, "fmt ", walk->end, &walk->fmtSize))
+        return 0;
+    walk->fmtStart = stream->Tell();
+    return 1;
+}
+
+int Wave_WalkToData(DataStream* stream, const WaveWalk& walk, uint32_t* size) {
+    Riff_SkipChunk(stream, walk.fmtStart, walk.fmtSize);
+    return Riff_FindChunk(stream, "data", walk.end, size);
+}

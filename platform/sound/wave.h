@@ -62,3 +62,19 @@ int Riff_FindChunk(DataStream* stream, const char* id, uint32_t end, uint32_t* s
 // Moves the stream to the chunk after one whose data starts at dataStart
 // and has size bytes (and its pad byte when size is odd).
 void Riff_SkipChunk(DataStream* stream, uint32_t dataStart, uint32_t size);
+
+// The chunk walk of the WAVE decoders: the RIFF head, the "fmt " chunk, then
+// the "data" chunk after it. Both are searched up to the end of the stream,
+// so that a file whose RIFF size a careless writer left short still plays.
+struct WaveWalk {
+    uint32_t end = 0;       // where the search stops
+    uint32_t fmtStart = 0;  // the format chunk's data
+    uint32_t fmtSize = 0;
+};
+// Reads the RIFF WAVE head at the stream's position and finds the format
+// chunk; the stream is left at its data. 0 for a null or closed stream, one
+// that does not start so, or one without a format chunk.
+int Wave_WalkToFormat(DataStream* stream, WaveWalk* walk);
+// Skips the format chunk and finds the "data" chunk; the stream is left at
+// its data and *size is its size cut to the end. 0 when there is none.
+int Wave_WalkToData(DataStream* stream, const WaveWalk& walk, uint32_t* size);

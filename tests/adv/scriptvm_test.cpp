@@ -16,6 +16,7 @@
 #include "platform/host/host.h"
 #include "platform/io/datastream.h"
 #include "platform/io/pacarchive.h"
+#include "tests/support/temp_dir.h"
 #include "tools/fixtures/pacwriter.h"
 #include "tools/fixtures/scriptasm.h"
 
@@ -74,21 +75,15 @@ int RunToStop(ScriptVM* vm) {
 class ScriptFolder : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "tessvm.XXXXXX").string();
-        std::vector<char> buf(pattern.begin(), pattern.end());
-        buf.push_back('\0');
-        ASSERT_NE(mkdtemp(buf.data()), nullptr);
-        dir_ = buf.data();
+        ASSERT_FALSE(tmp_.path().empty());
+        dir_ = tmp_.path();
         std::memset(ScriptGlobals, 0, sizeof ScriptGlobals);
-    }
-    void TearDown() override {
-        std::error_code ec;
-        std::filesystem::remove_all(dir_, ec);
     }
     void Write(const std::string& name, const std::vector<uint8_t>& bytes) {
         std::ofstream out(dir_ + "/" + name, std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(bytes.data()), (std::streamsize)bytes.size());
     }
+    TempDir tmp_{"tessvm"};
     std::string dir_;
 };
 

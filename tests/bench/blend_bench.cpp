@@ -6,7 +6,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cstring>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -65,176 +64,58 @@ Pictures& Pics() {
     return pictures;
 }
 
-using Unscaled = std::function<int(Surface*, const Surface*, uint32_t key)>;
-using Scaled = std::function<int(Surface*, Rect*, const Surface*, uint32_t key)>;
-
+// A blitter of the benchmark, drawn through the device's dispatcher with
+// its parameter.
 struct Kind {
     const char* name;
-    Unscaled unscaled;  // may be empty
-    Scaled scaled;
+    BlendKind kind;
+    int32_t param = 0;     // the level or the pixel value
+    bool unscaled = true;  // the shadow has only a scaled blitter
     bool takesKey = true;  // the silhouettes and the shadow are always keyed
 };
 
 const std::vector<Kind>& Kinds() {
     static const std::vector<Kind> kinds = {
-        {"Copy",
-         [](Surface* d, const Surface* s, uint32_t k) {
-             return Blt_Normal(d, 0, 0, s, nullptr, k);
-         },
-         [](Surface* d, Rect* r, const Surface* s, uint32_t k) {
-             return Blt_Stretch(d, r, s, nullptr, 0, k);
-         }},
-        {"Tile8",
-         [](Surface* d, const Surface* s, uint32_t k) {
-             return Blt_Tile(d, 0, 0, s, nullptr, 8, 0, k);
-         },
-         [](Surface* d, Rect* r, const Surface* s, uint32_t k) {
-             return Blt_TileScaled(d, r, s, nullptr, 8, 0, k);
-         }},
-        {"Alpha16",
-         [](Surface* d, const Surface* s, uint32_t k) {
-             return Blt_Alpha(d, 0, 0, s, nullptr, 16, 0, k);
-         },
-         [](Surface* d, Rect* r, const Surface* s, uint32_t k) {
-             return Blt_AlphaScaled(d, r, s, nullptr, 16, 0, k);
-         }},
-        {"AlphaAdd16",
-         [](Surface* d, const Surface* s, uint32_t k) {
-             return Blt_AlphaAdd(d, 0, 0, s, nullptr, 16, 0, k);
-         },
-         [](Surface* d, Rect* r, const Surface* s, uint32_t k) {
-             return Blt_AlphaAddScaled(d, r, s, nullptr, 16, 0, k);
-         }},
-        {"AlphaSub16",
-         [](Surface* d, const Surface* s, uint32_t k) {
-             return Blt_AlphaSub(d, 0, 0, s, nullptr, 16, 0, k);
-         },
-         [](Surface* d, Rect* r, const Surface* s, uint32_t k) {
-             return Blt_AlphaSubScaled(d, r, s, nullptr, 16, 0, k);
-         }},
-        {"Half",
-         [](Surface* d, const Surface* s, uint32_t k) {
-             return Blt_Half(d, 0, 0, s, nullptr, 0, k);
-         },
-         [](Surface* d, Rect* r, const Surface* s, uint32_t k) {
-             return Blt_HalfScaled(d, r, s, nullptr, 0, k);
-         }},
-        {"Add",
-         [](Surface* d, const Surface* s, uint32_t k) {
-             return Blt_Add(d, 0, 0, s, nullptr, 0, k);
-         },
-         [](Surface* d, Rect* r, const Surface* s, uint32_t k) {
-             return Blt_AddScaled(d, r, s, nullptr, 0, k);
-         }},
-        {"Add50",
-         [](Surface* d, const Surface* s, uint32_t k) {
-             return Blt_Add50(d, 0, 0, s, nullptr, 0, k);
-         },
-         [](Surface* d, Rect* r, const Surface* s, uint32_t k) {
-             return Blt_Add50Scaled(d, r, s, nullptr, 0, k);
-         }},
-        {"Add25",
-         [](Surface* d, const Surface* s, uint32_t k) {
-             return Blt_Add25(d, 0, 0, s, nullptr, 0, k);
-         },
-         [](Surface* d, Rect* r, const Surface* s, uint32_t k) {
-             return Blt_Add25Scaled(d, r, s, nullptr, 0, k);
-         }},
-        {"Sub",
-         [](Surface* d, const Surface* s, uint32_t k) {
-             return Blt_Sub(d, 0, 0, s, nullptr, 0, k);
-         },
-         [](Surface* d, Rect* r, const Surface* s, uint32_t k) {
-             return Blt_SubScaled(d, r, s, nullptr, 0, k);
-         }},
-        {"Sub50",
-         [](Surface* d, const Surface* s, uint32_t k) {
-             return Blt_Sub50(d, 0, 0, s, nullptr, 0, k);
-         },
-         [](Surface* d, Rect* r, const Surface* s, uint32_t k) {
-             return Blt_Sub50Scaled(d, r, s, nullptr, 0, k);
-         }},
-        {"Sub25",
-         [](Surface* d, const Surface* s, uint32_t k) {
-             return Blt_Sub25(d, 0, 0, s, nullptr, 0, k);
-         },
-         [](Surface* d, Rect* r, const Surface* s, uint32_t k) {
-             return Blt_Sub25Scaled(d, r, s, nullptr, 0, k);
-         }},
-        {"Fill",
-         [](Surface* d, const Surface* s, uint32_t) {
-             return Blt_Fill(d, 0, 0, s, nullptr, 0x1234, 0);
-         },
-         [](Surface* d, Rect* r, const Surface* s, uint32_t) {
-             return Blt_FillScaled(d, r, s, nullptr, 0x1234, 0);
-         },
-         false},
-        {"FillHalf",
-         [](Surface* d, const Surface* s, uint32_t) {
-             return Blt_FillHalf(d, 0, 0, s, nullptr, 0x1234, 0);
-         },
-         [](Surface* d, Rect* r, const Surface* s, uint32_t) {
-             return Blt_FillHalfScaled(d, r, s, nullptr, 0x1234, 0);
-         },
-         false},
-        {"SubLut", nullptr,
-         [](Surface* d, Rect* r, const Surface* s, uint32_t) {
-             return Blt_SubLutScaled(d, r, s, nullptr, 0x4208, 0);
-         },
-         false},
-        {"Darken16",
-         [](Surface* d, const Surface* s, uint32_t k) {
-             return Blt_Darken(d, 0, 0, s, nullptr, 16, 0, k);
-         },
-         [](Surface* d, Rect* r, const Surface* s, uint32_t k) {
-             return Blt_DarkenScaled(d, r, s, nullptr, 16, 0, k);
-         }},
-        {"Bright16",
-         [](Surface* d, const Surface* s, uint32_t k) {
-             return Blt_Bright(d, 0, 0, s, nullptr, 16, 0, k);
-         },
-         [](Surface* d, Rect* r, const Surface* s, uint32_t k) {
-             return Blt_BrightScaled(d, r, s, nullptr, 16, 0, k);
-         }},
-        {"Bright47",
-         [](Surface* d, const Surface* s, uint32_t k) {
-             return Blt_Bright(d, 0, 0, s, nullptr, 47, 0, k);
-         },
-         [](Surface* d, Rect* r, const Surface* s, uint32_t k) {
-             return Blt_BrightScaled(d, r, s, nullptr, 47, 0, k);
-         }},
-        {"Fade16",
-         [](Surface* d, const Surface* s, uint32_t k) {
-             return Blt_Fade(d, 0, 0, s, nullptr, 16, 0, k);
-         },
-         [](Surface* d, Rect* r, const Surface* s, uint32_t k) {
-             return Blt_FadeScaled(d, r, s, nullptr, 16, 0, k);
-         }},
-        {"Fade47",
-         [](Surface* d, const Surface* s, uint32_t k) {
-             return Blt_Fade(d, 0, 0, s, nullptr, 47, 0, k);
-         },
-         [](Surface* d, Rect* r, const Surface* s, uint32_t k) {
-             return Blt_FadeScaled(d, r, s, nullptr, 47, 0, k);
-         }},
+        {"Copy", BLENDKIND_NORMAL},
+        {"Tile8", BLENDKIND_TILE, 8},
+        {"Alpha16", BLENDKIND_ALPHA, 16},
+        {"AlphaAdd16", BLENDKIND_ALPHA_ADD, 16},
+        {"AlphaSub16", BLENDKIND_ALPHA_SUB, 16},
+        {"Half", BLENDKIND_HALF},
+        {"Add", BLENDKIND_ADD},
+        {"Add50", BLENDKIND_ADD50},
+        {"Add25", BLENDKIND_ADD25},
+        {"Sub", BLENDKIND_SUB},
+        {"Sub50", BLENDKIND_SUB50},
+        {"Sub25", BLENDKIND_SUB25},
+        {"Fill", BLENDKIND_FILL, 0x1234, true, false},
+        {"FillHalf", BLENDKIND_FILL_HALF, 0x1234, true, false},
+        {"SubLut", BLENDKIND_SHADOW, 0x4208, false, false},
+        {"Darken16", BLENDKIND_DARKEN, 16},
+        {"Bright16", BLENDKIND_BRIGHT, 16},
+        {"Bright47", BLENDKIND_BRIGHT, 47},
+        {"Fade16", BLENDKIND_FADE, 16},
+        {"Fade47", BLENDKIND_FADE, 47},
     };
     return kinds;
 }
 
-void RunUnscaled(benchmark::State& state, const Unscaled& draw, uint32_t key) {
+void RunUnscaled(benchmark::State& state, const Kind& k, uint32_t key) {
     Pictures& p = Pics();
     for (auto _ : state) {
-        benchmark::DoNotOptimize(draw(p.dst, p.src, key));
+        benchmark::DoNotOptimize(
+            Blt_Draw(k.kind, p.dst, Blt_At(0, 0), p.src, nullptr, k.param, 0, 0, key));
         benchmark::ClobberMemory();
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kBytes));
 }
 
-void RunScaled(benchmark::State& state, const Scaled& draw, uint32_t key) {
+void RunScaled(benchmark::State& state, const Kind& k, uint32_t key) {
     Pictures& p = Pics();
     for (auto _ : state) {
         Rect r = {0, 0, kWidth, kHeight};
-        benchmark::DoNotOptimize(draw(p.dst, &r, p.half, key));
+        benchmark::DoNotOptimize(
+            Blt_Draw(k.kind, p.dst, Blt_Into(&r), p.half, nullptr, k.param, 0, 0, key));
         benchmark::ClobberMemory();
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kBytes));
@@ -292,10 +173,10 @@ const bool kRegistered = [] {
             const std::string keyName = key ? "keyed" : "unkeyed";
             if (k.unscaled) {
                 benchmark::RegisterBenchmark((std::string(k.name) + "/unscaled/" + keyName).c_str(),
-                                             RunUnscaled, k.unscaled, key);
+                                             RunUnscaled, k, key);
             }
             benchmark::RegisterBenchmark((std::string(k.name) + "/scaled2x/" + keyName).c_str(),
-                                         RunScaled, k.scaled, key);
+                                         RunScaled, k, key);
         }
     }
     return true;

@@ -34,9 +34,9 @@ expect_line t2.txt "20 debug  ( 終了 ) "
   || fail "WndRect: $(reg_get WndRect)"
 pass "window mode run"
 
-# No: the game goes on (frame 300 is still presented).
-timeout -s KILL 5 "$TESSALINE" --headless --frames 20 --trace t3.txt --msgbox no \
-  --dump-frame 300:f300.bmp 2>/dev/null && fail "run 3 ended after no"
+# No: the game goes on (frame 300 is still presented, and it still runs).
+run_to_frame 300 f300.bmp "$TESSALINE" --headless --frames 20 --trace t3.txt --msgbox no \
+  2>/dev/null || fail "run 3 ended after no, or did not reach frame 300"
 expect_line t3.txt "20 box 終了確認|ゲームを終了してもいいですか？|no"
 expect_no_match t3.txt "終了 ) "
 [ -s f300.bmp ] || fail "frames stopped after no"

@@ -65,8 +65,8 @@ pass "F4 from the script"
 # The same script with the window's answer no: the game goes on after the
 # close request, so the script's end does not end it.
 reg_set WndMode dword 0
-timeout -s KILL 5 "$TESSALINE" --headless --input in.txt --trace t2.txt --msgbox no \
-  --dump-frame 200:f200.bmp 2>/dev/null && fail "run with no ended"
+run_to_frame 200 f200.bmp "$TESSALINE" --headless --input in.txt --trace t2.txt --msgbox no \
+  2>/dev/null || fail "run with no ended, or did not reach frame 200"
 expect_line t2.txt "30 box 終了確認|ゲームを終了してもいいですか？|no"
 [ -s f200.bmp ] || fail "frames stopped after the script"
 pass "no keeps running after the script"

@@ -30,3 +30,26 @@ expect_line() { grep -qxF -- "$2" "$1" || { echo "--- $1"; cat "$1"; fail "no li
 expect_no_match() { ! grep -qF -- "$2" "$1" || { echo "--- $1"; cat "$1"; fail "'$2' found in $1"; }; }
 reg_get() { "$TESSTOOL" reg get "$KEY" "$1"; }
 reg_set() { "$TESSTOOL" reg set "$KEY" "$@"; }
+
+# run_to_frame N FILE COMMAND...: runs COMMAND (the program) with
+# --dump-frame N:FILE added, in the background, and ends it (SIGKILL) as soon
+# as frame N has been written; for runs that do not end by themselves, such
+# as a close answered no. Succeeds when frame N was reached while the
+# program still ran; fails when it ended first or did not get there within
+# 20 seconds.
+run_to_frame() {
+  local frame=$1 dump=$2 pid reached=1
+  shift 2
+  "$@" --dump-frame "$frame:$dump" &
+  pid=$!
+  for _ in $(seq 400); do
+    [ -e "$dump" ] && { reached=0; break; }
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.05
+  done
+  # The dump is renamed into place whole; the program must still be there.
+  kill -0 "$pid" 2>/dev/null || reached=1
+  kill -KILL "$pid" 2>/dev/null || true
+  wait "$pid" 2>/dev/null || true
+  return "$reached"
+}

@@ -7,10 +7,10 @@
 
 #include "platform/gfx/blend.h"
 #include "platform/gfx/bmp.h"
+#include "platform/gfx/bmpwrite.h"
 #include "platform/gfx/ddraw.h"
 #include "platform/host/host.h"
 #include "platform/io/datastream.h"
-#include "platform/gfx/bmpwrite.h"
 #include "tools/tesstool/commands.h"
 
 namespace {
@@ -77,68 +77,18 @@ Surface* LoadPicture(const std::string& path) {
 }
 
 // Draws as a sprite draw does: the first bit of the dispatch order decides
-// the blitter; the mirror bits go with it.
+// the blitter; the mirror bits go with it. The level is the draw's first
+// parameter, the second is 0.
 int Draw(Surface* dst, Surface* src, BlendMode mode, int32_t level, uint32_t key, int32_t x,
          int32_t y, bool scaled, int32_t w, int32_t h) {
-    Rect r = {x, y, x + w, y + h};
-    const uint32_t pixel = uint32_t(level);
-    switch (Blt_SelectKind(mode)) {
-        case BLENDKIND_HALF:
-            return scaled ? Blt_HalfScaled(dst, &r, src, nullptr, mode, key)
-                          : Blt_Half(dst, x, y, src, nullptr, mode, key);
-        case BLENDKIND_FILL_HALF:
-            return scaled ? Blt_FillHalfScaled(dst, &r, src, nullptr, pixel, mode)
-                          : Blt_FillHalf(dst, x, y, src, nullptr, pixel, mode);
-        case BLENDKIND_ADD:
-            return scaled ? Blt_AddScaled(dst, &r, src, nullptr, mode, key)
-                          : Blt_Add(dst, x, y, src, nullptr, mode, key);
-        case BLENDKIND_ADD50:
-            return scaled ? Blt_Add50Scaled(dst, &r, src, nullptr, mode, key)
-                          : Blt_Add50(dst, x, y, src, nullptr, mode, key);
-        case BLENDKIND_ADD25:
-            return scaled ? Blt_Add25Scaled(dst, &r, src, nullptr, mode, key)
-                          : Blt_Add25(dst, x, y, src, nullptr, mode, key);
-        case BLENDKIND_SUB:
-            return scaled ? Blt_SubScaled(dst, &r, src, nullptr, mode, key)
-                          : Blt_Sub(dst, x, y, src, nullptr, mode, key);
-        case BLENDKIND_SUB50:
-            return scaled ? Blt_Sub50Scaled(dst, &r, src, nullptr, mode, key)
-                          : Blt_Sub50(dst, x, y, src, nullptr, mode, key);
-        case BLENDKIND_SUB25:
-            return scaled ? Blt_Sub25Scaled(dst, &r, src, nullptr, mode, key)
-                          : Blt_Sub25(dst, x, y, src, nullptr, mode, key);
-        case BLENDKIND_TILE:
-            return scaled ? Blt_TileScaled(dst, &r, src, nullptr, int16_t(level), mode, key)
-                          : Blt_Tile(dst, x, y, src, nullptr, int16_t(level), mode, key);
-        case BLENDKIND_ALPHA:
-            return scaled ? Blt_AlphaScaled(dst, &r, src, nullptr, level, mode, key)
-                          : Blt_Alpha(dst, x, y, src, nullptr, level, mode, key);
-        case BLENDKIND_ALPHA_ADD:
-            return scaled ? Blt_AlphaAddScaled(dst, &r, src, nullptr, level, mode, key)
-                          : Blt_AlphaAdd(dst, x, y, src, nullptr, level, mode, key);
-        case BLENDKIND_FILL:
-            return scaled ? Blt_FillScaled(dst, &r, src, nullptr, pixel, mode)
-                          : Blt_Fill(dst, x, y, src, nullptr, pixel, mode);
-        case BLENDKIND_FADE:
-            return scaled ? Blt_FadeScaled(dst, &r, src, nullptr, level, mode, key)
-                          : Blt_Fade(dst, x, y, src, nullptr, level, mode, key);
-        case BLENDKIND_NOKEY:
-            return scaled ? Blt_Stretch(dst, &r, src, nullptr, mode, 0)
-                          : Blt_Normal(dst, x, y, src, nullptr, 0);
-        case BLENDKIND_DARKEN:
-            return scaled ? Blt_DarkenScaled(dst, &r, src, nullptr, level, mode, key)
-                          : Blt_Darken(dst, x, y, src, nullptr, level, mode, key);
-        case BLENDKIND_RGB:
-        case BLENDKIND_RGB_ALPHA:
-        case BLENDKIND_RGB_ALPHA_ADD:
-            std::fprintf(stderr, "tesstool: the tint modes are not drawn by this command\n");
-            return -1;
-        case BLENDKIND_MIRROR:
-        case BLENDKIND_NORMAL:
-            return scaled ? Blt_Stretch(dst, &r, src, nullptr, mode, key)
-                          : Blt_Mirror(dst, x, y, src, nullptr, mode, key);
+    const BlendKind kind = Blt_SelectKind(mode);
+    if (kind == BLENDKIND_RGB || kind == BLENDKIND_RGB_ALPHA || kind == BLENDKIND_RGB_ALPHA_ADD) {
+        std::fprintf(stderr, "tesstool: the tint modes are not drawn by this command\n");
+        return -1;
     }
-    return -1;
+    Rect r = {x, y, x + w, y + h};
+    return Blt_Draw(kind, dst, scaled ? Blt_Into(&r) : Blt_At(x, y), src, nullptr, level, 0, mode,
+                    key);
 }
 
 }  // namespace
@@ -243,7 +193,7 @@ int Cmd_Blit(const ToolArgs& args) {
             SurfaceDesc desc;
             Surf_Lock(dst, &desc);
             if (Bmp_Write24(out.c_str(), desc.pixels, desc.width, desc.height, desc.pitch,
-                               (desc.maskG & 0x400) == 0)) {
+                            (desc.maskG & 0x400) == 0)) {
                 code = 0;
             } else {
                 std::fprintf(stderr, "tesstool: cannot write %s\n", out.c_str());

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/host/host.h"
+#include "platform/host/host_chars.h"
 #include "tools/tesstool/commands.h"
 
 namespace {
@@ -18,16 +19,6 @@ int Usage() {
         "KEY is a settings key such as 'Software\\Zentrik\\Tessaline\\Data'.\n",
         stderr);
     return 2;
-}
-
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
 }
 
 int RegGet(const std::string& key, const std::string& name) {
@@ -71,7 +62,7 @@ int RegSet(const std::string& key, const std::string& name, const std::string& k
             return Usage();
         std::vector<uint8_t> bytes;
         for (size_t i = 0; i < value.size(); i += 2) {
-            const int hi = HexDigit(value[i]), lo = HexDigit(value[i + 1]);
+            const int hi = Hex_DigitValue(value[i]), lo = Hex_DigitValue(value[i + 1]);
             if (hi < 0 || lo < 0)
                 return Usage();
             bytes.push_back(uint8_t(hi << 4 | lo));

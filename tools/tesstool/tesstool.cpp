@@ -32,6 +32,13 @@ const Command kCommands[] = {
     {"config", Cmd_Config, "show the fields of a settings file"},
 };
 
+int Usage() {
+    std::fputs("usage: tesstool COMMAND ARGS...\ncommands:\n", stderr);
+    for (const Command& c : kCommands)
+        std::fprintf(stderr, "  %-8s %s\n", c.name, c.summary);
+    return 2;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -49,9 +56,7 @@ int main(int argc, char** argv) {
             Host_Quit();
             return code;
         }
+        std::fprintf(stderr, "tesstool: unknown command %s\n", argv[1]);
     }
-    std::fputs("usage: tesstool COMMAND ARGS...\ncommands:\n", stderr);
-    for (const Command& c : kCommands)
-        std::fprintf(stderr, "  %-8s %s\n", c.name, c.summary);
-    return 2;
+    return Usage();
 }

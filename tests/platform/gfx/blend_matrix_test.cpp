@@ -3,12 +3,14 @@
 // case drawing on small random surfaces with random clipping, points,
 // source and destination rectangles.
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "blend_model.h"
-#include "display_fixture.h"
 #include "platform/gfx/blend.h"
+#include "platform/gfx/tint.h"
+#include "tests/support/display_fixture.h"
 
 namespace {
 
@@ -37,23 +39,26 @@ struct KindInfo {
 // and a few inside.
 const std::vector<KindInfo>& Kinds() {
     static const std::vector<KindInfo> kinds = {
-        {Kind::Tile, "Tile", {-1, 0, 1, 7, 8, 14, 15}, true, true},
-        {Kind::Alpha, "Alpha", {-3, 0, 1, 16, 30, 31, 50}, true, true},
-        {Kind::AlphaAdd, "AlphaAdd", {-1, 0, 1, 31, 32, 63, 100}, true, true},
-        {Kind::AlphaSub, "AlphaSub", {-5, 0, 1, 31, 63, 64, 200}, true, true},
-        {Kind::Half, "Half", {0}, true, true},
-        {Kind::Add, "Add", {0}, true, true},
-        {Kind::Add50, "Add50", {0}, true, true},
-        {Kind::Add25, "Add25", {0}, true, true},
-        {Kind::Sub, "Sub", {0}, true, true},
-        {Kind::Sub50, "Sub50", {0}, true, true},
-        {Kind::Sub25, "Sub25", {0}, true, true},
-        {Kind::Fill, "Fill", {0x0000, 0xFFFF, 0x5AB3}, true, false},
-        {Kind::FillHalf, "FillHalf", {0x0000, 0xFFFF, 0x5AB3}, true, false},
-        {Kind::SubLut, "SubLut", {0x0000, 0xFFFF, 0x5AB3}, false, false},
-        {Kind::Darken, "Darken", {-1, 0, 1, 16, 31, 40}, true, true},
-        {Kind::Bright, "Bright", {-1, 0, 1, 16, 30, 31, 32, 47, 61, 62, 70}, true, true},
-        {Kind::Fade, "Fade", {-1, 0, 1, 16, 30, 31, 32, 47, 61, 62, 70}, true, true},
+        {BLENDKIND_TILE, "Tile", {-1, 0, 1, 7, 8, 14, 15}, true, true},
+        {BLENDKIND_ALPHA, "Alpha", {-3, 0, 1, 16, 30, 31, 50}, true, true},
+        {BLENDKIND_ALPHA_ADD, "AlphaAdd", {-1, 0, 1, 31, 32, 63, 100}, true, true},
+        {BLENDKIND_ALPHA_SUB, "AlphaSub", {-5, 0, 1, 31, 63, 64, 200}, true, true},
+        {BLENDKIND_HALF, "Half", {0}, true, true},
+        {BLENDKIND_ADD, "Add", {0}, true, true},
+        {BLENDKIND_ADD50, "Add50", {0}, true, true},
+        {BLENDKIND_ADD25, "Add25", {0}, true, true},
+        {BLENDKIND_SUB, "Sub", {0}, true, true},
+        {BLENDKIND_SUB50, "Sub50", {0}, true, true},
+        {BLENDKIND_SUB25, "Sub25", {0}, true, true},
+        {BLENDKIND_FILL, "Fill", {0x0000, 0xFFFF, 0x5AB3}, true, false},
+        {BLENDKIND_FILL_HALF, "FillHalf", {0x0000, 0xFFFF, 0x5AB3}, true, false},
+        {BLENDKIND_SHADOW, "SubLut", {0x0000, 0xFFFF, 0x5AB3}, false, false},
+        {BLENDKIND_DARKEN, "Darken", {-1, 0, 1, 16, 31, 40}, true, true},
+        {BLENDKIND_BRIGHT, "Bright", {-1, 0, 1, 16, 30, 31, 32, 47, 61, 62, 70}, true, true},
+        {BLENDKIND_FADE, "Fade", {-1, 0, 1, 16, 30, 31, 32, 47, 61, 62, 70}, true, true},
+        {BLENDKIND_NORMAL, "Normal", {0}, true, true},
+        {BLENDKIND_MIRROR, "Mirror", {0}, true, true},
+        {BLENDKIND_NOKEY, "NoKey", {0}, true, true},
     };
     return kinds;
 }
@@ -150,87 +155,12 @@ Rect RandomInside(Rng& rng, int32_t w, int32_t h) {
     return {l, t, rng.In(l + 1, w), rng.In(t + 1, h)};
 }
 
+// Every draw goes through the device's dispatcher, as the sprite draws do.
 int CallBlitter(const Draw& w, Surface* dst, const Surface* src) {
     const Rect* sr = w.hasSrcRect ? &w.srcRect : nullptr;
     Rect dr = w.dstRect;
-    Rect* d = w.hasDstRect ? &dr : nullptr;
-    const uint32_t p = uint32_t(w.level);
-    if (!w.scaled) {
-        switch (w.kind) {
-            case Kind::Tile:
-                return Blt_Tile(dst, w.x, w.y, src, sr, w.level, w.mode, w.key);
-            case Kind::Alpha:
-                return Blt_Alpha(dst, w.x, w.y, src, sr, w.level, w.mode, w.key);
-            case Kind::AlphaAdd:
-                return Blt_AlphaAdd(dst, w.x, w.y, src, sr, w.level, w.mode, w.key);
-            case Kind::AlphaSub:
-                return Blt_AlphaSub(dst, w.x, w.y, src, sr, w.level, w.mode, w.key);
-            case Kind::Half:
-                return Blt_Half(dst, w.x, w.y, src, sr, w.mode, w.key);
-            case Kind::Add:
-                return Blt_Add(dst, w.x, w.y, src, sr, w.mode, w.key);
-            case Kind::Add50:
-                return Blt_Add50(dst, w.x, w.y, src, sr, w.mode, w.key);
-            case Kind::Add25:
-                return Blt_Add25(dst, w.x, w.y, src, sr, w.mode, w.key);
-            case Kind::Sub:
-                return Blt_Sub(dst, w.x, w.y, src, sr, w.mode, w.key);
-            case Kind::Sub50:
-                return Blt_Sub50(dst, w.x, w.y, src, sr, w.mode, w.key);
-            case Kind::Sub25:
-                return Blt_Sub25(dst, w.x, w.y, src, sr, w.mode, w.key);
-            case Kind::Fill:
-                return Blt_Fill(dst, w.x, w.y, src, sr, p, w.mode);
-            case Kind::FillHalf:
-                return Blt_FillHalf(dst, w.x, w.y, src, sr, p, w.mode);
-            case Kind::SubLut:
-                return -1;
-            case Kind::Darken:
-                return Blt_Darken(dst, w.x, w.y, src, sr, w.level, w.mode, w.key);
-            case Kind::Bright:
-                return Blt_Bright(dst, w.x, w.y, src, sr, w.level, w.mode, w.key);
-            case Kind::Fade:
-                return Blt_Fade(dst, w.x, w.y, src, sr, w.level, w.mode, w.key);
-        }
-        return -1;
-    }
-    switch (w.kind) {
-        case Kind::Tile:
-            return Blt_TileScaled(dst, d, src, sr, w.level, w.mode, w.key);
-        case Kind::Alpha:
-            return Blt_AlphaScaled(dst, d, src, sr, w.level, w.mode, w.key);
-        case Kind::AlphaAdd:
-            return Blt_AlphaAddScaled(dst, d, src, sr, w.level, w.mode, w.key);
-        case Kind::AlphaSub:
-            return Blt_AlphaSubScaled(dst, d, src, sr, w.level, w.mode, w.key);
-        case Kind::Half:
-            return Blt_HalfScaled(dst, d, src, sr, w.mode, w.key);
-        case Kind::Add:
-            return Blt_AddScaled(dst, d, src, sr, w.mode, w.key);
-        case Kind::Add50:
-            return Blt_Add50Scaled(dst, d, src, sr, w.mode, w.key);
-        case Kind::Add25:
-            return Blt_Add25Scaled(dst, d, src, sr, w.mode, w.key);
-        case Kind::Sub:
-            return Blt_SubScaled(dst, d, src, sr, w.mode, w.key);
-        case Kind::Sub50:
-            return Blt_Sub50Scaled(dst, d, src, sr, w.mode, w.key);
-        case Kind::Sub25:
-            return Blt_Sub25Scaled(dst, d, src, sr, w.mode, w.key);
-        case Kind::Fill:
-            return Blt_FillScaled(dst, d, src, sr, p, w.mode);
-        case Kind::FillHalf:
-            return Blt_FillHalfScaled(dst, d, src, sr, p, w.mode);
-        case Kind::SubLut:
-            return Blt_SubLutScaled(dst, d, src, sr, p, w.mode);
-        case Kind::Darken:
-            return Blt_DarkenScaled(dst, d, src, sr, w.level, w.mode, w.key);
-        case Kind::Bright:
-            return Blt_BrightScaled(dst, d, src, sr, w.level, w.mode, w.key);
-        case Kind::Fade:
-            return Blt_FadeScaled(dst, d, src, sr, w.level, w.mode, w.key);
-    }
-    return -1;
+    const BltPlace at = w.scaled ? Blt_Into(w.hasDstRect ? &dr : nullptr) : Blt_At(w.x, w.y);
+    return Blt_Draw(w.kind, dst, at, src, sr, w.level, 0, w.mode, w.key);
 }
 
 Surface* SurfaceOf(const Image& image) {
@@ -256,14 +186,11 @@ std::string Describe(const Draw& w, int trial, const Image& src, const Image& ds
     return s;
 }
 
-class BlendMatrix : public DisplayFixture, public ::testing::WithParamInterface<Case> {
+class BlendMatrix : public SurfaceFixture, public ::testing::WithParamInterface<Case> {
 protected:
+    bool Is555() const override { return GetParam().is555; }
     void SetUp() override {
-        DisplayFixture::SetUp();
-        if (GetParam().is555) {
-            setenv("TESSALINE_PIXEL_FORMAT", "555", 1);
-        }
-        OpenWindowed();
+        SurfaceFixture::SetUp();
         ASSERT_EQ(PixelFormat.maskG, GetParam().is555 ? 0x03E0 : 0x07E0);
     }
 };
@@ -332,5 +259,92 @@ TEST_P(BlendMatrix, MatchesTheModel) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Blitters, BlendMatrix, ::testing::ValuesIn(AllCases()), CaseName);
+
+// The dispatcher's reading of the two draw parameters where the model has
+// none: the tints (red and green from the first, blue from the second, the
+// fixed levels and the key), the darken's key, the tile's 16-bit level, and
+// the draws that have no blitter. Each is drawn through Blt_Draw and through
+// the blitter it stands for, onto the same pictures.
+using BlendDispatch = SurfaceFixture;
+
+TEST_F(BlendDispatch, ReadsTheDrawParameters) {
+    // The blitter that stands for the draw, unscaled at (2, 1) and scaled
+    // into r; null: nothing is drawn and 0 returned.
+    using Unscaled = std::function<int(Surface * d, const Surface* s)>;
+    using Scaled = std::function<int(Surface * d, const Surface* s, Rect* r)>;
+    struct Case {
+        const char* what;
+        BlendKind kind;
+        int32_t p1, p2;
+        uint32_t key;
+        Unscaled unscaled;
+        Scaled scaled;
+    };
+    const Case cases[] = {
+        {"rgb is keyed whatever the key", BLENDKIND_RGB, 0x1F05, 17, 0,
+         [](auto d, auto s) { return Blt_Rgb(d, 2, 1, s, nullptr, 5, 31, 17, 1, 1); },
+         [](auto d, auto s, auto r) { return Blt_RgbScaled(d, r, s, nullptr, 5, 31, 17, 1, 1); }},
+        {"rgb alpha at level 16", BLENDKIND_RGB_ALPHA, 0x0A1C, 3, 0,
+         [](auto d, auto s) { return Blt_RgbAlpha(d, 2, 1, s, nullptr, 28, 10, 3, 16, 1, 0); },
+         [](auto d, auto s, auto r) {
+             return Blt_RgbAlphaScaled(d, r, s, nullptr, 28, 10, 3, 16, 1, 0);
+         }},
+        {"rgb additive alpha at level 31", BLENDKIND_RGB_ALPHA_ADD, 0x7F1F, 9, 1,
+         [](auto d, auto s) { return Blt_RgbAlphaAdd(d, 2, 1, s, nullptr, 31, 127, 9, 31, 1, 1); },
+         [](auto d, auto s, auto r) {
+             return Blt_RgbAlphaAddScaled(d, r, s, nullptr, 31, 127, 9, 31, 1, 1);
+         }},
+        {"darken with a second parameter is not keyed", BLENDKIND_DARKEN, 12, 1, 1,
+         [](auto d, auto s) { return Blt_Darken(d, 2, 1, s, nullptr, 12, 1, 0); },
+         [](auto d, auto s, auto r) { return Blt_DarkenScaled(d, r, s, nullptr, 12, 1, 1); }},
+        {"tile level in 16 bits", BLENDKIND_TILE, 0x10008, 0, 1,
+         [](auto d, auto s) { return Blt_Tile(d, 2, 1, s, nullptr, 8, 1, 1); },
+         [](auto d, auto s, auto r) { return Blt_TileScaled(d, r, s, nullptr, 8, 1, 1); }},
+        {"not a kind", BlendKind(99), 16, 0, 1, nullptr, nullptr},
+    };
+    Rng rng(0x5EED);
+    for (const Case& c : cases) {
+        for (bool scaled : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (scaled ? ", scaled" : ", unscaled"));
+            const Image src = RandomImage(rng, 5, 4);
+            const Image dst = RandomImage(rng, 9, 7);
+            Image got[2];
+            int result[2];
+            for (int pass = 0; pass < 2; ++pass) {
+                Surface* s = SurfaceOf(src);
+                Surface* d = SurfaceOf(dst);
+                ASSERT_NE(s, nullptr);
+                ASSERT_NE(d, nullptr);
+                Surf_SetColorKey(s, 0);
+                Rect r = {1, 1, 8, 7};
+                const BltPlace place = scaled ? Blt_Into(&r) : Blt_At(2, 1);
+                if (pass == 0) {
+                    result[0] = Blt_Draw(c.kind, d, place, s, nullptr, c.p1, c.p2, 1, c.key);
+                } else if (!c.unscaled) {
+                    result[1] = 0;
+                } else {
+                    result[1] = scaled ? c.scaled(d, s, &r) : c.unscaled(d, s);
+                }
+                got[pass] = Image{dst.width, dst.height, PixelsOf(d)};
+                Surf_Release(s);
+                Surf_Release(d);
+            }
+            EXPECT_EQ(result[0], result[1]);
+            EXPECT_EQ(got[0].pixels, got[1].pixels);
+            if (!c.unscaled) {
+                EXPECT_EQ(got[0].pixels, dst.pixels);
+            }
+        }
+    }
+}
+
+TEST_F(BlendDispatch, ShadowHasNoUnscaledBlitter) {
+    Surface* s = MakeSurface(2, 2, {1, 2, 3, 4});
+    Surface* d = MakeSurface(3, 3, std::vector<uint16_t>(9, 0xFFFF));
+    EXPECT_EQ(Blt_Draw(BLENDKIND_SHADOW, d, Blt_At(0, 0), s, nullptr, 0x4208, 0, 0, 1), 0);
+    EXPECT_EQ(PixelsOf(d), std::vector<uint16_t>(9, 0xFFFF));
+    Surf_Release(s);
+    Surf_Release(d);
+}
 
 }  // namespace

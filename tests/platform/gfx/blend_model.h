@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/gfx/blend.h"
 #include "platform/gfx/ddraw.h"
 #include "platform/io/rect.h"
 
@@ -150,25 +151,9 @@ inline uint8_t TileByte(int level, int index) {
 // ---------------------------------------------------------------------------
 // Draws
 
-enum class Kind {
-    Tile,
-    Alpha,
-    AlphaAdd,
-    AlphaSub,
-    Half,
-    Add,
-    Add50,
-    Add25,
-    Sub,
-    Sub50,
-    Sub25,
-    Fill,
-    FillHalf,
-    SubLut,
-    Darken,
-    Bright,
-    Fade,
-};
+// The blitter kinds are the device's own (platform/gfx/blend.h); the model
+// knows every kind but the tints.
+using Kind = BlendKind;
 
 // One draw of a blitter with its arguments.
 struct Draw {
@@ -263,37 +248,37 @@ inline Plan PlanOf(const Draw& w) {
     const Plan nothing = {Action::Nothing, false, 0, nullptr, 0};
     const Plan copy = {Action::Copy, key, 0, nullptr, 0};
     switch (w.kind) {
-        case Kind::Tile:
+        case BLENDKIND_TILE:
             return L <= 0 ? nothing : L > 14 ? copy : rule(RuleCopy, L, key);
-        case Kind::Alpha:
+        case BLENDKIND_ALPHA:
             return L <= 0 ? nothing : L >= 31 ? copy : rule(RuleMix, L, key);
-        case Kind::AlphaAdd:
+        case BLENDKIND_ALPHA_ADD:
             return L <= 0 ? nothing : rule(RuleMix, std::min(L, 63) + 32, key);
-        case Kind::AlphaSub:
+        case BLENDKIND_ALPHA_SUB:
             return rule(RuleSubMix, std::clamp(L, 0, 63), key);
-        case Kind::Half:
+        case BLENDKIND_HALF:
             return rule(RuleHalf, 0, key);
-        case Kind::Add:
+        case BLENDKIND_ADD:
             return rule(RuleAdd, 0, key);
-        case Kind::Add50:
+        case BLENDKIND_ADD50:
             return rule(RuleAdd, 1, key);
-        case Kind::Add25:
+        case BLENDKIND_ADD25:
             return rule(RuleAdd, 2, key);
-        case Kind::Sub:
+        case BLENDKIND_SUB:
             return rule(RuleSub, 0, key);
-        case Kind::Sub50:
+        case BLENDKIND_SUB50:
             return rule(RuleSub, 1, key);
-        case Kind::Sub25:
+        case BLENDKIND_SUB25:
             return rule(RuleSub, 2, key);
-        case Kind::Fill:
+        case BLENDKIND_FILL:
             return {Action::Rule, true, uint32_t(L) & 0xFFFF, RuleFill, 0};
-        case Kind::FillHalf:
+        case BLENDKIND_FILL_HALF:
             return {Action::Rule, true, uint32_t(L) & 0xFFFF, RuleFillHalf, 0};
-        case Kind::SubLut:
+        case BLENDKIND_SHADOW:
             return {Action::Rule, true, uint32_t(L) & 0xFFFF, RuleSubLut, 0};
-        case Kind::Darken:
+        case BLENDKIND_DARKEN:
             return rule(RuleDarken, std::clamp(L, 0, 31), w.scaled ? false : key);
-        case Kind::Bright:
+        case BLENDKIND_BRIGHT:
             if (L == 31) {
                 return copy;
             }
@@ -301,7 +286,7 @@ inline Plan PlanOf(const Draw& w) {
                 return black_or_white(L <= 0 ? 0 : 0xFFFF);
             }
             return rule(L < 31 ? RuleBrightDown : RuleBrightUp, L, key);
-        case Kind::Fade:
+        case BLENDKIND_FADE:
             if (L == 31) {
                 return copy;
             }
@@ -309,6 +294,13 @@ inline Plan PlanOf(const Draw& w) {
                 return black_or_white(L <= 0 ? 0 : 0xFFFF);
             }
             return rule(L < 31 ? RuleFadeDown : RuleFadeUp, L, key);
+        case BLENDKIND_NORMAL:
+        case BLENDKIND_MIRROR:
+            return copy;
+        case BLENDKIND_NOKEY:
+            return {Action::Copy, false, 0, nullptr, 0};
+        default:  // the tints
+            break;
     }
     return nothing;
 }
@@ -384,7 +376,7 @@ inline std::vector<Landing> WalkScaled(const Image& dst, Rect s, Rect d, const R
 inline void Apply(Image& out, const Image& src, const std::vector<Landing>& walk, const Draw& w,
                   const Plan& p, const Area& area) {
     int offset = 0;
-    if (w.kind == Kind::Tile && p.level == 7 && !w.scaled &&
+    if (w.kind == BLENDKIND_TILE && p.level == 7 && !w.scaled &&
         ((area.height + area.width + area.x + area.y) & 1)) {
         offset = 1;
     }
@@ -398,7 +390,7 @@ inline void Apply(Image& out, const Image& src, const std::vector<Landing>& walk
             d = s;
             continue;
         }
-        if (w.kind == Kind::Tile) {
+        if (w.kind == BLENDKIND_TILE) {
             uint8_t bits = TileByte(p.level, (l.r & 7) + offset);
             if (!((bits >> (l.c & 7)) & 1)) {
                 continue;
@@ -427,7 +419,7 @@ inline Image Expect(const Image& dst, const Image& src, const Draw& w) {
     Rect d = w.hasDstRect ? w.dstRect : Rect{0, 0, dst.width, dst.height};
     Plan p = PlanOf(w);
     Area area = {};
-    if (w.kind == Kind::Darken) {
+    if (w.kind == BLENDKIND_DARKEN) {
         // The darken clips against the destination alone and never
         // mirrors; scaled, the darkened rectangle is stretched unkeyed.
         Image dark{s.right - s.left, s.bottom - s.top, {}};
@@ -467,8 +459,10 @@ inline Image Expect(const Image& dst, const Image& src, const Draw& w) {
             break;
         case Action::Copy:
         case Action::Rule: {
-            auto walk = w.scaled ? WalkScaled(dst, s, d, &w.clip, w.mode, &area)
-                                 : WalkUnscaled(dst, s, w.x, w.y, &w.clip, w.mode, &area);
+            // The copy without key is never mirrored unscaled.
+            const uint32_t mode = (w.kind == BLENDKIND_NOKEY && !w.scaled) ? 0 : w.mode;
+            auto walk = w.scaled ? WalkScaled(dst, s, d, &w.clip, mode, &area)
+                                 : WalkUnscaled(dst, s, w.x, w.y, &w.clip, mode, &area);
             Apply(out, src, walk, w, p, area);
             break;
         }

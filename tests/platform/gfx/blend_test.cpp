@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "blend_model.h"
-#include "display_fixture.h"
 #include "platform/gfx/blend.h"
+#include "tests/support/display_fixture.h"
 
 namespace {
 
@@ -24,27 +24,12 @@ std::string Channels(uint16_t p) {
            std::to_string(p & 31);
 }
 
-class BlendTest : public DisplayFixture {
+class BlendTest : public SurfaceFixture {
 protected:
-    void SetUp() override {
-        DisplayFixture::SetUp();
-        OpenWindowed();
-    }
-    void TearDown() override {
-        for (Surface* s : made_) {
-            Surf_Release(s);
-        }
-        DisplayFixture::TearDown();
-    }
-    Surface* Make(int32_t width, int32_t height, const Pixels& pixels) {
-        Surface* s = MakeSurface(width, height, pixels);
-        made_.push_back(s);
-        return s;
-    }
+    using SurfaceFixture::Make;
     Surface* Make(int32_t width, int32_t height, uint16_t value) {
         return Make(width, height, Pixels(size_t(width) * height, value));
     }
-    std::vector<Surface*> made_;
 };
 
 // ---------------------------------------------------------------------------

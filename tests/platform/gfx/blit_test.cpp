@@ -1,29 +1,11 @@
 // The plain blits: keyed, mirrored and stretched copies on tiny surfaces.
-#include "display_fixture.h"
+#include "tests/support/display_fixture.h"
 
 namespace {
 
 using Pixels = std::vector<uint16_t>;
 
-class BlitTest : public DisplayFixture {
-protected:
-    void SetUp() override {
-        DisplayFixture::SetUp();
-        OpenWindowed();
-    }
-    void TearDown() override {
-        for (Surface* s : made_) {
-            Surf_Release(s);
-        }
-        DisplayFixture::TearDown();
-    }
-    Surface* Make(int32_t width, int32_t height, const Pixels& pixels) {
-        Surface* s = MakeSurface(width, height, pixels);
-        made_.push_back(s);
-        return s;
-    }
-    std::vector<Surface*> made_;
-};
+using BlitTest = SurfaceFixture;
 
 TEST_F(BlitTest, NormalCopiesWithAndWithoutTheColourKey) {
     struct Case {

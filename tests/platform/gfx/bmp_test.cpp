@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "display_fixture.h"
 #include "platform/gfx/bmp.h"
 #include "platform/io/datastream.h"
 #include "platform/io/memory.h"
+#include "tests/support/display_fixture.h"
 
 namespace {
 
@@ -108,48 +108,21 @@ std::vector<uint32_t> GreyPalette() {
     return palette;
 }
 
-class BmpTest : public DisplayFixture {
+class BmpTest : public SurfaceFixture {
 protected:
-    void SetUp() override {
-        DisplayFixture::SetUp();
-        OpenWindowed();
-    }
-    void TearDown() override {
-        for (Surface* s : made_) {
-            Surf_Release(s);
-        }
-        unsetenv("TESSALINE_PIXEL_FORMAT");
-        DisplayFixture::TearDown();
-    }
-
     void UseLayout(bool is555) {
-        for (Surface* s : made_) {
-            Surf_Release(s);
-        }
-        made_.clear();
-        if (is555) {
-            setenv("TESSALINE_PIXEL_FORMAT", "555", 1);
-        } else {
-            unsetenv("TESSALINE_PIXEL_FORMAT");
-        }
-        uint32_t fullScreen = 0;
-        ASSERT_EQ(DD_Init(window_, 640, 480, 16, &fullScreen), 1);
+        ReleaseSurfaces();
+        OpenWindowedIn(is555);
     }
 
     Surface* Load(std::string bytes, BmpSize* size = nullptr, int videoMemory = 0) {
         DataStream stream;
         stream.OpenMemory(bytes.data(), uint32_t(bytes.size()));
-        Surface* s = Surf_LoadBmpStream(&stream, "test.bmp", videoMemory, size);
-        if (s) {
-            made_.push_back(s);
-        }
-        return s;
+        return Keep(Surf_LoadBmpStream(&stream, "test.bmp", videoMemory, size));
     }
 
     Surface* Blank(int32_t width, int32_t height) {
-        Surface* s = Surf_Create(width, height, SURF_SYSTEMMEMORY);
-        made_.push_back(s);
-        return s;
+        return Keep(Surf_Create(width, height, SURF_SYSTEMMEMORY));
     }
 
     int RefusalLines() const {
@@ -161,8 +134,6 @@ protected:
         }
         return n;
     }
-
-    std::vector<Surface*> made_;
 };
 
 // ---------------------------------------------------------------------------

@@ -2,7 +2,7 @@
 // the present and the initialisation failure.
 #include <cstring>
 
-#include "display_fixture.h"
+#include "tests/support/display_fixture.h"
 
 namespace {
 

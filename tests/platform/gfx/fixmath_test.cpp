@@ -3,8 +3,8 @@
 #include <set>
 #include <utility>
 
-#include "display_fixture.h"
 #include "platform/gfx/fixmath.h"
+#include "tests/support/display_fixture.h"
 
 namespace {
 
@@ -249,14 +249,9 @@ TEST(FixMathInteger, SquareRootDistanceAndDigits) {
 
 using PixelSet = std::set<std::pair<int32_t, int32_t>>;  // (x, y)
 
-class PrimTest : public DisplayFixture {
+class PrimTest : public SurfaceFixture {
 protected:
     static constexpr uint32_t kColour = 0xABCD1234;  // draws 0x1234
-
-    void SetUp() override {
-        DisplayFixture::SetUp();
-        OpenWindowed();
-    }
 
     // Draws onto a cleared surface and returns the pixels written, checking
     // that each holds the colour's low 16 bits and that the lock was undone.

@@ -4,8 +4,8 @@
 #include <random>
 #include <string>
 
-#include "display_fixture.h"
 #include "platform/gfx/quad.h"
+#include "tests/support/display_fixture.h"
 #include "tint_model.h"
 
 namespace {
@@ -23,24 +23,8 @@ int32_t RowOf(uint16_t p) {
     return (p - 1) / 32;
 }
 
-class QuadTest : public DisplayFixture {
+class QuadTest : public SurfaceFixture {
 protected:
-    void SetUp() override {
-        DisplayFixture::SetUp();
-        OpenWindowed();
-    }
-    void TearDown() override {
-        for (Surface* s : made_) {
-            Surf_Release(s);
-        }
-        DisplayFixture::TearDown();
-    }
-    Surface* Make(int32_t width, int32_t height, const Pixels& pixels = {}) {
-        Surface* s = MakeSurface(width, height, pixels);
-        EXPECT_NE(s, nullptr);
-        made_.push_back(s);
-        return s;
-    }
     // A source whose pixels are their own Texel.
     Surface* Texture(int32_t width, int32_t height) {
         Pixels p;
@@ -54,7 +38,6 @@ protected:
     static uint16_t At(const Pixels& p, int32_t width, int32_t x, int32_t y) {
         return p[size_t(y) * width + x];
     }
-    std::vector<Surface*> made_;
 };
 
 // The corners of the axis-aligned rectangle (left, top) .. (right, bottom).
@@ -410,13 +393,7 @@ std::string ColourName(const ::testing::TestParamInfo<ColourCase>& info) {
 
 class QuadColourTest : public QuadTest, public ::testing::WithParamInterface<ColourCase> {
 protected:
-    void SetUp() override {
-        DisplayFixture::SetUp();
-        if (GetParam().is555) {
-            setenv("TESSALINE_PIXEL_FORMAT", "555", 1);
-        }
-        OpenWindowed();
-    }
+    bool Is555() const override { return GetParam().is555; }
 };
 
 TEST_P(QuadColourTest, EveryPixelFollowsTheRule) {

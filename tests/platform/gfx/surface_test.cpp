@@ -1,17 +1,11 @@
 // Surfaces: creation limits, lock and description, fills, save and restore.
 #include <cstring>
 
-#include "display_fixture.h"
+#include "tests/support/display_fixture.h"
 
 namespace {
 
-class SurfaceTest : public DisplayFixture {
-protected:
-    void SetUp() override {
-        DisplayFixture::SetUp();
-        OpenWindowed();
-    }
-};
+using SurfaceTest = SurfaceFixture;
 
 TEST_F(SurfaceTest, CreateRefusesBadSizesAndCaps) {
     struct Case {

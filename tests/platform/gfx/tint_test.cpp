@@ -5,9 +5,9 @@
 #include <set>
 #include <string>
 
-#include "display_fixture.h"
 #include "platform/gfx/tint.h"
 #include "platform/io/random.h"
+#include "tests/support/display_fixture.h"
 #include "tint_model.h"
 
 namespace {
@@ -17,27 +17,12 @@ using tint_model::Join;
 using tint_model::Lcg;
 using tint_model::Split;
 
-class TintFixture : public DisplayFixture {
+class TintFixture : public SurfaceFixture {
 protected:
-    void Open(bool is555) {
-        if (is555) {
-            setenv("TESSALINE_PIXEL_FORMAT", "555", 1);
-        }
-        OpenWindowed();
-        is555_ = is555;
-        mask_ = is555 ? 0x7FFF : 0xFFFF;
-    }
-    void TearDown() override {
-        for (Surface* s : made_) {
-            Surf_Release(s);
-        }
-        DisplayFixture::TearDown();
-    }
-    Surface* Make(int32_t width, int32_t height, const Pixels& pixels) {
-        Surface* s = MakeSurface(width, height, pixels);
-        EXPECT_NE(s, nullptr);
-        made_.push_back(s);
-        return s;
+    void SetUp() override {
+        SurfaceFixture::SetUp();
+        is555_ = Is555();
+        mask_ = is555_ ? 0x7FFF : 0xFFFF;
     }
     // Random pixels of the layout, about one in five of them 0.
     Pixels Random(std::mt19937& rng, size_t count) {
@@ -51,7 +36,6 @@ protected:
 
     bool is555_ = false;
     uint16_t mask_ = 0xFFFF;
-    std::vector<Surface*> made_;
 };
 
 // ---------------------------------------------------------------------------
@@ -90,10 +74,7 @@ int TintedChannel(const TintCase& c, int t, int d, int max) {
 
 class TintMatrix : public TintFixture, public ::testing::WithParamInterface<TintCase> {
 protected:
-    void SetUp() override {
-        DisplayFixture::SetUp();
-        Open(GetParam().is555);
-    }
+    bool Is555() const override { return GetParam().is555; }
 };
 
 TEST_P(TintMatrix, MatchesTheModel) {
@@ -240,10 +221,7 @@ INSTANTIATE_TEST_SUITE_P(Kinds, TintMatrix, ::testing::ValuesIn(TintCases()), Ti
 
 class TintTest : public TintFixture, public ::testing::WithParamInterface<bool> {
 protected:
-    void SetUp() override {
-        DisplayFixture::SetUp();
-        Open(GetParam());
-    }
+    bool Is555() const override { return GetParam(); }
     // One pixel s tinted by Blt_Rgb.
     uint16_t Tinted(uint16_t s, int32_t r, int32_t g, int32_t b) {
         Surface* src = Make(1, 1, {s});
@@ -358,10 +336,7 @@ struct NoiseCase {
 
 class NoiseMatrix : public TintFixture, public ::testing::WithParamInterface<NoiseCase> {
 protected:
-    void SetUp() override {
-        DisplayFixture::SetUp();
-        Open(GetParam().is555);
-    }
+    bool Is555() const override { return GetParam().is555; }
 };
 
 TEST_P(NoiseMatrix, FollowsTheGeneratorsSequence) {
@@ -418,13 +393,7 @@ INSTANTIATE_TEST_SUITE_P(Strengths, NoiseMatrix, ::testing::ValuesIn(NoiseCases(
                              return s + (c.is555 ? "_555" : "_565") + (c.keyed ? "_keyed" : "");
                          });
 
-class NoiseTest : public TintFixture {
-protected:
-    void SetUp() override {
-        DisplayFixture::SetUp();
-        Open(false);
-    }
-};
+using NoiseTest = TintFixture;
 
 TEST_F(NoiseTest, Strength256RaisesGreenMoreThanRedAndBlue) {
     // Black pixels (unkeyed) at strength 256: the level runs over 16..31, so

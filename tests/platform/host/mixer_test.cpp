@@ -13,6 +13,7 @@
 #include "platform/host/host.h"
 #include "platform/host/host_thread.h"
 #include "tests/platform/host/host_test_util.h"
+#include "tests/support/mixer_fixture.h"
 
 using hosttest::ScopedEnv;
 using hosttest::TempDir;
@@ -22,22 +23,8 @@ namespace {
 constexpr uint32_t kAll =
     DSBCAPS_CTRLVOLUME | DSBCAPS_CTRLPAN | DSBCAPS_CTRLFREQUENCY | DSBCAPS_CTRLPOSITIONNOTIFY;
 
-class Mixer : public ::testing::Test {
+class Mixer : public MixerFixture {
 protected:
-    void SetUp() override {
-        HostOptions o;
-        o.headless = true;
-        ASSERT_EQ(Host_Init(o), 1);
-        HostMixerOptions m;
-        m.device = false;
-        mixer.reset(HostMixer::Open(m));
-        ASSERT_TRUE(mixer);
-    }
-    void TearDown() override {
-        mixer.reset();
-        Host_Quit();
-    }
-
     // A buffer filled with bytes.
     HostSoundBuffer* Make(HostPcmFormat f, const std::vector<uint8_t>& bytes,
                           uint32_t flags = kAll) {
@@ -52,13 +39,6 @@ protected:
         b->Unlock(p, n, nullptr, 0);
         return b;
     }
-    std::vector<int16_t> Render(uint32_t frames) {
-        std::vector<int16_t> out(2 * size_t(frames));
-        EXPECT_EQ(mixer->Render(out.data(), frames), frames);
-        return out;
-    }
-
-    std::unique_ptr<HostMixer> mixer;
 };
 
 std::vector<uint8_t> S16(const std::vector<int16_t>& samples) {
@@ -526,6 +506,31 @@ TEST(HostEvents, WaitHandledWaitsForTheTakerToComeBack) {
         EXPECT_EQ(worker.count, i);  // counted before the worker came back to wait
     }
     worker.Terminate();
+}
+
+// The teardown of a notification worker: the worker ends and goes, then the
+// notifications come off the buffer before their events go, so a buffer
+// that plays on signals nothing (a set left behind would be used after it
+// was freed).
+TEST_F(Mixer, ANotificationWorkerEndsBeforeItsEvents) {
+    std::unique_ptr<HostSoundBuffer> b(Make({44100, 2, 16}, std::vector<uint8_t>(1000 * 4)));
+    auto* events = new HostEventSet(2, true);
+    HostEventSet started(1);
+    const HostNotify n[2] = {{0, events, 0}, {500 * 4, events, 0}};
+    ASSERT_EQ(b->SetNotificationPositions(2, n), 1);
+    auto* worker = new Counter(events, &started);
+    ASSERT_EQ(worker->Start(0), 1);
+    b->Play(DSBPLAY_LOOPING);
+    Render(600);
+    Host_EndWorker(worker);
+    EXPECT_EQ(worker, nullptr);
+    Host_EndNotifications(b.get(), events);
+    EXPECT_EQ(events, nullptr);
+    Render(2000);  // past both offsets again
+    HostEventSet* none = nullptr;
+    Host_EndNotifications(nullptr, none);  // nothing to end
+    Counter* noWorker = nullptr;
+    Host_EndWorker(noWorker);
 }
 
 // With an output device SDL's audio thread mixes: Render and Pump leave it

@@ -8,6 +8,7 @@
 
 #include "platform/host/host.h"
 #include "tests/platform/host/host_test_util.h"
+#include "tests/support/host_messages.h"
 
 using hosttest::ScopedEnv;
 
@@ -38,22 +39,12 @@ protected:
         EXPECT_FALSE(Host_ClockIsVirtual());
         w = Host_CreateWindow("Tessaline ", "Tessaline", Proc);
         ASSERT_NE(w, nullptr);
-        Drain();
+        TakeMessages();
     }
     void TearDown() override { Host_Quit(); }
-    // Takes every waiting message (not a quit).
-    std::vector<HostMsg> Drain() {
-        std::vector<HostMsg> out;
-        HostMsg m;
-        while (Host_PeekMessage(&m) && m.message != WM_QUIT) {
-            Host_GetMessage(&m);
-            out.push_back(m);
-        }
-        return out;
-    }
     std::vector<HostMsg> Only(uint32_t message) {
         std::vector<HostMsg> out;
-        for (const HostMsg& m : Drain())
+        for (const HostMsg& m : TakeMessages())
             if (m.message == message)
                 out.push_back(m);
         return out;
@@ -121,7 +112,7 @@ TEST_F(HostSdlDummy, WindowEvents) {
         SDL_PushEvent(&e);
     }
     std::vector<HostMsg> got;
-    for (const HostMsg& m : Drain())
+    for (const HostMsg& m : TakeMessages())
         if (m.message == WM_ACTIVATE || m.message == WM_CLOSE)
             got.push_back(m);
     ASSERT_EQ(got.size(), 3u);

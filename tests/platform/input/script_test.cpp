@@ -7,6 +7,7 @@
 
 #include "tests/platform/host/host_test_util.h"
 #include "tests/platform/input/input_fixture.h"
+#include "tests/support/host_messages.h"
 
 using hosttest::ReadLines;
 using hosttest::TempDir;
@@ -20,16 +21,6 @@ intptr_t Record(HostWindow* w, uint32_t message, uintptr_t wParam, intptr_t lPar
     if (message != WM_CREATE && message != WM_DESTROY)
         g_msgs.push_back({w, message, wParam, lParam});
     return 0;
-}
-
-std::vector<HostMsg> TakeAll() {
-    std::vector<HostMsg> out;
-    HostMsg m;
-    while (Host_PeekMessage(&m) && m.message != WM_QUIT) {
-        Host_GetMessage(&m);
-        out.push_back(m);
-    }
-    return out;
 }
 
 TEST(InputScript, RefusesBadLines) {
@@ -132,7 +123,7 @@ TEST(InputScript, EventsBecomeMessages) {
                             "focus 0",          "focus 1",     "close"};
     for (const char* e : events)
         in.Event(e);
-    for (const HostMsg& m : TakeAll())
+    for (const HostMsg& m : TakeMessages())
         Host_DispatchMessage(m);
     ASSERT_EQ(g_msgs.size(), 6u);
     EXPECT_EQ(g_msgs[0].message, (uint32_t)WM_KEYDOWN);

@@ -9,6 +9,7 @@
 #include "platform/host/host_input.h"
 #include "platform/input/input.h"
 #include "tests/platform/host/host_test_util.h"
+#include "tests/support/host_messages.h"
 
 using hosttest::ScopedEnv;
 
@@ -46,11 +47,7 @@ protected:
         Host_Quit();
     }
     // Lets the host take SDL's events and drops the messages they gave.
-    void Drain() {
-        HostMsg m;
-        while (Host_PeekMessage(&m) && m.message != WM_QUIT)
-            Host_GetMessage(&m);
-    }
+    void Drain() { TakeMessages(); }
     void Push(SDL_Event e) {
         ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
         Drain();

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/io/path.h"
+#include "tests/support/temp_dir.h"
 
 namespace io_test {
 
@@ -31,23 +32,19 @@ class TempDirTest : public ::testing::Test {
 protected:
     void SetUp() override {
         old_ = std::filesystem::current_path();
-        std::string pattern = (std::filesystem::temp_directory_path() / "tessio.XXXXXX").string();
-        std::vector<char> buf(pattern.begin(), pattern.end());
-        buf.push_back('\0');
-        ASSERT_NE(mkdtemp(buf.data()), nullptr);
-        dir_ = buf.data();
+        ASSERT_FALSE(tmp_.path().empty());
+        dir_ = tmp_.path();
         std::filesystem::current_path(dir_);
         ASSERT_EQ(Path_SetBaseDir(), 1);
     }
     void TearDown() override {
         std::filesystem::current_path(old_);
-        std::error_code ec;
-        std::filesystem::remove_all(dir_, ec);
         BaseDir[0] = '\0';
     }
     // A POSIX path inside the folder.
     std::string At(const std::string& name) const { return dir_ + "/" + name; }
 
+    TempDir tmp_{"tessio"};  // removed after TearDown
     std::filesystem::path old_;
     std::string dir_;
 };

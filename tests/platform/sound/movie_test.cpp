@@ -1,6 +1,6 @@
 // The movie player, driven headless on the virtual clock with a mixer that
-// has no output device, over short movies that each test makes with the
-// ffmpeg command-line tool.
+// has no output device, over short movies made with the ffmpeg command-line
+// tool (each one once per test program, see Movies).
 #include "platform/sound/movie.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <memory>
 
 #include <string>
@@ -23,6 +24,7 @@
 #include "platform/host/mixer.h"
 #include "platform/io/pacarchive.h"
 #include "platform/sound/soundbuffer.h"
+#include "tests/support/temp_dir.h"
 #include "tools/fixtures/pacwriter.h"
 
 namespace {
@@ -40,6 +42,40 @@ void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
     std::ofstream out(path, std::ios::binary);
     out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }
+
+// The movies the tests play, made with ffmpeg the first time a test asks for
+// one and kept in one temporary folder until the test program ends (ffmpeg
+// takes far longer than a test): one file per name and set of arguments,
+// each in a folder of its own so that the name stays as asked.
+class Movies {
+public:
+    static std::string Make(const std::string& name, const std::string& args) {
+        Movies& m = Get();
+        const std::string key = name + '\n' + args;
+        const auto found = m.made_.find(key);
+        if (found != m.made_.end())
+            return found->second;
+        const std::string dir = m.dir_.At(std::to_string(m.made_.size()));
+        const std::string path = dir + "/" + name;
+        const std::string cmd = "mkdir -p '" + dir +
+                                "' && ffmpeg -nostdin -hide_banner -loglevel error -y " + args +
+                                " '" + path + "'";
+        if (std::system(cmd.c_str()) != 0) {
+            ADD_FAILURE() << cmd;
+            return path;  // not kept: the next test tries again
+        }
+        m.made_[key] = path;
+        return path;
+    }
+
+private:
+    static Movies& Get() {
+        static Movies movies;
+        return movies;
+    }
+    TempDir dir_{"tess-movies"};
+    std::map<std::string, std::string> made_;
+};
 
 // A program path: Shift-JIS (the test folders are ASCII) with '\' separators.
 std::string ProgramPath(std::string path) {
@@ -127,9 +163,8 @@ protected:
     void SetUp() override {
         if (!HaveFfmpeg())
             GTEST_SKIP() << "ffmpeg is not installed; these tests make their movies with it";
-        char tmpl[] = "/tmp/tess-movie-test.XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir_ = tmpl;
+        ASSERT_FALSE(tmp_.path().empty());
+        dir_ = tmp_.path();
         HostOptions options;
         options.headless = true;
         options.tracePath = dir_ + "/trace.txt";
@@ -145,18 +180,12 @@ protected:
         DD_Release();
         if (hostUp_)
             Host_Quit();
-        if (!dir_.empty())
-            std::system(("rm -rf '" + dir_ + "'").c_str());
         unsetenv("TESSALINE_PIXEL_FORMAT");
     }
 
-    // Makes dir/name with ffmpeg from the given inputs and options.
+    // The movie name made by ffmpeg from the given inputs and options.
     std::string Make(const std::string& name, const std::string& args) {
-        const std::string path = dir_ + "/" + name;
-        const std::string cmd =
-            "ffmpeg -nostdin -hide_banner -loglevel error -y " + args + " '" + path + "'";
-        EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
-        return path;
+        return Movies::Make(name, args);
     }
     // Red for 1.6 s, blue for 0.4 s, at 25 pictures a second; with a tone of
     // 2 s when asked.
@@ -276,6 +305,7 @@ protected:
         return lines;
     }
 
+    TempDir tmp_{"tess-movie-test"};  // what a test writes
     std::string dir_;
     bool hostUp_ = false;
     HostMixer* mixer_ = nullptr;

@@ -21,6 +21,8 @@
 #include "platform/host/mixer.h"
 #include "platform/io/datastream.h"
 #include "platform/sound/soundbuffer.h"
+#include "tests/support/mixer_fixture.h"
+#include "tests/support/temp_dir.h"
 
 namespace soundtest {
 
@@ -123,53 +125,20 @@ inline DataStream* NewMemory(Bytes& bytes) {
 
 // A mixer without output device at 44,100 Hz, made the device of every
 // sound; the host headless (virtual clock).
-class MixerTest : public ::testing::Test {
+class MixerTest : public MixerFixture {
 protected:
     void SetUp() override {
-        HostOptions o;
-        o.headless = true;
-        ASSERT_EQ(Host_Init(o), 1);
-        HostMixerOptions m;
-        m.device = false;
-        mixer.reset(HostMixer::Open(m));
-        ASSERT_TRUE(mixer);
-        SoundBuffer::SetDevice(mixer.get(), 0);
+        MixerFixture::SetUp();
+        if (!HasFatalFailure())
+            SoundBuffer::SetDevice(mixer.get(), 0);
     }
     void TearDown() override {
         SoundBuffer::SetDevice(nullptr, 0);
-        mixer.reset();
-        Host_Quit();
+        MixerFixture::TearDown();
     }
-    std::vector<int16_t> Render(uint32_t frames) {
-        std::vector<int16_t> out(2 * size_t(frames));
-        mixer->Render(out.data(), frames);
-        return out;
-    }
-    std::unique_ptr<HostMixer> mixer;
 };
 
-// A fresh folder under the temporary folder, removed at the end.
-class TempDir {
-public:
-    TempDir() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "tess-sound.XXXXXX").string();
-        std::vector<char> buf(pattern.begin(), pattern.end());
-        buf.push_back('\0');
-        if (mkdtemp(buf.data()))
-            path_ = buf.data();
-    }
-    ~TempDir() {
-        std::error_code ec;
-        if (!path_.empty())
-            std::filesystem::remove_all(path_, ec);
-    }
-    std::string At(const std::string& name) const { return path_ + "/" + name; }
-    const std::string& path() const { return path_; }
-
-private:
-    std::string path_;
-};
+using ::TempDir;
 
 // The program path (backslashes) of a POSIX path.
 inline std::string ProgramPath(std::string posix) {

@@ -1,4 +1,7 @@
-// A headless host with one window and, on request, the display device on it.
+// Test helper of the picture tests (they link platform/gfx): a headless
+// host with one window and, on request, the display device on it; a fixture
+// with the device open that releases the surfaces a test makes; surfaces
+// from pixel values and back.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -41,6 +44,16 @@ protected:
         uint32_t fullScreen = 0;
         ASSERT_EQ(DD_Init(window_, 640, 480, 16, &fullScreen), 1);
         ASSERT_EQ(fullScreen, 0u);
+    }
+    // The same in the 5-5-5 layout when is555, else in 5-6-5
+    // (TESSALINE_PIXEL_FORMAT).
+    void OpenWindowedIn(bool is555) {
+        if (is555) {
+            setenv("TESSALINE_PIXEL_FORMAT", "555", 1);
+        } else {
+            unsetenv("TESSALINE_PIXEL_FORMAT");
+        }
+        OpenWindowed();
     }
 
     // Trace lines of the message boxes shown so far.
@@ -86,3 +99,44 @@ inline std::vector<uint16_t> PixelsOf(Surface* surface) {
     Surf_Unlock(surface);
     return out;
 }
+
+// The device open in window mode from SetUp, in the layout Is555 names (a
+// fixture of both layouts overrides it), and the surfaces a test makes,
+// released at its end.
+class SurfaceFixture : public DisplayFixture {
+protected:
+    virtual bool Is555() const { return false; }
+
+    void SetUp() override {
+        DisplayFixture::SetUp();
+        if (!HasFatalFailure()) {
+            OpenWindowedIn(Is555());
+        }
+    }
+    void TearDown() override {
+        ReleaseSurfaces();
+        DisplayFixture::TearDown();
+    }
+
+    // A surface of the given pixels (MakeSurface), released at the end.
+    Surface* Make(int32_t width, int32_t height, const std::vector<uint16_t>& pixels = {}) {
+        Surface* s = MakeSurface(width, height, pixels);
+        EXPECT_NE(s, nullptr);
+        return Keep(s);
+    }
+    // A surface made otherwise, released at the end (null is kept out).
+    Surface* Keep(Surface* s) {
+        if (s) {
+            made_.push_back(s);
+        }
+        return s;
+    }
+    void ReleaseSurfaces() {
+        for (Surface* s : made_) {
+            Surf_Release(s);
+        }
+        made_.clear();
+    }
+
+    std::vector<Surface*> made_;
+};
