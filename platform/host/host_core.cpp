@@ -59,16 +59,6 @@ std::atomic<bool> g_clockVirtual{false};
 std::atomic<uint32_t> g_virtualNow{0};
 std::atomic<uint32_t> g_realOffset{0};  // added to the milliseconds since start
 
-// TESSALINE_CLOCK_START (decimal, or hex with 0x): the clock's value at
-// Host_Init, so that tests can start just before the wrap of the timer.
-bool ParseClockStart(uint32_t* start) {
-    std::string v = Env("TESSALINE_CLOCK_START");
-    if (v.empty())
-        return false;
-    *start = (uint32_t)strtoull(v.c_str(), nullptr, 0);
-    return true;
-}
-
 // <chrono> cannot be used here: its "\u00b5s" has no form in the execution
 // character set (CP932) of this project.
 uint64_t MonotonicMs() {
@@ -148,12 +138,98 @@ bool Front(HostMsg* msg) {
     return false;
 }
 
+// ---------------------------------------------------------------------------
+// Settings.
+
+// The options with every unset test switch taken from the environment.
+HostSettings Resolve(const HostOptions& o) {
+    HostSettings t;
+    t.headless = o.headless;
+    t.msgboxAnswer = o.msgboxAnswer;
+    if (o.pixelFormat)
+        t.is555 = *o.pixelFormat == 555;
+    else
+        ParsePixelFormat(Env("TESSALINE_PIXEL_FORMAT"), &t.is555);
+    if (o.desktopDepth && *o.desktopDepth > 0)
+        t.desktopDepth = *o.desktopDepth;
+    else
+        ParseDepth(Env("TESSALINE_DESKTOP_DEPTH"), &t.desktopDepth);
+    if (o.screenWidth && o.screenHeight && *o.screenWidth > 0 && *o.screenHeight > 0) {
+        t.screenWidth = *o.screenWidth;
+        t.screenHeight = *o.screenHeight;
+    } else {
+        ParseScreenSize(Env("TESSALINE_SCREEN_SIZE"), &t.screenWidth, &t.screenHeight);
+    }
+    t.lockDir = o.lockDir ? *o.lockDir : Env("TESSALINE_LOCK_DIR");
+    if (o.clockStart) {
+        t.clockStartGiven = true;
+        t.clockStart = *o.clockStart;
+    } else {
+        t.clockStartGiven = ParseClockStart(Env("TESSALINE_CLOCK_START"), &t.clockStart);
+    }
+    if (o.audioRefuse)
+        t.audioRefuse = *o.audioRefuse;
+    else
+        ParseRateList(Env("TESSALINE_AUDIO_REFUSE"), &t.audioRefuse);
+    return t;
+}
+
 }  // namespace
 
 // ===========================================================================
 // Services to the back ends.
 
 namespace host_detail {
+
+bool ParsePixelFormat(const std::string& text, bool* is555) {
+    if (text != "555" && text != "565")
+        return false;
+    *is555 = text == "555";
+    return true;
+}
+
+bool ParseDepth(const std::string& text, int* bits) {
+    const int d = atoi(text.c_str());
+    if (d <= 0)
+        return false;
+    *bits = d;
+    return true;
+}
+
+bool ParseScreenSize(const std::string& text, int32_t* width, int32_t* height) {
+    int a = 0, b = 0;
+    if (text.empty() || sscanf(text.c_str(), "%dx%d", &a, &b) != 2 || a <= 0 || b <= 0)
+        return false;
+    *width = a;
+    *height = b;
+    return true;
+}
+
+bool ParseClockStart(const std::string& text, uint32_t* start) {
+    if (text.empty())
+        return false;
+    *start = (uint32_t)strtoull(text.c_str(), nullptr, 0);
+    return true;
+}
+
+bool ParseRateList(const std::string& text, std::vector<uint32_t>* rates) {
+    std::vector<uint32_t> out;
+    const char* p = text.c_str();
+    while (*p) {
+        char* end = nullptr;
+        const unsigned long v = strtoul(p, &end, 10);
+        if (end == p) {
+            ++p;
+            continue;
+        }
+        out.push_back((uint32_t)v);
+        p = end;
+    }
+    if (out.empty())
+        return false;
+    *rates = std::move(out);
+    return true;
+}
 
 const HostSettings& Settings() {
     return S().settings;
@@ -223,9 +299,7 @@ int Host_Init(const HostOptions& options) {
     HostState& s = S();
     if (s.initialized)
         Host_Quit();
-    s.settings = HostSettings{};
-    s.settings.headless = options.headless;
-    s.settings.msgboxAnswer = options.msgboxAnswer;
+    s.settings = Resolve(options);
     s.queue.clear();
     s.quitPosted = false;
     s.quitCode = 0;
@@ -248,15 +322,13 @@ int Host_Init(const HostOptions& options) {
     // The clock: virtual in headless runs, starting at 0 (or the start
     // value) so that every run is the same; real otherwise, counting from
     // the start of the process (or from the start value, now).
-    uint32_t start = 0;
-    bool haveStart = ParseClockStart(&start);
     if (s.backend->VirtualClock()) {
         g_clockVirtual = true;
-        g_virtualNow = start;
+        g_virtualNow = s.settings.clockStartGiven ? s.settings.clockStart : 0;
     } else {
         g_clockVirtual = false;
-        if (haveStart)
-            g_realOffset = start - (uint32_t)SteadyMs();
+        if (s.settings.clockStartGiven)
+            g_realOffset = s.settings.clockStart - (uint32_t)SteadyMs();
     }
 
     if (!s.backend->Start()) {
@@ -468,13 +540,12 @@ void Host_GetScreenSize(int32_t* width, int32_t* height) {
 }
 
 int Host_GetDesktopDepth() {
-    std::string v = Env("TESSALINE_DESKTOP_DEPTH");
-    if (!v.empty()) {
-        int d = atoi(v.c_str());
-        if (d > 0)
-            return d;
-    }
-    return 16;
+    return S().settings.desktopDepth;
+}
+
+void Host_SetDesktopDepth(int bits) {
+    if (bits > 0)
+        S().settings.desktopDepth = bits;
 }
 
 // ===========================================================================
@@ -584,7 +655,11 @@ void Host_Present(HostWindow* window, const uint16_t* pixels, int width, int hei
 }
 
 bool Host_PixelFormatIs555() {
-    return Env("TESSALINE_PIXEL_FORMAT") == "555";
+    return S().settings.is555;
+}
+
+void Host_SetPixelFormat555(bool is555) {
+    S().settings.is555 = is555;
 }
 
 // ===========================================================================

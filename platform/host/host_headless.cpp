@@ -62,17 +62,10 @@ public:
         rect[3] = y + height;
     }
 
-    // A 1920 x 1080 screen, or TESSALINE_SCREEN_SIZE ("WxH").
+    // A screen of the size the options give (1920 x 1080 by default).
     void GetScreenSize(int32_t* width, int32_t* height) override {
-        int w = 1920, h = 1080;
-        std::string v = Env("TESSALINE_SCREEN_SIZE");
-        int a, b;
-        if (!v.empty() && sscanf(v.c_str(), "%dx%d", &a, &b) == 2 && a > 0 && b > 0) {
-            w = a;
-            h = b;
-        }
-        *width = w;
-        *height = h;
+        *width = Settings().screenWidth;
+        *height = Settings().screenHeight;
     }
 
     HostWindow* WindowOfId(uint32_t) override { return MainWindow(); }

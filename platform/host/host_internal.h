@@ -36,12 +36,29 @@ struct HostWindow {
 namespace host_detail {
 
 // ---------------------------------------------------------------------------
-// Settings of the running host, as Host_Init was given them.
+// Settings of the running host: HostOptions with every unset test switch
+// filled from its environment variable or its default, once, at Host_Init.
 struct HostSettings {
     bool headless = true;
     int msgboxAnswer = IDYES;
+    bool is555 = false;
+    int desktopDepth = 16;
+    int32_t screenWidth = 1920, screenHeight = 1080;  // the headless desktop
+    std::string lockDir;                              // "": the usual place
+    bool clockStartGiven = false;
+    uint32_t clockStart = 0;
+    std::vector<uint32_t> audioRefuse;  // output rates the sound device refuses
 };
 const HostSettings& Settings();
+
+// The test switches' text forms, as the environment gives them; false when
+// the text is not one (the switch keeps its default then).
+bool ParsePixelFormat(const std::string& text, bool* is555);                     // "565" or "555"
+bool ParseDepth(const std::string& text, int* bits);                             // decimal, > 0
+bool ParseScreenSize(const std::string& text, int32_t* width, int32_t* height);  // "WxH"
+bool ParseClockStart(const std::string& text, uint32_t* start);  // decimal or 0x hex
+// Rates separated by anything that is not a digit.
+bool ParseRateList(const std::string& text, std::vector<uint32_t>* rates);
 
 // ---------------------------------------------------------------------------
 // The back end: everything that depends on having a window system or not.

@@ -98,19 +98,9 @@ void WaveHead(uint8_t* h, uint32_t rate, uint64_t frames) {
 }
 
 bool RateRefused(uint32_t rate) {
-    const std::string list = host_detail::Env("TESSALINE_AUDIO_REFUSE");
-    const char* p = list.c_str();
-    while (*p) {
-        char* end = nullptr;
-        const unsigned long v = std::strtoul(p, &end, 10);
-        if (end == p) {
-            ++p;
-            continue;
-        }
-        if (v == rate)
+    for (uint32_t r : host_detail::Settings().audioRefuse)
+        if (r == rate)
             return true;
-        p = end;
-    }
     return false;
 }
 

@@ -7,10 +7,10 @@
 
 #include "platform/gfx/blend.h"
 #include "platform/gfx/bmp.h"
+#include "platform/gfx/bmpwrite.h"
 #include "platform/gfx/ddraw.h"
 #include "platform/host/host.h"
 #include "platform/io/datastream.h"
-#include "platform/gfx/bmpwrite.h"
 #include "tools/tesstool/commands.h"
 
 namespace {
@@ -52,7 +52,7 @@ bool OpenDevice(const std::string& layout) {
         std::fprintf(stderr, "tesstool: layout must be 565 or 555\n");
         return false;
     }
-    setenv("TESSALINE_PIXEL_FORMAT", layout.c_str(), 1);
+    Host_SetPixelFormat555(layout == "555");
     uint32_t fullScreen = 1;
     if (!DD_Init(nullptr, 640, 480, 16, &fullScreen)) {
         std::fprintf(stderr, "tesstool: cannot open the display device\n");
@@ -243,7 +243,7 @@ int Cmd_Blit(const ToolArgs& args) {
             SurfaceDesc desc;
             Surf_Lock(dst, &desc);
             if (Bmp_Write24(out.c_str(), desc.pixels, desc.width, desc.height, desc.pitch,
-                               (desc.maskG & 0x400) == 0)) {
+                            (desc.maskG & 0x400) == 0)) {
                 code = 0;
             } else {
                 std::fprintf(stderr, "tesstool: cannot write %s\n", out.c_str());

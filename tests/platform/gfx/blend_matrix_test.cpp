@@ -261,7 +261,7 @@ protected:
     void SetUp() override {
         DisplayFixture::SetUp();
         if (GetParam().is555) {
-            setenv("TESSALINE_PIXEL_FORMAT", "555", 1);
+            Host_SetPixelFormat555(true);
         }
         OpenWindowed();
         ASSERT_EQ(PixelFormat.maskG, GetParam().is555 ? 0x03E0 : 0x07E0);

@@ -118,7 +118,6 @@ protected:
         for (Surface* s : made_) {
             Surf_Release(s);
         }
-        unsetenv("TESSALINE_PIXEL_FORMAT");
         DisplayFixture::TearDown();
     }
 
@@ -127,11 +126,7 @@ protected:
             Surf_Release(s);
         }
         made_.clear();
-        if (is555) {
-            setenv("TESSALINE_PIXEL_FORMAT", "555", 1);
-        } else {
-            unsetenv("TESSALINE_PIXEL_FORMAT");
-        }
+        Host_SetPixelFormat555(is555);
         uint32_t fullScreen = 0;
         ASSERT_EQ(DD_Init(window_, 640, 480, 16, &fullScreen), 1);
     }

@@ -12,6 +12,7 @@
 
 #include "platform/gfx/ddraw.h"
 #include "platform/host/host.h"
+#include "tests/support/scoped_env.h"
 
 class DisplayFixture : public ::testing::Test {
 protected:
@@ -19,6 +20,13 @@ protected:
         unsetenv("TESSALINE_DESKTOP_DEPTH");
         unsetenv("TESSALINE_PIXEL_FORMAT");
         tracePath_ = ::testing::TempDir() + "gfx_trace_" + std::to_string(getpid()) + ".txt";
+        RestartHost();
+    }
+
+    // Starts the host afresh (reading its test switches from the
+    // environment again) with one window.
+    void RestartHost() {
+        DD_Release();
         HostOptions options;
         options.headless = true;
         options.tracePath = tracePath_;

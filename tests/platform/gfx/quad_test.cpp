@@ -413,7 +413,7 @@ protected:
     void SetUp() override {
         DisplayFixture::SetUp();
         if (GetParam().is555) {
-            setenv("TESSALINE_PIXEL_FORMAT", "555", 1);
+            Host_SetPixelFormat555(true);
         }
         OpenWindowed();
     }

@@ -21,7 +21,7 @@ class TintFixture : public DisplayFixture {
 protected:
     void Open(bool is555) {
         if (is555) {
-            setenv("TESSALINE_PIXEL_FORMAT", "555", 1);
+            Host_SetPixelFormat555(true);
         }
         OpenWindowed();
         is555_ = is555;

@@ -39,6 +39,10 @@ TEST_F(HostClock, StartValueFromTheEnvironment) {
     o.headless = true;
     ASSERT_EQ(Host_Init(o), 1);
     EXPECT_EQ(Host_TimeMs(), 0xFFFFFF00u);
+    // The option wins over the environment.
+    o.clockStart = 12345;
+    ASSERT_EQ(Host_Init(o), 1);
+    EXPECT_EQ(Host_TimeMs(), 12345u);
 }
 
 TEST_F(HostClock, VirtualWaitAndAdvance) {

@@ -2,9 +2,14 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/host/host.h"
+#include "tests/platform/host/host_test_util.h"
+
+using hosttest::ScopedEnv;
 
 namespace {
 
@@ -209,7 +214,7 @@ TEST_F(HostMessages, WindowGeometryHeadless) {
     Host_Present(w, pixels.data(), 640, 480, 1280, false);
 }
 
-TEST_F(HostMessages, KeysAndSettingsFromTheEnvironment) {
+TEST_F(HostMessages, KeysAndTheInputMethod) {
     EXPECT_FALSE(Host_IsKeyHeld(VK_NONCONVERT));
     Host_SetKeyHeld(VK_NONCONVERT, true);
     EXPECT_TRUE(Host_IsKeyHeld(VK_NONCONVERT));
@@ -217,25 +222,69 @@ TEST_F(HostMessages, KeysAndSettingsFromTheEnvironment) {
     EXPECT_FALSE(Host_IsKeyHeld(VK_NONCONVERT));
     Host_EnableIme(true);
     Host_EnableIme(false);
+}
 
-    unsetenv("TESSALINE_DESKTOP_DEPTH");
-    EXPECT_EQ(Host_GetDesktopDepth(), 16);
-    setenv("TESSALINE_DESKTOP_DEPTH", "32", 1);
+// The test switches: read from the environment once, when the host starts;
+// an option given to Host_Init wins; the setters change the running host.
+TEST(HostSettings, FromTheEnvironmentAtStartOrFromTheOptions) {
+    struct Case {
+        const char* depthEnv;
+        const char* formatEnv;
+        const char* sizeEnv;
+        std::optional<int> depth, format;
+        std::optional<int32_t> width, height;
+        int wantDepth;
+        bool want555;
+        int32_t wantWidth, wantHeight;
+    };
+    const Case cases[] = {
+        {nullptr, nullptr, nullptr, {}, {}, {}, {}, 16, false, 1920, 1080},
+        {"32", "555", "800x600", {}, {}, {}, {}, 32, true, 800, 600},
+        {"32", "565", "0x600", {}, {}, {}, {}, 32, false, 1920, 1080},
+        {"bad", "bad", "bad", {}, {}, {}, {}, 16, false, 1920, 1080},
+        {"32", "555", "800x600", 24, 565, 1024, 768, 24, false, 1024, 768},
+        {nullptr, nullptr, nullptr, 32, 555, 640, 480, 32, true, 640, 480},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.depthEnv ? c.depthEnv : "-") + " " +
+                     (c.formatEnv ? c.formatEnv : "-") + " " + (c.sizeEnv ? c.sizeEnv : "-"));
+        ScopedEnv depth("TESSALINE_DESKTOP_DEPTH", c.depthEnv);
+        ScopedEnv format("TESSALINE_PIXEL_FORMAT", c.formatEnv);
+        ScopedEnv size("TESSALINE_SCREEN_SIZE", c.sizeEnv);
+        HostOptions o;
+        o.headless = true;
+        o.desktopDepth = c.depth;
+        o.pixelFormat = c.format;
+        o.screenWidth = c.width;
+        o.screenHeight = c.height;
+        ASSERT_EQ(Host_Init(o), 1);
+        EXPECT_EQ(Host_GetDesktopDepth(), c.wantDepth);
+        EXPECT_EQ(Host_PixelFormatIs555(), c.want555);
+        int32_t sw = 0, sh = 0;
+        Host_GetScreenSize(&sw, &sh);
+        EXPECT_EQ(sw, c.wantWidth);
+        EXPECT_EQ(sh, c.wantHeight);
+        Host_Quit();
+    }
+
+    // Read once: a change of the environment after the start is not seen.
+    HostOptions o;
+    o.headless = true;
+    ASSERT_EQ(Host_Init(o), 1);
+    {
+        ScopedEnv depth("TESSALINE_DESKTOP_DEPTH", "32");
+        ScopedEnv format("TESSALINE_PIXEL_FORMAT", "555");
+        EXPECT_EQ(Host_GetDesktopDepth(), 16);
+        EXPECT_FALSE(Host_PixelFormatIs555());
+    }
+    Host_SetDesktopDepth(32);
+    Host_SetPixelFormat555(true);
     EXPECT_EQ(Host_GetDesktopDepth(), 32);
-    unsetenv("TESSALINE_DESKTOP_DEPTH");
-
-    unsetenv("TESSALINE_PIXEL_FORMAT");
-    EXPECT_FALSE(Host_PixelFormatIs555());
-    setenv("TESSALINE_PIXEL_FORMAT", "555", 1);
     EXPECT_TRUE(Host_PixelFormatIs555());
-    setenv("TESSALINE_PIXEL_FORMAT", "565", 1);
+    Host_SetPixelFormat555(false);
     EXPECT_FALSE(Host_PixelFormatIs555());
-    unsetenv("TESSALINE_PIXEL_FORMAT");
-
-    setenv("TESSALINE_SCREEN_SIZE", "800x600", 1);
-    int32_t sw = 0, sh = 0;
-    Host_GetScreenSize(&sw, &sh);
-    EXPECT_EQ(sw, 800);
-    EXPECT_EQ(sh, 600);
-    unsetenv("TESSALINE_SCREEN_SIZE");
+    // A new start forgets what the setters said.
+    ASSERT_EQ(Host_Init(o), 1);
+    EXPECT_EQ(Host_GetDesktopDepth(), 16);
+    Host_Quit();
 }
