@@ -132,10 +132,12 @@ bool Host_IsMinimized(HostWindow* window);
 // Full screen is desktop full screen with the picture scaled to fit.
 void Host_SetFullScreen(HostWindow* window, bool fullScreen);
 bool Host_IsFullScreen(HostWindow* window);
-// Client-area rectangle in screen pixels (left, top, right, bottom). The
-// window system draws the frame outside it; the program treats the client
-// rectangle as the window rectangle (frame and caption sizes are 0).
+// The window's outer rectangle in screen pixels (left, top, right, bottom):
+// the client area with the frame and caption the window system draws
+// around it (none headless, where it is the client area).
 void Host_GetWindowRect(HostWindow* window, int32_t rect[4]);
+// Places the window in window mode: the outer top left (the frame's) at x, y
+// and a client area of width x height (640 x 480 when not above 0).
 void Host_SetWindowPos(HostWindow* window, int32_t x, int32_t y, int32_t width, int32_t height);
 // The desktop's size. Headless: HostOptions::screenWidth x screenHeight.
 void Host_GetScreenSize(int32_t* width, int32_t* height);

@@ -27,6 +27,24 @@ SdlWindow* Native(HostWindow* w) {
     return static_cast<SdlWindow*>(w->native);
 }
 
+// The frame's sizes; true when the window system has told them (all 0
+// otherwise, and for a window without a frame).
+bool Borders(SdlWindow* n, int* top, int* left, int* bottom, int* right) {
+    int t = 0, l = 0, b = 0, r = 0;
+    const bool known = SDL_GetWindowBordersSize(n->window, &t, &l, &b, &r) == 0;
+    if (!known)
+        t = l = b = r = 0;
+    if (top)
+        *top = t;
+    if (left)
+        *left = l;
+    if (bottom)
+        *bottom = b;
+    if (right)
+        *right = r;
+    return known && (t || l || b || r);
+}
+
 void Free(SdlWindow* n) {
     if (n->texture)
         SDL_DestroyTexture(n->texture);
@@ -135,17 +153,22 @@ public:
         return true;
     }
 
-    // Puts the window-mode client area at the stored position and size. The
-    // window manager draws its frame around the client area; until SDL knows
-    // the frame's size (after the first mapping) it places the frame where
-    // the client area should be. So a shown window is given a moment to
-    // settle and is placed once more when the frame has become known.
+    // Puts the window-mode window at its placement: the frame's top left at
+    // w->x, w->y and a client area of w->width x w->height. SDL places the
+    // client area, and moves the window by the frame's size once it knows
+    // it; it learns the size only after the window manager has framed the
+    // window. Until then a position asked for puts the frame there (the
+    // window manager's gravity keeps the outer corner), which is where it
+    // belongs. So a shown window is given a moment to settle, and is placed
+    // once more when the frame's size has become known.
     void Place(HostWindow* w) override {
         SdlWindow* n = Native(w);
         if (!n || w->fullScreen)
             return;
         SDL_SetWindowSize(n->window, w->width, w->height);
-        SDL_SetWindowPosition(n->window, w->x, w->y);
+        int top = 0, left = 0;
+        Borders(n, &top, &left, nullptr, nullptr);
+        SDL_SetWindowPosition(n->window, w->x + left, w->y + top);
         if (!(SDL_GetWindowFlags(n->window) & SDL_WINDOW_SHOWN))
             return;
         bool again = false;
@@ -154,23 +177,30 @@ public:
             SDL_PumpEvents();  // events stay in SDL's queue for the next peek
             int ax = 0, ay = 0;
             SDL_GetWindowPosition(n->window, &ax, &ay);
-            if (ax == w->x && ay == w->y)
+            const bool known = Borders(n, &top, &left, nullptr, nullptr);
+            if (ax == w->x + left && ay == w->y + top)
                 return;
-            int top = 0, left = 0, bottom = 0, right = 0;
-            if (!again && SDL_GetWindowBordersSize(n->window, &top, &left, &bottom, &right) == 0 &&
-                (top || left)) {
-                SDL_SetWindowPosition(n->window, w->x, w->y);
+            if (!again && known) {
+                SDL_SetWindowPosition(n->window, w->x + left, w->y + top);
                 again = true;
             }
             SDL_Delay(5);
         }
     }
 
+    // The outer rectangle: the client area and the frame around it.
     void GetWindowRect(HostWindow* w, int32_t rect[4]) override {
         int x = w->x, y = w->y, width = w->width, height = w->height;
         if (SdlWindow* n = Native(w)) {
             SDL_GetWindowPosition(n->window, &x, &y);
             SDL_GetWindowSize(n->window, &width, &height);
+            int top = 0, left = 0, bottom = 0, right = 0;
+            if (!w->fullScreen)
+                Borders(n, &top, &left, &bottom, &right);
+            x -= left;
+            y -= top;
+            width += left + right;
+            height += top + bottom;
         }
         rect[0] = x;
         rect[1] = y;

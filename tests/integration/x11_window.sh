@@ -31,23 +31,35 @@ geometry() { xwininfo -id "$1" | awk '/Absolute upper-left X/{x=$4} /Absolute up
   /Width:/{w=$2} /Height:/{h=$2} END{print x, y, w, h}'; }
 size_is() { [ "$(geometry "$1" | cut -d' ' -f3-)" = "$2" ]; }
 geometry_is() { [ "$(geometry "$1")" = "$2" ]; }
+# The frame the window manager draws: left right top bottom.
+frame_of() { xprop -id "$1" _NET_FRAME_EXTENTS | sed -n 's/.* = //p' | tr -d ','; }
+framed() { [ -n "$(frame_of "$1")" ]; }
+# A stored rectangle as tesstool prints it (four little-endian 32-bit numbers).
+rect_hex() { local v out=""; for v in "$@"; do
+  out+=$(printf '%02x%02x%02x%02x' $((v & 255)) $((v >> 8 & 255)) $((v >> 16 & 255)) \
+    $((v >> 24 & 255))); done; echo "binary $out"; }
+# The client area of a window whose frame's top left is at X Y: "x y 640 480".
+client_at() { echo "$(($2 + FL)) $(($3 + FT)) 640 480"; }
 
 reg_set WndMode dword 1
-# Stored place (100, 80), client area 640 x 480.
-reg_set WndRect binary 6400000050000000e402000030020000
+# Stored place (100, 80): the outer rectangle, frame included.
+reg_set WndRect $(rect_hex 100 80 740 560)
 
 "$TESSALINE" --trace t.txt >out.txt 2>err.txt &
 game=$!
 until_ok xdotool search --name '^Tessaline$' >win.txt || fail "no window (see $(cat err.txt))"
 W=$(head -1 win.txt)
 xprop -id "$W" WM_CLASS | grep -qF '"Tessaline "' || fail "class: $(xprop -id "$W" WM_CLASS)"
-until_ok geometry_is "$W" "100 80 640 480" || fail "window mode client area: $(geometry "$W")"
-pass "window mode 640 x 480 at the stored place"
+until_ok framed "$W" || fail "the window manager gave no frame"
+read -r FL FR FT FB <<<"$(frame_of "$W")"
+until_ok geometry_is "$W" "$(client_at "$W" 100 80)" \
+  || fail "window mode client area: $(geometry "$W"), frame $FL $FR $FT $FB"
+pass "window mode 640 x 480, its frame at the stored place"
 
 xdotool windowactivate --sync "$W" key F4
 until_ok size_is "$W" "1280 1024" || fail "F4 did not go full screen: $(geometry "$W")"
 xdotool windowactivate --sync "$W" key F4
-until_ok geometry_is "$W" "100 80 640 480" || fail "F4 did not come back: $(geometry "$W")"
+until_ok geometry_is "$W" "$(client_at "$W" 100 80)" || fail "F4 did not come back: $(geometry "$W")"
 pass "F4 to full screen and back"
 
 timeout 10 "$TESSALINE" --trace t2.txt >/dev/null 2>&1 || fail "second instance exited $?"
@@ -69,6 +81,6 @@ expect_line t.txt "0 mode 0 0"
 grep -qF " box 終了確認|ゲームを終了してもいいですか？|yes" t.txt || fail "box not answered yes"
 grep -qF " debug  ( 終了 ) " t.txt || fail "no shutdown"
 [ "$(reg_get WndMode)" = "dword 1" ] || fail "WndMode: $(reg_get WndMode)"
-[ "$(reg_get WndRect)" = "binary 6400000050000000e402000030020000" ] \
-  || fail "WndRect: $(reg_get WndRect)"
-pass "closing with the confirmation stores the window settings"
+want=$(rect_hex 100 80 $((100 + FL + 640 + FR)) $((80 + FT + 480 + FB)))
+[ "$(reg_get WndRect)" = "$want" ] || fail "WndRect: $(reg_get WndRect), not $want"
+pass "closing with the confirmation stores the window settings (the outer rectangle)"
