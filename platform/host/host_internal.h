@@ -16,6 +16,7 @@
 #include "platform/host/host.h"
 
 union SDL_Event;
+struct SDL_Window;
 
 // One window. The core keeps the window-mode placement; the back end keeps
 // its own window behind `native`.
@@ -154,6 +155,12 @@ inline bool IsSjisLead(unsigned char c) {
 
 // The value of an environment variable, or "" when unset.
 std::string Env(const char* name);
+
+// SDL back end only (host_gtkbox.cpp): a message box shown with GTK, above
+// the owner's window when given; IDOK, IDYES or IDNO, or -1 when GTK cannot
+// open a display.
+int GtkMessageBox(SDL_Window* owner, const std::string& utf8Text, const std::string& utf8Title,
+                  uint32_t style);
 
 // X11 only (host_x11keys.cpp): 1 when the key of a virtual-key code is down
 // at this moment, 0 when it is not, -1 when that cannot be asked.

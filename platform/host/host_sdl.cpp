@@ -79,6 +79,8 @@ public:
         }
         started_ = true;
         x11_ = driver && strcmp(driver, "x11") == 0;
+        // Drivers without a display (dummy, offscreen) show no box.
+        desktop_ = x11_ || (driver && strcmp(driver, "wayland") == 0);
         return true;
     }
 
@@ -304,8 +306,17 @@ public:
         SDL_RenderPresent(n->renderer);
     }
 
+    // A GTK box on a desktop; SDL's own where GTK cannot open a display;
+    // the headless answer where neither can show one.
     int MessageBox(HostWindow* owner, const std::string& utext, const std::string& utitle,
                    uint32_t style) override {
+        SDL_Window* ownerWindow =
+            owner && Native(owner) && owner->shown ? Native(owner)->window : nullptr;
+        if (desktop_) {
+            const int answer = GtkMessageBox(ownerWindow, utext, utitle, style);
+            if (answer > 0)
+                return answer;
+        }
         const bool yesNo = (style & 0x0F) == MB_YESNO;
         SDL_MessageBoxButtonData buttons[2];
         int count;
@@ -329,7 +340,7 @@ public:
             flags |= SDL_MESSAGEBOX_INFORMATION;
         SDL_MessageBoxData data{};
         data.flags = flags;
-        data.window = owner && Native(owner) && owner->shown ? Native(owner)->window : nullptr;
+        data.window = ownerWindow;
         data.title = utitle.c_str();
         data.message = utext.c_str();
         data.numbuttons = count;
@@ -347,7 +358,8 @@ public:
 
 private:
     bool started_ = false;
-    bool x11_ = false;  // SDL's video driver is X11
+    bool x11_ = false;      // SDL's video driver is X11
+    bool desktop_ = false;  // a driver on a desktop's display (X11, Wayland)
 };
 
 }  // namespace
