@@ -108,6 +108,10 @@ xdotool windowactivate --sync "$B" key Return
 until_ok bash -c "! kill -0 $game 2>/dev/null" || fail "the game did not end"
 wait "$game" || fail "the game exited $?"
 pass "Escape answers no, Return yes"
+# Without a sound card the sound library's own complaints stay quiet; the
+# program says so in one line.
+expect_no_match err.txt "ALSA lib"
+[ "$(grep -c "sound device" err.txt)" -le 1 ] || fail "more than one line on the sound device"
 expect_line t.txt "0 mode 0 0"
 grep -qF " box 終了確認|ゲームを終了してもいいですか？|yes" t.txt || fail "box not answered yes"
 grep -qF " debug  ( 終了 ) " t.txt || fail "no shutdown"
