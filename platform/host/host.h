@@ -179,10 +179,14 @@ int Host_MessageBox(HostWindow* owner, const char* text, const char* title, uint
 
 // ---------------------------------------------------------------------------
 // Developer output and the trace.
-void Host_DebugOutput(const char* sjisLine);  // one line, no line end
+// One message, one line: on standard error (the line end added) and in the
+// trace as "FRAME debug TEXT". The text has no line end of its own.
+void Host_DebugOutput(const char* sjisLine);
 // One trace line "FRAME KIND TEXT" (text UTF-8). No-op without a trace file.
-// Each line is flushed at once. Line ends inside the text are written as the
-// two characters \n (and \r), so that every call stays one line.
+// Each line is written whole at the file's end and flushed at once, so that
+// lines of several threads, or of standard error sent to the same file, stay
+// apart. Line ends inside the text are written as the two characters \n (and
+// \r), so that every call stays one line.
 void Host_Trace(const char* kind, const std::string& utf8Text);
 void Host_SetTraceFrame(uint32_t frame);
 uint32_t Host_GetTraceFrame();

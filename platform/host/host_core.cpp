@@ -6,7 +6,9 @@
 #include "platform/host/host_input.h"
 #include "platform/host/host_internal.h"
 
+#include <fcntl.h>
 #include <sched.h>
+#include <unistd.h>
 #include <array>
 #include <atomic>
 #include <cerrno>
@@ -94,6 +96,29 @@ struct ClockStart {
 std::mutex g_traceMutex;
 FILE* g_traceFile = nullptr;
 std::atomic<uint32_t> g_traceFrame{0};
+
+// The trace file, emptied, written at its end whatever else writes to it: a
+// trace that is also where standard error goes (or that another program
+// writes to) gets each line whole, after the others, never over them.
+FILE* OpenTrace(const std::string& path) {
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return nullptr;
+    FILE* f = fdopen(fd, "a");
+    if (!f)
+        close(fd);
+    return f;
+}
+
+// Writes one whole line: the text and its line end with one write.
+void WriteLine(FILE* f, const std::string& text) {
+    std::string line = text;
+    line += '\n';
+    flockfile(f);
+    fwrite(line.data(), 1, line.size(), f);
+    fflush(f);
+    funlockfile(f);
+}
 
 std::string ReplaceAll(std::string s, const std::string& from, const std::string& to) {
     size_t pos = 0;
@@ -310,7 +335,7 @@ int Host_Init(const HostOptions& options) {
             fclose(g_traceFile);
         g_traceFile = nullptr;
         if (!options.tracePath.empty()) {
-            g_traceFile = fopen(options.tracePath.c_str(), "w");
+            g_traceFile = OpenTrace(options.tracePath);
             if (!g_traceFile)
                 fprintf(stderr, "tessaline: cannot open the trace file %s\n",
                         options.tracePath.c_str());
@@ -679,8 +704,7 @@ int Host_MessageBox(HostWindow* owner, const char* text, const char* title, uint
 
 void Host_DebugOutput(const char* sjisLine) {
     std::string line = Host_SjisToUtf8(sjisLine ? sjisLine : "");
-    fprintf(stderr, "%s\n", line.c_str());
-    fflush(stderr);
+    WriteLine(stderr, line);
     Host_Trace("debug", line);
 }
 
@@ -690,9 +714,8 @@ void Host_Trace(const char* kind, const std::string& utf8Text) {
         return;
     // One line per call: line ends inside the text are written as \n, \r.
     std::string text = ReplaceAll(ReplaceAll(utf8Text, "\r", "\\r"), "\n", "\\n");
-    fprintf(g_traceFile, "%u %s %s\n", (unsigned)g_traceFrame.load(), kind ? kind : "",
-            text.c_str());
-    fflush(g_traceFile);
+    WriteLine(g_traceFile,
+              std::to_string(g_traceFrame.load()) + " " + (kind ? kind : "") + " " + text);
 }
 
 void Host_SetTraceFrame(uint32_t frame) {

@@ -1,6 +1,14 @@
 // Headless message boxes, developer output and the trace.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <thread>
+#include <vector>
+
 #include "platform/host/host.h"
 #include "tests/platform/host/host_test_util.h"
 
@@ -74,6 +82,79 @@ TEST_F(HostTrace, DebugOutput) {
     std::vector<std::string> lines = ReadLines(trace());
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0], "7 debug " + U8(u8" ( 終了 ) "));
+}
+
+namespace {
+// Sends standard error to the end of a file for one scope, as "2>>FILE" does.
+class StderrToFile {
+public:
+    explicit StderrToFile(const std::string& path) {
+        fflush(stderr);
+        saved_ = dup(2);
+        const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+        dup2(fd, 2);
+        close(fd);
+    }
+    ~StderrToFile() {
+        fflush(stderr);
+        dup2(saved_, 2);
+        close(saved_);
+    }
+
+private:
+    int saved_ = -1;
+};
+}  // namespace
+
+// Each message is a line of its own, on standard error and in the trace,
+// also when they are one file and when threads write at once.
+TEST_F(HostTrace, DebugMessagesAreOneLineEach) {
+    Start(IDYES);
+    {
+        StderrToFile both(trace());
+        Host_DebugOutput("first");
+        Host_DebugOutput("second");
+        Host_Trace("mode", "0 1");
+    }
+    EXPECT_EQ(ReadLines(trace()), (std::vector<std::string>{"first", "0 debug first", "second",
+                                                            "0 debug second", "0 mode 0 1"}));
+
+    Start(IDYES);
+    const std::string err = tmp.path() + "/stderr.txt";
+    constexpr int kThreads = 4, kEach = 200;
+    {
+        StderrToFile redirect(err);
+        std::vector<std::thread> threads;
+        for (int t = 0; t < kThreads; ++t) {
+            threads.emplace_back([t] {
+                for (int i = 0; i < kEach; ++i) {
+                    const std::string text = "thread " + std::to_string(t) + " message " +
+                                             std::to_string(i) + " " +
+                                             std::string(size_t(i * 7 % 900), 'x');
+                    Host_DebugOutput(text.c_str());
+                }
+            });
+        }
+        for (std::thread& th : threads)
+            th.join();
+    }
+    for (const std::string& path : {err, trace()}) {
+        SCOPED_TRACE(path);
+        const std::vector<std::string> lines = ReadLines(path);
+        ASSERT_EQ(lines.size(), size_t(kThreads * kEach));
+        std::vector<int> next(kThreads, 0);
+        for (const std::string& line : lines) {
+            const std::string text =
+                path == err ? line : line.substr(std::min<size_t>(8, line.size()));
+            int t = -1, i = -1;
+            ASSERT_EQ(sscanf(text.c_str(), "thread %d message %d", &t, &i), 2) << line;
+            ASSERT_TRUE(t >= 0 && t < kThreads) << line;
+            EXPECT_EQ(i, next[t]) << line;  // each thread's messages in order
+            next[t] = i + 1;
+            EXPECT_EQ(text, "thread " + std::to_string(t) + " message " + std::to_string(i) + " " +
+                                std::string(size_t(i * 7 % 900), 'x'));
+        }
+    }
 }
 
 TEST(HostTraceOff, NoFileNoTrace) {
