@@ -307,17 +307,21 @@ public:
     }
 
     // A GTK box on a desktop; SDL's own where GTK cannot open a display;
-    // the headless answer where neither can show one.
+    // the headless answer where neither can show one, and on a video driver
+    // without a display (whose boxes would go to some other screen).
     int MessageBox(HostWindow* owner, const std::string& utext, const std::string& utitle,
                    uint32_t style) override {
+        const bool yesNo = (style & 0x0F) == MB_YESNO;
+        if (!desktop_) {
+            fprintf(stderr, "tessaline: %s: %s (no message box: no display)\n", utitle.c_str(),
+                    utext.c_str());
+            return yesNo ? Settings().msgboxAnswer : IDOK;
+        }
         SDL_Window* ownerWindow =
             owner && Native(owner) && owner->shown ? Native(owner)->window : nullptr;
-        if (desktop_) {
-            const int answer = GtkMessageBox(ownerWindow, utext, utitle, style);
-            if (answer > 0)
-                return answer;
-        }
-        const bool yesNo = (style & 0x0F) == MB_YESNO;
+        const int answer = GtkMessageBox(ownerWindow, utext, utitle, style);
+        if (answer > 0)
+            return answer;
         SDL_MessageBoxButtonData buttons[2];
         int count;
         if (yesNo) {

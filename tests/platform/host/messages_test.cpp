@@ -1,4 +1,4 @@
-// The window and its message queue, headless.
+// The window and its message queue, on each back end.
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/host/host.h"
+#include "tests/platform/host/backend_fixture.h"
 #include "tests/platform/host/host_test_util.h"
 
 using hosttest::ScopedEnv;
@@ -33,17 +34,25 @@ intptr_t RecordProc(HostWindow* w, uint32_t message, uintptr_t wParam, intptr_t)
     return message == WM_COMMAND ? 42 : 0;
 }
 
-class HostMessages : public ::testing::Test {
+// The window and its queue on each back end.
+class HostMessages : public hosttest::BackendTest {
 protected:
     void SetUp() override {
+        BackendTest::SetUp();
         g_calls.clear();
         g_destroyInsideDestroy = false;
-        HostOptions o;
-        o.headless = true;
-        ASSERT_EQ(Host_Init(o), 1);
-        ASSERT_TRUE(Host_IsHeadless());
+        ASSERT_EQ(StartHost(), 1);
+        ASSERT_EQ(Host_IsHeadless(), Headless());
     }
-    void TearDown() override { Host_Quit(); }
+    // A window, with what its creation brought from the window system taken
+    // from the queue.
+    HostWindow* MakeWindow() {
+        HostWindow* w = Host_CreateWindow("Tessaline ", "Tessaline", RecordProc);
+        if (w)
+            Host_PumpMessages();
+        g_calls.clear();
+        return w;
+    }
     std::vector<uint32_t> Messages() const {
         std::vector<uint32_t> m;
         for (const Call& c : g_calls)
@@ -51,10 +60,16 @@ protected:
         return m;
     }
 };
+HOST_TEST_ON_EVERY_BACKEND(HostMessages);
+
+// What only the headless back end does.
+class HostHeadlessMessages : public HostMessages {};
+INSTANTIATE_TEST_SUITE_P(Backends, HostHeadlessMessages,
+                         ::testing::Values(hosttest::Backend::Headless), hosttest::BackendName);
 
 }  // namespace
 
-TEST_F(HostMessages, CreateSendsCreate) {
+TEST_P(HostMessages, CreateSendsCreate) {
     HostWindow* w = Host_CreateWindow("Tessaline ", "Tessaline", RecordProc);
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(Host_IsWindow(w));
@@ -63,7 +78,7 @@ TEST_F(HostMessages, CreateSendsCreate) {
     EXPECT_FALSE(Host_PeekMessage(&m));
 }
 
-TEST_F(HostMessages, PostedQuitIsVisibleToPeek) {
+TEST_P(HostMessages, PostedQuitIsVisibleToPeek) {
     HostMsg m;
     EXPECT_FALSE(Host_PeekMessage(&m));
     Host_PostQuitMessage(3);
@@ -78,7 +93,7 @@ TEST_F(HostMessages, PostedQuitIsVisibleToPeek) {
     EXPECT_FALSE(Host_PeekMessage(&m));
 }
 
-TEST_F(HostMessages, GetMessageInOrderAndQuitLast) {
+TEST_P(HostMessages, GetMessageInOrderAndQuitLast) {
     HostWindow* w = Host_CreateWindow("Tessaline ", "Tessaline", RecordProc);
     ASSERT_NE(w, nullptr);
     Host_PostMessage(w, WM_KEYDOWN, VK_F4, 0);
@@ -96,7 +111,7 @@ TEST_F(HostMessages, GetMessageInOrderAndQuitLast) {
     EXPECT_EQ(Host_GetMessage(&m), 0);
 }
 
-TEST_F(HostMessages, HeadlessGetMessageDoesNotBlock) {
+TEST_P(HostHeadlessMessages, HeadlessGetMessageDoesNotBlock) {
     HostMsg m;
     m.message = 77;
     EXPECT_EQ(Host_GetMessage(&m), 1);
@@ -104,7 +119,7 @@ TEST_F(HostMessages, HeadlessGetMessageDoesNotBlock) {
     EXPECT_EQ(Host_DispatchMessage(m), 0);
 }
 
-TEST_F(HostMessages, PumpLeavesQuitQueued) {
+TEST_P(HostMessages, PumpLeavesQuitQueued) {
     HostWindow* w = Host_CreateWindow("Tessaline ", "Tessaline", RecordProc);
     ASSERT_NE(w, nullptr);
     g_calls.clear();
@@ -122,7 +137,7 @@ TEST_F(HostMessages, PumpLeavesQuitQueued) {
     EXPECT_EQ(m.wParam, 5u);
 }
 
-TEST_F(HostMessages, SendCallsTheProcedureAtOnce) {
+TEST_P(HostMessages, SendCallsTheProcedureAtOnce) {
     HostWindow* w = Host_CreateWindow("Tessaline ", "Tessaline", RecordProc);
     ASSERT_NE(w, nullptr);
     g_calls.clear();
@@ -133,7 +148,7 @@ TEST_F(HostMessages, SendCallsTheProcedureAtOnce) {
     EXPECT_FALSE(Host_PeekMessage(&m));
 }
 
-TEST_F(HostMessages, DestroySendsDestroyThenDropsMessages) {
+TEST_P(HostMessages, DestroySendsDestroyThenDropsMessages) {
     HostWindow* w = Host_CreateWindow("Tessaline ", "Tessaline", RecordProc);
     ASSERT_NE(w, nullptr);
     Host_PostMessage(w, WM_PAINT, 0, 0);
@@ -160,7 +175,7 @@ TEST_F(HostMessages, DestroySendsDestroyThenDropsMessages) {
     EXPECT_FALSE(Host_IsFullScreen(w));
 }
 
-TEST_F(HostMessages, DestroyFromInsideDestroy) {
+TEST_P(HostMessages, DestroyFromInsideDestroy) {
     HostWindow* w = Host_CreateWindow("Tessaline ", "Tessaline", RecordProc);
     ASSERT_NE(w, nullptr);
     g_calls.clear();
@@ -170,7 +185,7 @@ TEST_F(HostMessages, DestroyFromInsideDestroy) {
     EXPECT_FALSE(Host_IsWindow(w));
 }
 
-TEST_F(HostMessages, SigtermBecomesClose) {
+TEST_P(HostMessages, SigtermBecomesClose) {
     HostWindow* w = Host_CreateWindow("Tessaline ", "Tessaline", RecordProc);
     ASSERT_NE(w, nullptr);
     raise(SIGTERM);
@@ -183,7 +198,7 @@ TEST_F(HostMessages, SigtermBecomesClose) {
     EXPECT_FALSE(Host_PeekMessage(&m));
 }
 
-TEST_F(HostMessages, WindowGeometryHeadless) {
+TEST_P(HostHeadlessMessages, WindowGeometryHeadless) {
     HostWindow* w = Host_CreateWindow("Tessaline ", "Tessaline", RecordProc);
     ASSERT_NE(w, nullptr);
     Host_ShowWindow(w);
@@ -214,7 +229,7 @@ TEST_F(HostMessages, WindowGeometryHeadless) {
     Host_Present(w, pixels.data(), 640, 480, 1280, false);
 }
 
-TEST_F(HostMessages, KeysAndTheInputMethod) {
+TEST_P(HostMessages, KeysAndTheInputMethod) {
     EXPECT_FALSE(Host_IsKeyHeld(VK_NONCONVERT));
     Host_SetKeyHeld(VK_NONCONVERT, true);
     EXPECT_TRUE(Host_IsKeyHeld(VK_NONCONVERT));

@@ -1,4 +1,4 @@
-// Headless message boxes, developer output and the trace.
+// Message boxes answered from the options, developer output and the trace.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/host/host.h"
+#include "tests/platform/host/backend_fixture.h"
 #include "tests/platform/host/host_test_util.h"
 
 using hosttest::ReadLines;
@@ -17,23 +18,32 @@ using hosttest::TempDir;
 using hosttest::U8;
 
 namespace {
-class HostTrace : public ::testing::Test {
+// Developer output and the trace, on each back end.
+class HostTrace : public hosttest::BackendTest {
 protected:
     TempDir tmp;
     std::string trace() const { return tmp.path() + "/trace.txt"; }
     void Start(int answer) {
         HostOptions o;
-        o.headless = true;
         o.msgboxAnswer = answer;
         o.tracePath = trace();
-        ASSERT_EQ(Host_Init(o), 1);
+        ASSERT_EQ(StartHost(o), 1);
         Host_SetTraceFrame(0);
     }
-    void TearDown() override { Host_Quit(); }
 };
+HOST_TEST_ON_EVERY_BACKEND(HostTrace);
+
+// Boxes answered from the options: headless, and by the window back end
+// where no box can be shown (SDL's dummy driver). (On a display a person
+// answers: see tests/integration/x11_window.sh.)
+class HostBoxes : public HostTrace {};
+INSTANTIATE_TEST_SUITE_P(Backends, HostBoxes,
+                         ::testing::Values(hosttest::Backend::Headless,
+                                           hosttest::Backend::SdlDummy),
+                         hosttest::BackendName);
 }  // namespace
 
-TEST_F(HostTrace, BoxesAnswerFromTheOptions) {
+TEST_P(HostBoxes, BoxesAnswerFromTheOptions) {
     Start(IDNO);
     Host_SetTraceFrame(12);
     EXPECT_EQ(Host_GetTraceFrame(), 12u);
@@ -50,7 +60,7 @@ TEST_F(HostTrace, BoxesAnswerFromTheOptions) {
     EXPECT_EQ(lines[1], "13 box " + U8(u8"エラー|DirectDrawの初期化に失敗しました。|ok"));
 }
 
-TEST_F(HostTrace, YesAnswer) {
+TEST_P(HostBoxes, YesAnswer) {
     Start(IDYES);
     EXPECT_EQ(Host_MessageBox(nullptr, "q", "t", MB_YESNO), IDYES);
     std::vector<std::string> lines = ReadLines(trace());
@@ -58,7 +68,7 @@ TEST_F(HostTrace, YesAnswer) {
     EXPECT_EQ(lines[0], "0 box t|q|yes");
 }
 
-TEST_F(HostTrace, LinesAreWrittenAtOnceAndStayOneLine) {
+TEST_P(HostBoxes, LinesAreWrittenAtOnceAndStayOneLine) {
     Start(IDYES);
     Host_Trace("mode", "0 1");
     // Flushed: readable before the host ends.
@@ -72,7 +82,7 @@ TEST_F(HostTrace, LinesAreWrittenAtOnceAndStayOneLine) {
     EXPECT_EQ(lines[1], "4000000000 box t|a\\nb|ok");
 }
 
-TEST_F(HostTrace, DebugOutput) {
+TEST_P(HostTrace, DebugOutput) {
     Start(IDYES);
     Host_SetTraceFrame(7);
     testing::internal::CaptureStderr();
@@ -108,7 +118,7 @@ private:
 
 // Each message is a line of its own, on standard error and in the trace,
 // also when they are one file and when threads write at once.
-TEST_F(HostTrace, DebugMessagesAreOneLineEach) {
+TEST_P(HostTrace, DebugMessagesAreOneLineEach) {
     Start(IDYES);
     {
         StderrToFile both(trace());
