@@ -4,7 +4,8 @@
 // desktops have no Japanese glyphs, so the program's Japanese questions came
 // out as rows of codes. GTK draws with the desktop's fonts through Pango.
 // GTK is started on the first box only (a run that shows none never opens
-// it) and never touches the process's locale.
+// it), never touches the process's locale, and is used from the thread that
+// started it only (a box from another thread is SDL's).
 #include "platform/host/host.h"
 #include "platform/host/host_internal.h"
 
@@ -16,14 +17,19 @@
 #endif
 
 #include <cstring>
+#include <thread>
 
 namespace {
 
 enum class GtkState { Untried, Ready, Unavailable };
 GtkState g_gtk = GtkState::Untried;
+std::thread::id g_gtkThread;  // GTK is used from the thread that started it only
 
 bool EnsureGtk() {
+    if (g_gtk == GtkState::Ready)
+        return std::this_thread::get_id() == g_gtkThread;
     if (g_gtk == GtkState::Untried) {
+        g_gtkThread = std::this_thread::get_id();
         gtk_disable_setlocale();
         // On the X server the game's window is on, so that the box can stay
         // above it.
