@@ -11,7 +11,9 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/host/host_files.h"  // files, paths and atomic writes
 
@@ -66,10 +68,33 @@ using HostWndProc = intptr_t (*)(HostWindow*, uint32_t, uintptr_t, intptr_t);
 // ---------------------------------------------------------------------------
 // Start and end of the host. Headless runs have no window system, no sound
 // device and the virtual clock.
+//
+// The test switches are read once, at Host_Init: each one left unset here is
+// taken from its environment variable (named beside it), and without that
+// it has its default. A value given here wins over the environment.
 struct HostOptions {
     bool headless = false;
     int msgboxAnswer = IDYES;  // headless answer to a Yes/No box
     std::string tracePath;     // empty: no trace
+
+    // The display's 16-bit layout, 565 or 555 (TESSALINE_PIXEL_FORMAT;
+    // default 565).
+    std::optional<int> pixelFormat;
+    // The desktop's colour depth in bits (TESSALINE_DESKTOP_DEPTH; default
+    // 16).
+    std::optional<int> desktopDepth;
+    // The headless desktop's size (TESSALINE_SCREEN_SIZE, "WxH"; default
+    // 1920 x 1080).
+    std::optional<int32_t> screenWidth, screenHeight;
+    // The folder of the instance lock (TESSALINE_LOCK_DIR; default: see
+    // Host_AcquireInstanceLock).
+    std::optional<std::string> lockDir;
+    // The clock's value at Host_Init (TESSALINE_CLOCK_START, decimal or 0x
+    // hex; default 0 headless, else the time since the process started).
+    std::optional<uint32_t> clockStart;
+    // Output rates the sound device refuses, to test its fallback
+    // (TESSALINE_AUDIO_REFUSE, rates separated by commas; default none).
+    std::optional<std::vector<uint32_t>> audioRefuse;
 };
 int Host_Init(const HostOptions& options);  // 1 ok, 0 failed
 void Host_Quit();
@@ -84,8 +109,8 @@ std::string Host_Utf8ToSjis(const std::string& utf8);
 // Clock: milliseconds, wrapping modulo 2^32, like the original timer.
 // In headless mode the clock is virtual and moves only through
 // Host_WaitUntil / Host_AdvanceClock, so every run is the same; it starts at
-// 0 at Host_Init. TESSALINE_CLOCK_START (decimal or 0x hex) gives the value
-// of either clock at Host_Init instead, so that the wrap can be tested.
+// 0 at Host_Init. HostOptions::clockStart gives the value of either clock at
+// Host_Init instead, so that the wrap can be tested.
 uint32_t Host_TimeMs();
 // Wait until Host_TimeMs() - due, as signed, is >= 0. Sleeps until about a
 // millisecond before and then spins; the virtual clock jumps to due.
@@ -109,14 +134,19 @@ bool Host_IsMinimized(HostWindow* window);
 // Full screen is desktop full screen with the picture scaled to fit.
 void Host_SetFullScreen(HostWindow* window, bool fullScreen);
 bool Host_IsFullScreen(HostWindow* window);
-// Client-area rectangle in screen pixels (left, top, right, bottom). The
-// window system draws the frame outside it; the program treats the client
-// rectangle as the window rectangle (frame and caption sizes are 0).
+// The window's outer rectangle in screen pixels (left, top, right, bottom):
+// the client area with the frame and caption the window system draws
+// around it (none headless, where it is the client area).
 void Host_GetWindowRect(HostWindow* window, int32_t rect[4]);
+// Places the window in window mode: the outer top left (the frame's) at x, y
+// and a client area of width x height (640 x 480 when not above 0).
 void Host_SetWindowPos(HostWindow* window, int32_t x, int32_t y, int32_t width, int32_t height);
-// The desktop's size. Headless: 1920 x 1080, or TESSALINE_SCREEN_SIZE ("WxH").
+// The desktop's size. Headless: HostOptions::screenWidth x screenHeight.
 void Host_GetScreenSize(int32_t* width, int32_t* height);
-int Host_GetDesktopDepth();  // 16; TESSALINE_DESKTOP_DEPTH overrides for tests
+// The desktop's depth: HostOptions::desktopDepth (16 unless a test says
+// otherwise); the setter changes it for the running host (tests).
+int Host_GetDesktopDepth();
+void Host_SetDesktopDepth(int bits);
 
 // Message queue. A posted quit counts as a waiting message.
 bool Host_PeekMessage(HostMsg* msg);  // does not remove
@@ -140,8 +170,10 @@ void Host_EnableIme(bool on);
 // with its aspect kept. is555 selects the 5-5-5 layout, else 5-6-5.
 void Host_Present(HostWindow* window, const uint16_t* pixels, int width, int height, int pitch,
                   bool is555);
-// The display's 16-bit layout: 555 when TESSALINE_PIXEL_FORMAT=555, else 565.
+// The display's 16-bit layout: HostOptions::pixelFormat (565 unless a test
+// says otherwise); the setter changes it for the running host (tests).
 bool Host_PixelFormatIs555();
+void Host_SetPixelFormat555(bool is555);
 
 // ---------------------------------------------------------------------------
 // Message boxes. Text and title are Shift-JIS. Returns IDOK, IDYES or IDNO.
@@ -149,10 +181,14 @@ int Host_MessageBox(HostWindow* owner, const char* text, const char* title, uint
 
 // ---------------------------------------------------------------------------
 // Developer output and the trace.
-void Host_DebugOutput(const char* sjisLine);  // one line, no line end
+// One message, one line: on standard error (the line end added) and in the
+// trace as "FRAME debug TEXT". The text has no line end of its own.
+void Host_DebugOutput(const char* sjisLine);
 // One trace line "FRAME KIND TEXT" (text UTF-8). No-op without a trace file.
-// Each line is flushed at once. Line ends inside the text are written as the
-// two characters \n (and \r), so that every call stays one line.
+// Each line is written whole at the file's end and flushed at once, so that
+// lines of several threads, or of standard error sent to the same file, stay
+// apart. Line ends inside the text are written as the two characters \n (and
+// \r), so that every call stays one line.
 void Host_Trace(const char* kind, const std::string& utf8Text);
 void Host_SetTraceFrame(uint32_t frame);
 uint32_t Host_GetTraceFrame();
@@ -183,5 +219,6 @@ std::string Host_RegKeyFile(const char* key);  // the file that holds a key (UTF
 
 // ---------------------------------------------------------------------------
 // Single instance: an advisory lock on a per-user file with this name in
-// $XDG_RUNTIME_DIR (or the temporary folder). 1 when this process holds it.
+// HostOptions::lockDir when given, else $XDG_RUNTIME_DIR (or the temporary
+// folder). 1 when this process holds it.
 int Host_AcquireInstanceLock(const char* name);

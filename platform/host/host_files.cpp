@@ -543,7 +543,7 @@ int Host_RemoveStaleTemps(const char* sjisPath) {
 // Single instance. The lock is flock(LOCK_EX | LOCK_NB) on a per-user file;
 // the descriptor stays open for the life of the process (the kernel drops
 // the lock when the process ends, however it ends). The folder is
-// $TESSALINE_LOCK_DIR (tests), else $XDG_RUNTIME_DIR (per-user already),
+// HostOptions::lockDir (tests), else $XDG_RUNTIME_DIR (per-user already),
 // else $TMPDIR or /tmp with "-<uid>" added to the name.
 
 namespace {
@@ -571,7 +571,7 @@ int Host_AcquireInstanceLock(const char* name) {
     if (base.empty())
         base = "Tessaline";
     std::string path;
-    std::string dir = Env("TESSALINE_LOCK_DIR");
+    std::string dir = Settings().lockDir;
     if (IsDir(dir)) {
         path = dir + "/" + base;
     } else if (dir = Env("XDG_RUNTIME_DIR"); IsDir(dir)) {

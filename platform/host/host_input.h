@@ -97,20 +97,3 @@ void Host_InputRunScript(uint32_t frame);
 // Applies one event now, written as in a script without the frame (tests).
 // 1 ok; 0 with *error when the event is refused.
 int Host_InputApply(const std::string& event, std::string* error);
-
-// ---------------------------------------------------------------------------
-// Between the host's own source files only.
-union SDL_Event;
-namespace host_detail {
-// host_input.cpp: every event of the window system passes here first.
-void InputOnEvent(const SDL_Event& e);
-// host_input.cpp: applies the next scripted frame's events; false when the
-// script has none left.
-bool InputScriptTakeNext();
-// host_input.cpp: forgets every device, state and script (Host_Quit).
-void InputQuit();
-// host_core.cpp: the event handling of the window system, for an event the
-// script made; and a message to the main window.
-void TranslateEvent(const SDL_Event& e);
-void PostToMainWindow(uint32_t message, uintptr_t wParam, intptr_t lParam);
-}  // namespace host_detail

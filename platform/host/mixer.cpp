@@ -4,6 +4,7 @@
 #include "platform/host/mixer.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <atomic>
@@ -98,20 +99,33 @@ void WaveHead(uint8_t* h, uint32_t rate, uint64_t frames) {
 }
 
 bool RateRefused(uint32_t rate) {
-    const std::string list = host_detail::Env("TESSALINE_AUDIO_REFUSE");
-    const char* p = list.c_str();
-    while (*p) {
-        char* end = nullptr;
-        const unsigned long v = std::strtoul(p, &end, 10);
-        if (end == p) {
-            ++p;
-            continue;
-        }
-        if (v == rate)
+    for (uint32_t r : host_detail::Settings().audioRefuse)
+        if (r == rate)
             return true;
-        p = end;
-    }
     return false;
+}
+
+// ALSA prints its own errors on stderr: on a machine without a sound card a
+// dozen lines at every attempt to open a device, before SDL gives up. The
+// program says in one line of its own that there is no sound device, so
+// ALSA's printing is turned off, once, before SDL's audio starts. libasound
+// is opened here the way SDL opens it (at run time, by the same name), so
+// that both use the one library and its one error handler; it stays loaded.
+void NoAlsaErrorText(const char*, int, const char*, int, const char*, ...) {}
+
+void SilenceAlsa() {
+    static const bool done = [] {
+        using SetHandlerFn =
+            int (*)(void (*)(const char*, int, const char*, int, const char*, ...));
+        void* lib = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+        if (!lib)
+            return false;  // no ALSA: nothing to silence
+        auto set = reinterpret_cast<SetHandlerFn>(dlsym(lib, "snd_lib_error_set_handler"));
+        if (set)
+            set(NoAlsaErrorText);
+        return set != nullptr;
+    }();
+    (void)done;
 }
 
 void Callback(void* user, Uint8* stream, int len) {
@@ -302,6 +316,7 @@ HostMixer* HostMixer::Open(const HostMixerOptions& options) {
         std::fwrite(head, 1, sizeof head, core->capture);
     }
     if (options.device) {
+        SilenceAlsa();
         bool ok = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
         if (ok) {
             SDL_AudioSpec want{}, have{};

@@ -125,10 +125,9 @@ struct HostMixerOptions {
 // The device. Buffers made by it may outlive it: they then play nothing.
 class HostMixer {
 public:
-    // Null when the device cannot be opened at that rate, when the
-    // environment variable TESSALINE_AUDIO_REFUSE (a list of rates, for
-    // tests of the fallback) names the rate, or when the capture file cannot
-    // be created.
+    // Null when the device cannot be opened at that rate, when the host's
+    // HostOptions::audioRefuse (a list of rates, for tests of the fallback)
+    // names the rate, or when the capture file cannot be created.
     static HostMixer* Open(const HostMixerOptions& options);
     ~HostMixer();
 

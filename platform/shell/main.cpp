@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/gfx/bmpwrite.h"
 #include "platform/gfx/ddraw.h"
 #include "platform/host/host.h"
 #include "platform/host/host_input.h"
 #include "platform/shell/app.h"
-#include "platform/gfx/bmpwrite.h"
 #include "platform/sound/sound.h"
 
 namespace {
@@ -24,15 +24,22 @@ std::vector<FrameDump> Dumps;
 
 const char kUsage[] =
     "usage: tessaline [options]\n"
-    "  --headless          no window and no sound device; a virtual clock\n"
-    "  --frames N          after N frames close the window as a person would\n"
-    "  --msgbox yes|no     how message boxes are answered when headless (yes)\n"
-    "  --seed N            seed the random generator with N\n"
-    "  --dump-frame N:FILE write the picture presented at frame N as a BMP\n"
-    "  --trace FILE        write a trace of events, one line each\n"
-    "  --input FILE        play the input script FILE (lines FRAME EVENT ARGS)\n"
-    "  --audio-out FILE    write the mixed sound of the run to FILE as WAVE\n"
-    "  --debug             debug mode on\n";
+    "  --headless               no window and no sound device; a virtual clock\n"
+    "  --frames N               after N frames close the window as a person would\n"
+    "  --msgbox yes|no          how message boxes are answered when headless (yes)\n"
+    "  --seed N                 seed the random generator with N\n"
+    "  --dump-frame N:FILE      write the picture presented at frame N as a BMP\n"
+    "  --trace FILE             write a trace of events, one line each\n"
+    "  --input FILE             play the input script FILE (lines FRAME EVENT ARGS)\n"
+    "  --audio-out FILE         write the mixed sound of the run to FILE as WAVE\n"
+    "  --debug                  debug mode on\n"
+    "test switches (each also read from its TESSALINE_ variable; the flag wins):\n"
+    "  --pixel-format 565|555   the display's 16-bit layout (565)\n"
+    "  --desktop-depth N        report a desktop of N bits (16)\n"
+    "  --screen-size WxH        the headless screen's size (1920x1080)\n"
+    "  --clock-start N          the clock's value at start (decimal or 0x hex)\n"
+    "  --audio-refuse RATE,...  the sound device refuses these output rates\n"
+    "  --lock-dir DIR           keep the single-instance lock in DIR\n";
 
 bool ParseUint(const char* s, uint32_t* out) {
     if (!s || !*s)
@@ -45,6 +52,45 @@ bool ParseUint(const char* s, uint32_t* out) {
     return true;
 }
 
+// A number in decimal, or in hex with 0x.
+bool ParseNumber(const char* s, uint32_t* out) {
+    if (!s || !*s || s[0] == '-' || s[0] == '+')
+        return false;
+    char* end = nullptr;
+    const unsigned long long v = std::strtoull(s, &end, 0);
+    if (*end != '\0' || v > 0xFFFFFFFFull)
+        return false;
+    *out = uint32_t(v);
+    return true;
+}
+
+bool ParseScreenSize(const std::string& s, int32_t* width, int32_t* height) {
+    const size_t x = s.find('x');
+    uint32_t w = 0, h = 0;
+    if (x == std::string::npos || !ParseUint(s.substr(0, x).c_str(), &w) ||
+        !ParseUint(s.substr(x + 1).c_str(), &h) || w == 0 || h == 0 || w > 65535 || h > 65535)
+        return false;
+    *width = int32_t(w);
+    *height = int32_t(h);
+    return true;
+}
+
+bool ParseRates(const std::string& s, std::vector<uint32_t>* rates) {
+    rates->clear();
+    size_t at = 0;
+    while (at <= s.size()) {
+        size_t comma = s.find(',', at);
+        if (comma == std::string::npos)
+            comma = s.size();
+        uint32_t rate = 0;
+        if (!ParseUint(s.substr(at, comma - at).c_str(), &rate))
+            return false;
+        rates->push_back(rate);
+        at = comma + 1;
+    }
+    return !rates->empty();
+}
+
 void DumpFrames() {
     for (const FrameDump& d : Dumps) {
         if (d.frame != AppFrameCount)
@@ -53,9 +99,9 @@ void DumpFrames() {
         Surface* s = PrimarySurface ? PrimarySurface : BackBuffer;
         if (!s || !Surf_Lock(s, &desc))
             continue;
-        const int ok = Bmp_Write24(d.path.c_str(), static_cast<const uint16_t*>(desc.pixels),
-                                      int(desc.width), int(desc.height), int(desc.pitch),
-                                      Host_PixelFormatIs555());
+        const int ok =
+            Bmp_Write24(d.path.c_str(), static_cast<const uint16_t*>(desc.pixels), int(desc.width),
+                        int(desc.height), int(desc.pitch), Host_PixelFormatIs555());
         Surf_Unlock(s);
         if (!ok)
             std::fprintf(stderr, "tessaline: cannot write %s\n", d.path.c_str());
@@ -118,6 +164,44 @@ int main(int argc, char** argv) {
             inputScript = need();
         } else if (a == "--audio-out") {
             Snd_SetAudioOut(need());
+        } else if (a == "--pixel-format") {
+            const std::string v = need();
+            if (v != "565" && v != "555") {
+                std::fprintf(stderr, "tessaline: --pixel-format takes 565 or 555\n");
+                return 2;
+            }
+            host.pixelFormat = v == "555" ? 555 : 565;
+        } else if (a == "--desktop-depth") {
+            uint32_t bits = 0;
+            if (!ParseUint(need(), &bits) || bits == 0 || bits > 64) {
+                std::fprintf(stderr, "tessaline: --desktop-depth takes a number of bits\n");
+                return 2;
+            }
+            host.desktopDepth = int(bits);
+        } else if (a == "--screen-size") {
+            int32_t w = 0, h = 0;
+            if (!ParseScreenSize(need(), &w, &h)) {
+                std::fprintf(stderr, "tessaline: --screen-size takes WxH\n");
+                return 2;
+            }
+            host.screenWidth = w;
+            host.screenHeight = h;
+        } else if (a == "--clock-start") {
+            uint32_t start = 0;
+            if (!ParseNumber(need(), &start)) {
+                std::fprintf(stderr, "tessaline: --clock-start takes a number\n");
+                return 2;
+            }
+            host.clockStart = start;
+        } else if (a == "--audio-refuse") {
+            std::vector<uint32_t> rates;
+            if (!ParseRates(need(), &rates)) {
+                std::fprintf(stderr, "tessaline: --audio-refuse takes RATE[,RATE...]\n");
+                return 2;
+            }
+            host.audioRefuse = rates;
+        } else if (a == "--lock-dir") {
+            host.lockDir = need();
         } else if (a == "--debug") {
             DebugMode = 1;
         } else if (a == "--help" || a == "-h") {

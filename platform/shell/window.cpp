@@ -8,9 +8,10 @@
 #include "platform/shell/app.h"
 #include "screens/screens.h"
 
-// The window system draws the frame and caption outside the client area, so
-// the program's frame and caption sizes are 0 and the window rectangle it
-// stores is the client rectangle.
+// The window rectangle stored as "WndRect" is the outer one, frame and
+// caption included, as the host reports it; placing the window puts the
+// frame's top left at the stored place, with a client area of the display's
+// size inside.
 
 static void StoreWindowRect(HostWindow* window) {
     int32_t r[4];

@@ -49,6 +49,19 @@ expect_no_match t4.txt " box "
 [ "$(reg_get WndMode)" = "dword 0" ] || fail "WndMode after forced full screen"
 pass "32-bit desktop"
 
+# The same switch as a flag; the flag wins over the environment.
+reg_set WndMode dword 1
+timeout 20 "$TESSALINE" --headless --frames 5 --desktop-depth 32 --trace t4b.txt \
+  2>/dev/null || fail "run 4b exited $?"
+expect_no_match t4b.txt " box "
+[ "$(reg_get WndMode)" = "dword 0" ] || fail "WndMode after --desktop-depth 32"
+reg_set WndMode dword 1
+TESSALINE_DESKTOP_DEPTH=32 timeout 20 "$TESSALINE" --headless --frames 5 --desktop-depth 16 \
+  --trace t4c.txt 2>/dev/null || fail "run 4c exited $?"
+expect_line t4c.txt "5 box 終了確認|ゲームを終了してもいいですか？|yes"
+[ "$(reg_get WndMode)" = "dword 1" ] || fail "WndMode after --desktop-depth 16"
+pass "test switches as flags"
+
 # The 5-5-5 layout runs too.
 reg_set WndMode dword 0
 TESSALINE_PIXEL_FORMAT=555 timeout 20 "$TESSALINE" --headless --frames 5 \
@@ -104,4 +117,10 @@ pass "archive mounting"
 "$TESSALINE" --frames x 2>/dev/null && fail "bad frame count accepted"
 "$TESSALINE" --bogus 2>/dev/null && fail "unknown option accepted"
 "$TESSALINE" --dump-frame 5 2>/dev/null && fail "bad dump accepted"
+for bad in "--pixel-format 556" "--desktop-depth 0" "--screen-size 800" "--screen-size 0x600" \
+    "--clock-start -1" "--audio-refuse 44100," "--audio-refuse x"; do
+  # shellcheck disable=SC2086
+  "$TESSALINE" --headless $bad 2>/dev/null && fail "bad switch accepted: $bad"
+done
+"$TESSALINE" --help | grep -qF -- "--pixel-format 565|555" || fail "--help does not list the switches"
 pass "command line"

@@ -15,6 +15,7 @@
 
 #include "platform/gfx/ddraw.h"
 #include "platform/host/host.h"
+#include "tests/support/scoped_env.h"
 
 class DisplayFixture : public ::testing::Test {
 protected:
@@ -22,6 +23,13 @@ protected:
         unsetenv("TESSALINE_DESKTOP_DEPTH");
         unsetenv("TESSALINE_PIXEL_FORMAT");
         tracePath_ = ::testing::TempDir() + "gfx_trace_" + std::to_string(getpid()) + ".txt";
+        RestartHost();
+    }
+
+    // Starts the host afresh (reading its test switches from the
+    // environment again) with one window.
+    void RestartHost() {
+        DD_Release();
         HostOptions options;
         options.headless = true;
         options.tracePath = tracePath_;
@@ -45,14 +53,9 @@ protected:
         ASSERT_EQ(DD_Init(window_, 640, 480, 16, &fullScreen), 1);
         ASSERT_EQ(fullScreen, 0u);
     }
-    // The same in the 5-5-5 layout when is555, else in 5-6-5
-    // (TESSALINE_PIXEL_FORMAT).
+    // The same in the 5-5-5 layout when is555, else in 5-6-5.
     void OpenWindowedIn(bool is555) {
-        if (is555) {
-            setenv("TESSALINE_PIXEL_FORMAT", "555", 1);
-        } else {
-            unsetenv("TESSALINE_PIXEL_FORMAT");
-        }
+        Host_SetPixelFormat555(is555);
         OpenWindowed();
     }
 

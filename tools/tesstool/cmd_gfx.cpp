@@ -52,7 +52,7 @@ bool OpenDevice(const std::string& layout) {
         std::fprintf(stderr, "tesstool: layout must be 565 or 555\n");
         return false;
     }
-    setenv("TESSALINE_PIXEL_FORMAT", layout.c_str(), 1);
+    Host_SetPixelFormat555(layout == "555");
     uint32_t fullScreen = 1;
     if (!DD_Init(nullptr, 640, 480, 16, &fullScreen)) {
         std::fprintf(stderr, "tesstool: cannot open the display device\n");

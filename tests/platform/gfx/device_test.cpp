@@ -43,7 +43,7 @@ TEST_F(DeviceTest, WindowModeOnA16BitDesktop) {
 }
 
 TEST_F(DeviceTest, WindowModeOnA32BitDesktopTurnsToFullScreenAndLaterSwitchIsRefused) {
-    setenv("TESSALINE_DESKTOP_DEPTH", "32", 1);
+    Host_SetDesktopDepth(32);
     uint32_t fullScreen = 0;
     ASSERT_EQ(DD_Init(window_, 640, 480, 16, &fullScreen), 1);
     EXPECT_EQ(fullScreen, 1u);
@@ -77,7 +77,7 @@ TEST_F(DeviceTest, ChangeModeKeepsCountAndClipAndRereadsTheFormat) {
     DD_SetClip(10, 20, 100, 50);
     EXPECT_EQ(PixelFormat.maskG, 0x07E0);
 
-    setenv("TESSALINE_PIXEL_FORMAT", "555", 1);
+    Host_SetPixelFormat555(true);
     ASSERT_EQ(DD_ChangeMode(640, 480, 16, 1), 1);
     EXPECT_EQ(DisplayFullScreen, 1u);
     EXPECT_TRUE(Host_IsFullScreen(window_));
@@ -131,11 +131,9 @@ TEST_F(DeviceTest, PixelFormatFollowsTheDisplayLayout) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.env ? c.env : "unset");
-        if (c.env) {
-            setenv("TESSALINE_PIXEL_FORMAT", c.env, 1);
-        } else {
-            unsetenv("TESSALINE_PIXEL_FORMAT");
-        }
+        // The host reads the layout from the environment when it starts.
+        ScopedEnv layout("TESSALINE_PIXEL_FORMAT", c.env);
+        RestartHost();
         std::memset(&PixelFormat, 0xAA, sizeof(PixelFormat));
         uint32_t fullScreen = 1;
         ASSERT_EQ(DD_Init(window_, 640, 480, 16, &fullScreen), 1);

@@ -4,6 +4,7 @@
 #include <ctime>
 
 #include "platform/host/host.h"
+#include "tests/platform/host/backend_fixture.h"
 #include "tests/platform/host/host_test_util.h"
 
 using hosttest::ScopedEnv;
@@ -15,33 +16,44 @@ uint64_t MonoMs() {
     return (uint64_t)ts.tv_sec * 1000 + (uint64_t)ts.tv_nsec / 1000000;
 }
 
-class HostClock : public ::testing::Test {
+// The clock on each back end: virtual headless, real with a window; either
+// may be switched to the other.
+class HostClock : public hosttest::BackendTest {
 protected:
     void SetUp() override {
-        HostOptions o;
-        o.headless = true;
-        ASSERT_EQ(Host_Init(o), 1);
+        BackendTest::SetUp();
+        ASSERT_EQ(StartHost(), 1);
     }
-    void TearDown() override { Host_Quit(); }
 };
+HOST_TEST_ON_EVERY_BACKEND(HostClock);
 }  // namespace
 
-TEST_F(HostClock, HeadlessIsVirtualAndStartsAtZero) {
+TEST_P(HostClock, HeadlessIsVirtualAndStartsAtZero) {
+    if (!Headless()) {
+        // With a window the clock is real and counts from the process start.
+        EXPECT_FALSE(Host_ClockIsVirtual());
+        return;
+    }
     EXPECT_TRUE(Host_ClockIsVirtual());
     EXPECT_EQ(Host_TimeMs(), 0u);
     EXPECT_EQ(Host_TimeMs(), 0u);  // it does not move by itself
 }
 
-TEST_F(HostClock, StartValueFromTheEnvironment) {
+TEST_P(HostClock, StartValueFromTheEnvironment) {
     Host_Quit();
     ScopedEnv start("TESSALINE_CLOCK_START", "0xFFFFFF00");
+    ASSERT_EQ(StartHost(), 1);
+    // The virtual clock stands there; the real one goes on from there.
+    EXPECT_LT(Host_TimeMs() - 0xFFFFFF00u, Headless() ? 1u : 1000u);
+    // The option wins over the environment.
     HostOptions o;
-    o.headless = true;
-    ASSERT_EQ(Host_Init(o), 1);
-    EXPECT_EQ(Host_TimeMs(), 0xFFFFFF00u);
+    o.clockStart = 12345;
+    ASSERT_EQ(StartHost(o), 1);
+    EXPECT_LT(Host_TimeMs() - 12345u, Headless() ? 1u : 1000u);
 }
 
-TEST_F(HostClock, VirtualWaitAndAdvance) {
+TEST_P(HostClock, VirtualWaitAndAdvance) {
+    Host_SetClockVirtual(true);
     Host_SetVirtualClock(100);
     EXPECT_EQ(Host_TimeMs(), 100u);
     Host_WaitUntil(150);
@@ -54,7 +66,8 @@ TEST_F(HostClock, VirtualWaitAndAdvance) {
     EXPECT_EQ(Host_TimeMs(), 166u);
 }
 
-TEST_F(HostClock, VirtualWrap) {
+TEST_P(HostClock, VirtualWrap) {
+    Host_SetClockVirtual(true);
     Host_SetVirtualClock(0xFFFFFFF0u);
     Host_WaitUntil(0x10);  // 32 ms later, across the wrap
     EXPECT_EQ(Host_TimeMs(), 0x10u);
@@ -67,7 +80,7 @@ TEST_F(HostClock, VirtualWrap) {
     EXPECT_EQ(Host_TimeMs() - groupStart, 9u);  // unsigned elapsed stays right
 }
 
-TEST_F(HostClock, RealWaitReachesTheDueTime) {
+TEST_P(HostClock, RealWaitReachesTheDueTime) {
     Host_SetClockVirtual(false);
     EXPECT_FALSE(Host_ClockIsVirtual());
     uint32_t t0 = Host_TimeMs();
@@ -89,7 +102,8 @@ TEST_F(HostClock, RealWaitReachesTheDueTime) {
     EXPECT_NE(Host_TimeMs(), a);
 }
 
-TEST_F(HostClock, RealClockWraps) {
+TEST_P(HostClock, RealClockWraps) {
+    Host_SetClockVirtual(true);
     Host_SetVirtualClock(0xFFFFFFE0u);
     Host_SetClockVirtual(false);  // the real clock goes on from here
     uint32_t t0 = Host_TimeMs();

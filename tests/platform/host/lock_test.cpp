@@ -36,9 +36,21 @@ bool HeldElsewhere(const std::string& path) {
 }
 }  // namespace
 
-TEST(HostLock, SecondHolderIsRefused) {
+// The lock's folder is read when the host starts.
+class HostLock : public ::testing::Test {
+protected:
+    void Start() {
+        HostOptions o;
+        o.headless = true;
+        ASSERT_EQ(Host_Init(o), 1);
+    }
+    void TearDown() override { Host_Quit(); }
+};
+
+TEST_F(HostLock, SecondHolderIsRefused) {
     TempDir tmp;
     ScopedEnv dir("TESSALINE_LOCK_DIR", tmp.path().c_str());
+    Start();
     // Free before: a child takes it and lets it go when it ends.
     EXPECT_EQ(AcquireInChild("MorvaneA"), 1);
     EXPECT_EQ(AcquireInChild("MorvaneA"), 1);
@@ -52,9 +64,22 @@ TEST(HostLock, SecondHolderIsRefused) {
     EXPECT_EQ(AcquireInChild("MorvaneB"), 1);
 }
 
-TEST(HostLock, RuntimeDirAndTemporaryFolder) {
+TEST_F(HostLock, TheOptionWinsOverTheEnvironment) {
+    TempDir fromEnv, fromOption;
+    ScopedEnv dir("TESSALINE_LOCK_DIR", fromEnv.path().c_str());
+    HostOptions o;
+    o.headless = true;
+    o.lockDir = fromOption.path();
+    ASSERT_EQ(Host_Init(o), 1);
+    ASSERT_EQ(Host_AcquireInstanceLock("MorvaneE"), 1);
+    EXPECT_TRUE(HeldElsewhere(fromOption.path() + "/MorvaneE"));
+    EXPECT_TRUE(hosttest::ListDir(fromEnv.path()).empty());
+}
+
+TEST_F(HostLock, RuntimeDirAndTemporaryFolder) {
     TempDir runtime, tmpdir;
     ScopedEnv noOverride("TESSALINE_LOCK_DIR", nullptr);
+    Start();
     {
         ScopedEnv xdg("XDG_RUNTIME_DIR", runtime.path().c_str());
         ASSERT_EQ(Host_AcquireInstanceLock("MorvaneC"), 1);

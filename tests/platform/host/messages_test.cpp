@@ -1,10 +1,16 @@
-// The window and its message queue, headless.
+// The window and its message queue, on each back end.
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/host/host.h"
+#include "tests/platform/host/backend_fixture.h"
+#include "tests/platform/host/host_test_util.h"
+
+using hosttest::ScopedEnv;
 
 namespace {
 
@@ -28,17 +34,25 @@ intptr_t RecordProc(HostWindow* w, uint32_t message, uintptr_t wParam, intptr_t)
     return message == WM_COMMAND ? 42 : 0;
 }
 
-class HostMessages : public ::testing::Test {
+// The window and its queue on each back end.
+class HostMessages : public hosttest::BackendTest {
 protected:
     void SetUp() override {
+        BackendTest::SetUp();
         g_calls.clear();
         g_destroyInsideDestroy = false;
-        HostOptions o;
-        o.headless = true;
-        ASSERT_EQ(Host_Init(o), 1);
-        ASSERT_TRUE(Host_IsHeadless());
+        ASSERT_EQ(StartHost(), 1);
+        ASSERT_EQ(Host_IsHeadless(), Headless());
     }
-    void TearDown() override { Host_Quit(); }
+    // A window, with what its creation brought from the window system taken
+    // from the queue.
+    HostWindow* MakeWindow() {
+        HostWindow* w = Host_CreateWindow("Tessaline ", "Tessaline", RecordProc);
+        if (w)
+            Host_PumpMessages();
+        g_calls.clear();
+        return w;
+    }
     std::vector<uint32_t> Messages() const {
         std::vector<uint32_t> m;
         for (const Call& c : g_calls)
@@ -46,10 +60,16 @@ protected:
         return m;
     }
 };
+HOST_TEST_ON_EVERY_BACKEND(HostMessages);
+
+// What only the headless back end does.
+class HostHeadlessMessages : public HostMessages {};
+INSTANTIATE_TEST_SUITE_P(Backends, HostHeadlessMessages,
+                         ::testing::Values(hosttest::Backend::Headless), hosttest::BackendName);
 
 }  // namespace
 
-TEST_F(HostMessages, CreateSendsCreate) {
+TEST_P(HostMessages, CreateSendsCreate) {
     HostWindow* w = Host_CreateWindow("Tessaline ", "Tessaline", RecordProc);
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(Host_IsWindow(w));
@@ -58,7 +78,7 @@ TEST_F(HostMessages, CreateSendsCreate) {
     EXPECT_FALSE(Host_PeekMessage(&m));
 }
 
-TEST_F(HostMessages, PostedQuitIsVisibleToPeek) {
+TEST_P(HostMessages, PostedQuitIsVisibleToPeek) {
     HostMsg m;
     EXPECT_FALSE(Host_PeekMessage(&m));
     Host_PostQuitMessage(3);
@@ -73,7 +93,7 @@ TEST_F(HostMessages, PostedQuitIsVisibleToPeek) {
     EXPECT_FALSE(Host_PeekMessage(&m));
 }
 
-TEST_F(HostMessages, GetMessageInOrderAndQuitLast) {
+TEST_P(HostMessages, GetMessageInOrderAndQuitLast) {
     HostWindow* w = Host_CreateWindow("Tessaline ", "Tessaline", RecordProc);
     ASSERT_NE(w, nullptr);
     Host_PostMessage(w, WM_KEYDOWN, VK_F4, 0);
@@ -91,7 +111,7 @@ TEST_F(HostMessages, GetMessageInOrderAndQuitLast) {
     EXPECT_EQ(Host_GetMessage(&m), 0);
 }
 
-TEST_F(HostMessages, HeadlessGetMessageDoesNotBlock) {
+TEST_P(HostHeadlessMessages, HeadlessGetMessageDoesNotBlock) {
     HostMsg m;
     m.message = 77;
     EXPECT_EQ(Host_GetMessage(&m), 1);
@@ -99,7 +119,7 @@ TEST_F(HostMessages, HeadlessGetMessageDoesNotBlock) {
     EXPECT_EQ(Host_DispatchMessage(m), 0);
 }
 
-TEST_F(HostMessages, PumpLeavesQuitQueued) {
+TEST_P(HostMessages, PumpLeavesQuitQueued) {
     HostWindow* w = Host_CreateWindow("Tessaline ", "Tessaline", RecordProc);
     ASSERT_NE(w, nullptr);
     g_calls.clear();
@@ -117,7 +137,7 @@ TEST_F(HostMessages, PumpLeavesQuitQueued) {
     EXPECT_EQ(m.wParam, 5u);
 }
 
-TEST_F(HostMessages, SendCallsTheProcedureAtOnce) {
+TEST_P(HostMessages, SendCallsTheProcedureAtOnce) {
     HostWindow* w = Host_CreateWindow("Tessaline ", "Tessaline", RecordProc);
     ASSERT_NE(w, nullptr);
     g_calls.clear();
@@ -128,7 +148,7 @@ TEST_F(HostMessages, SendCallsTheProcedureAtOnce) {
     EXPECT_FALSE(Host_PeekMessage(&m));
 }
 
-TEST_F(HostMessages, DestroySendsDestroyThenDropsMessages) {
+TEST_P(HostMessages, DestroySendsDestroyThenDropsMessages) {
     HostWindow* w = Host_CreateWindow("Tessaline ", "Tessaline", RecordProc);
     ASSERT_NE(w, nullptr);
     Host_PostMessage(w, WM_PAINT, 0, 0);
@@ -155,7 +175,7 @@ TEST_F(HostMessages, DestroySendsDestroyThenDropsMessages) {
     EXPECT_FALSE(Host_IsFullScreen(w));
 }
 
-TEST_F(HostMessages, DestroyFromInsideDestroy) {
+TEST_P(HostMessages, DestroyFromInsideDestroy) {
     HostWindow* w = Host_CreateWindow("Tessaline ", "Tessaline", RecordProc);
     ASSERT_NE(w, nullptr);
     g_calls.clear();
@@ -165,7 +185,7 @@ TEST_F(HostMessages, DestroyFromInsideDestroy) {
     EXPECT_FALSE(Host_IsWindow(w));
 }
 
-TEST_F(HostMessages, SigtermBecomesClose) {
+TEST_P(HostMessages, SigtermBecomesClose) {
     HostWindow* w = Host_CreateWindow("Tessaline ", "Tessaline", RecordProc);
     ASSERT_NE(w, nullptr);
     raise(SIGTERM);
@@ -178,7 +198,7 @@ TEST_F(HostMessages, SigtermBecomesClose) {
     EXPECT_FALSE(Host_PeekMessage(&m));
 }
 
-TEST_F(HostMessages, WindowGeometryHeadless) {
+TEST_P(HostHeadlessMessages, WindowGeometryHeadless) {
     HostWindow* w = Host_CreateWindow("Tessaline ", "Tessaline", RecordProc);
     ASSERT_NE(w, nullptr);
     Host_ShowWindow(w);
@@ -209,7 +229,7 @@ TEST_F(HostMessages, WindowGeometryHeadless) {
     Host_Present(w, pixels.data(), 640, 480, 1280, false);
 }
 
-TEST_F(HostMessages, KeysAndSettingsFromTheEnvironment) {
+TEST_P(HostMessages, KeysAndTheInputMethod) {
     EXPECT_FALSE(Host_IsKeyHeld(VK_NONCONVERT));
     Host_SetKeyHeld(VK_NONCONVERT, true);
     EXPECT_TRUE(Host_IsKeyHeld(VK_NONCONVERT));
@@ -217,25 +237,69 @@ TEST_F(HostMessages, KeysAndSettingsFromTheEnvironment) {
     EXPECT_FALSE(Host_IsKeyHeld(VK_NONCONVERT));
     Host_EnableIme(true);
     Host_EnableIme(false);
+}
 
-    unsetenv("TESSALINE_DESKTOP_DEPTH");
-    EXPECT_EQ(Host_GetDesktopDepth(), 16);
-    setenv("TESSALINE_DESKTOP_DEPTH", "32", 1);
+// The test switches: read from the environment once, when the host starts;
+// an option given to Host_Init wins; the setters change the running host.
+TEST(HostSettings, FromTheEnvironmentAtStartOrFromTheOptions) {
+    struct Case {
+        const char* depthEnv;
+        const char* formatEnv;
+        const char* sizeEnv;
+        std::optional<int> depth, format;
+        std::optional<int32_t> width, height;
+        int wantDepth;
+        bool want555;
+        int32_t wantWidth, wantHeight;
+    };
+    const Case cases[] = {
+        {nullptr, nullptr, nullptr, {}, {}, {}, {}, 16, false, 1920, 1080},
+        {"32", "555", "800x600", {}, {}, {}, {}, 32, true, 800, 600},
+        {"32", "565", "0x600", {}, {}, {}, {}, 32, false, 1920, 1080},
+        {"bad", "bad", "bad", {}, {}, {}, {}, 16, false, 1920, 1080},
+        {"32", "555", "800x600", 24, 565, 1024, 768, 24, false, 1024, 768},
+        {nullptr, nullptr, nullptr, 32, 555, 640, 480, 32, true, 640, 480},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.depthEnv ? c.depthEnv : "-") + " " +
+                     (c.formatEnv ? c.formatEnv : "-") + " " + (c.sizeEnv ? c.sizeEnv : "-"));
+        ScopedEnv depth("TESSALINE_DESKTOP_DEPTH", c.depthEnv);
+        ScopedEnv format("TESSALINE_PIXEL_FORMAT", c.formatEnv);
+        ScopedEnv size("TESSALINE_SCREEN_SIZE", c.sizeEnv);
+        HostOptions o;
+        o.headless = true;
+        o.desktopDepth = c.depth;
+        o.pixelFormat = c.format;
+        o.screenWidth = c.width;
+        o.screenHeight = c.height;
+        ASSERT_EQ(Host_Init(o), 1);
+        EXPECT_EQ(Host_GetDesktopDepth(), c.wantDepth);
+        EXPECT_EQ(Host_PixelFormatIs555(), c.want555);
+        int32_t sw = 0, sh = 0;
+        Host_GetScreenSize(&sw, &sh);
+        EXPECT_EQ(sw, c.wantWidth);
+        EXPECT_EQ(sh, c.wantHeight);
+        Host_Quit();
+    }
+
+    // Read once: a change of the environment after the start is not seen.
+    HostOptions o;
+    o.headless = true;
+    ASSERT_EQ(Host_Init(o), 1);
+    {
+        ScopedEnv depth("TESSALINE_DESKTOP_DEPTH", "32");
+        ScopedEnv format("TESSALINE_PIXEL_FORMAT", "555");
+        EXPECT_EQ(Host_GetDesktopDepth(), 16);
+        EXPECT_FALSE(Host_PixelFormatIs555());
+    }
+    Host_SetDesktopDepth(32);
+    Host_SetPixelFormat555(true);
     EXPECT_EQ(Host_GetDesktopDepth(), 32);
-    unsetenv("TESSALINE_DESKTOP_DEPTH");
-
-    unsetenv("TESSALINE_PIXEL_FORMAT");
-    EXPECT_FALSE(Host_PixelFormatIs555());
-    setenv("TESSALINE_PIXEL_FORMAT", "555", 1);
     EXPECT_TRUE(Host_PixelFormatIs555());
-    setenv("TESSALINE_PIXEL_FORMAT", "565", 1);
+    Host_SetPixelFormat555(false);
     EXPECT_FALSE(Host_PixelFormatIs555());
-    unsetenv("TESSALINE_PIXEL_FORMAT");
-
-    setenv("TESSALINE_SCREEN_SIZE", "800x600", 1);
-    int32_t sw = 0, sh = 0;
-    Host_GetScreenSize(&sw, &sh);
-    EXPECT_EQ(sw, 800);
-    EXPECT_EQ(sh, 600);
-    unsetenv("TESSALINE_SCREEN_SIZE");
+    // A new start forgets what the setters said.
+    ASSERT_EQ(Host_Init(o), 1);
+    EXPECT_EQ(Host_GetDesktopDepth(), 16);
+    Host_Quit();
 }

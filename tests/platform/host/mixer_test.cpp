@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -410,15 +411,36 @@ TEST_F(Mixer, PumpFollowsTheClock) {
 }
 
 TEST_F(Mixer, RefusedRatesAndBuffersThatOutliveTheDevice) {
-    {
-        ScopedEnv refuse("TESSALINE_AUDIO_REFUSE", "44100");
+    struct Case {
+        const char* env;                              // TESSALINE_AUDIO_REFUSE
+        std::optional<std::vector<uint32_t>> option;  // HostOptions::audioRefuse
+        bool refuses44100, refuses22050;
+    };
+    const Case cases[] = {
+        {"44100", std::nullopt, true, false},
+        {"22050,44100", std::nullopt, true, true},
+        {nullptr, std::vector<uint32_t>{44100}, true, false},
+        {"44100", std::vector<uint32_t>{22050}, false, true},  // the option wins
+        {"44100", std::vector<uint32_t>{}, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.env ? c.env : "unset");
+        // Read when the host starts.
+        ScopedEnv refuse("TESSALINE_AUDIO_REFUSE", c.env);
+        HostOptions ho;
+        ho.headless = true;
+        ho.audioRefuse = c.option;
+        ASSERT_EQ(Host_Init(ho), 1);
         HostMixerOptions o;
         o.device = false;
-        EXPECT_EQ(HostMixer::Open(o), nullptr);
+        std::unique_ptr<HostMixer> m44(HostMixer::Open(o));
+        EXPECT_EQ(m44 == nullptr, c.refuses44100);
         o.rate = 22050;
-        std::unique_ptr<HostMixer> m(HostMixer::Open(o));
-        ASSERT_TRUE(m);
-        EXPECT_EQ(m->Rate(), 22050u);
+        std::unique_ptr<HostMixer> m22(HostMixer::Open(o));
+        EXPECT_EQ(m22 == nullptr, c.refuses22050);
+        if (m22) {
+            EXPECT_EQ(m22->Rate(), 22050u);
+        }
     }
     HostSoundBuffer* b = mixer->CreateBuffer({44100, 2, 16}, 64, kAll);
     b->Play(DSBPLAY_LOOPING);

@@ -1,7 +1,16 @@
-// Headless message boxes, developer output and the trace.
+// Message boxes answered from the options, developer output and the trace.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <thread>
+#include <vector>
+
 #include "platform/host/host.h"
+#include "tests/platform/host/backend_fixture.h"
 #include "tests/platform/host/host_test_util.h"
 
 using hosttest::ReadLines;
@@ -9,23 +18,32 @@ using hosttest::TempDir;
 using hosttest::U8;
 
 namespace {
-class HostTrace : public ::testing::Test {
+// Developer output and the trace, on each back end.
+class HostTrace : public hosttest::BackendTest {
 protected:
     TempDir tmp;
     std::string trace() const { return tmp.path() + "/trace.txt"; }
     void Start(int answer) {
         HostOptions o;
-        o.headless = true;
         o.msgboxAnswer = answer;
         o.tracePath = trace();
-        ASSERT_EQ(Host_Init(o), 1);
+        ASSERT_EQ(StartHost(o), 1);
         Host_SetTraceFrame(0);
     }
-    void TearDown() override { Host_Quit(); }
 };
+HOST_TEST_ON_EVERY_BACKEND(HostTrace);
+
+// Boxes answered from the options: headless, and by the window back end
+// where no box can be shown (SDL's dummy driver). (On a display a person
+// answers: see tests/integration/x11_window.sh.)
+class HostBoxes : public HostTrace {};
+INSTANTIATE_TEST_SUITE_P(Backends, HostBoxes,
+                         ::testing::Values(hosttest::Backend::Headless,
+                                           hosttest::Backend::SdlDummy),
+                         hosttest::BackendName);
 }  // namespace
 
-TEST_F(HostTrace, BoxesAnswerFromTheOptions) {
+TEST_P(HostBoxes, BoxesAnswerFromTheOptions) {
     Start(IDNO);
     Host_SetTraceFrame(12);
     EXPECT_EQ(Host_GetTraceFrame(), 12u);
@@ -42,7 +60,7 @@ TEST_F(HostTrace, BoxesAnswerFromTheOptions) {
     EXPECT_EQ(lines[1], "13 box " + U8(u8"エラー|DirectDrawの初期化に失敗しました。|ok"));
 }
 
-TEST_F(HostTrace, YesAnswer) {
+TEST_P(HostBoxes, YesAnswer) {
     Start(IDYES);
     EXPECT_EQ(Host_MessageBox(nullptr, "q", "t", MB_YESNO), IDYES);
     std::vector<std::string> lines = ReadLines(trace());
@@ -50,7 +68,7 @@ TEST_F(HostTrace, YesAnswer) {
     EXPECT_EQ(lines[0], "0 box t|q|yes");
 }
 
-TEST_F(HostTrace, LinesAreWrittenAtOnceAndStayOneLine) {
+TEST_P(HostBoxes, LinesAreWrittenAtOnceAndStayOneLine) {
     Start(IDYES);
     Host_Trace("mode", "0 1");
     // Flushed: readable before the host ends.
@@ -64,7 +82,7 @@ TEST_F(HostTrace, LinesAreWrittenAtOnceAndStayOneLine) {
     EXPECT_EQ(lines[1], "4000000000 box t|a\\nb|ok");
 }
 
-TEST_F(HostTrace, DebugOutput) {
+TEST_P(HostTrace, DebugOutput) {
     Start(IDYES);
     Host_SetTraceFrame(7);
     testing::internal::CaptureStderr();
@@ -74,6 +92,79 @@ TEST_F(HostTrace, DebugOutput) {
     std::vector<std::string> lines = ReadLines(trace());
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0], "7 debug " + U8(u8" ( 終了 ) "));
+}
+
+namespace {
+// Sends standard error to the end of a file for one scope, as "2>>FILE" does.
+class StderrToFile {
+public:
+    explicit StderrToFile(const std::string& path) {
+        fflush(stderr);
+        saved_ = dup(2);
+        const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+        dup2(fd, 2);
+        close(fd);
+    }
+    ~StderrToFile() {
+        fflush(stderr);
+        dup2(saved_, 2);
+        close(saved_);
+    }
+
+private:
+    int saved_ = -1;
+};
+}  // namespace
+
+// Each message is a line of its own, on standard error and in the trace,
+// also when they are one file and when threads write at once.
+TEST_P(HostTrace, DebugMessagesAreOneLineEach) {
+    Start(IDYES);
+    {
+        StderrToFile both(trace());
+        Host_DebugOutput("first");
+        Host_DebugOutput("second");
+        Host_Trace("mode", "0 1");
+    }
+    EXPECT_EQ(ReadLines(trace()), (std::vector<std::string>{"first", "0 debug first", "second",
+                                                            "0 debug second", "0 mode 0 1"}));
+
+    Start(IDYES);
+    const std::string err = tmp.path() + "/stderr.txt";
+    constexpr int kThreads = 4, kEach = 200;
+    {
+        StderrToFile redirect(err);
+        std::vector<std::thread> threads;
+        for (int t = 0; t < kThreads; ++t) {
+            threads.emplace_back([t] {
+                for (int i = 0; i < kEach; ++i) {
+                    const std::string text = "thread " + std::to_string(t) + " message " +
+                                             std::to_string(i) + " " +
+                                             std::string(size_t(i * 7 % 900), 'x');
+                    Host_DebugOutput(text.c_str());
+                }
+            });
+        }
+        for (std::thread& th : threads)
+            th.join();
+    }
+    for (const std::string& path : {err, trace()}) {
+        SCOPED_TRACE(path);
+        const std::vector<std::string> lines = ReadLines(path);
+        ASSERT_EQ(lines.size(), size_t(kThreads * kEach));
+        std::vector<int> next(kThreads, 0);
+        for (const std::string& line : lines) {
+            const std::string text =
+                path == err ? line : line.substr(std::min<size_t>(8, line.size()));
+            int t = -1, i = -1;
+            ASSERT_EQ(sscanf(text.c_str(), "thread %d message %d", &t, &i), 2) << line;
+            ASSERT_TRUE(t >= 0 && t < kThreads) << line;
+            EXPECT_EQ(i, next[t]) << line;  // each thread's messages in order
+            next[t] = i + 1;
+            EXPECT_EQ(text, "thread " + std::to_string(t) + " message " + std::to_string(i) + " " +
+                                std::string(size_t(i * 7 % 900), 'x'));
+        }
+    }
 }
 
 TEST(HostTraceOff, NoFileNoTrace) {

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/host/host.h"
+#include "tests/platform/host/backend_fixture.h"
 #include "tests/platform/host/host_test_util.h"
 
 using hosttest::ListDir;
@@ -16,15 +17,21 @@ using hosttest::WriteFile;
 namespace {
 const char* kKey = "Software\\Zentrik\\Tessaline\\Data";
 
-class HostStore : public ::testing::Test {
+// The store is the same whichever back end runs.
+class HostStore : public hosttest::BackendTest {
 protected:
+    void SetUp() override {
+        BackendTest::SetUp();
+        ASSERT_EQ(StartHost(), 1);
+    }
     TempDir tmp;
     ScopedEnv xdg{"XDG_CONFIG_HOME", tmp.path().c_str()};
     std::string file() const { return tmp.path() + "/Zentrik/Tessaline/Data"; }
 };
+HOST_TEST_ON_EVERY_BACKEND(HostStore);
 }  // namespace
 
-TEST_F(HostStore, KeyFile) {
+TEST_P(HostStore, KeyFile) {
     EXPECT_EQ(Host_RegKeyFile(kKey), file());
     EXPECT_EQ(Host_RegKeyFile("Zentrik\\Tessaline\\Data"), file());
     EXPECT_EQ(Host_RegKeyFile("Software\\\x95\x5C\\Data"), tmp.path() + "/" + U8(u8"表") + "/Data");
@@ -37,7 +44,7 @@ TEST(HostStoreHome, DefaultsToDotConfig) {
     EXPECT_EQ(Host_RegKeyFile(kKey), tmp.path() + "/.config/Zentrik/Tessaline/Data");
 }
 
-TEST_F(HostStore, RoundTripOfEachType) {
+TEST_P(HostStore, RoundTripOfEachType) {
     uint32_t mode = 1;
     int32_t rect[4] = {10, -20, 650, 460};
     const char sz[] = "\x95\x5C\x8E\xA6";  // 表示, 5 bytes with the terminator
@@ -79,7 +86,7 @@ TEST_F(HostStore, RoundTripOfEachType) {
     EXPECT_NE(ReadFile(file()).find("\x44\x33\x22\x11"), std::string::npos);
 }
 
-TEST_F(HostStore, OverwriteAndCaseOfNames) {
+TEST_P(HostStore, OverwriteAndCaseOfNames) {
     uint32_t a = 1, b = 0;
     ASSERT_EQ(Host_RegWrite(kKey, "WndMode", REG_DWORD, &a, 4), 1);
     ASSERT_EQ(Host_RegWrite(kKey, "wndmode", REG_DWORD, &b, 4), 1);
@@ -100,7 +107,7 @@ TEST_F(HostStore, OverwriteAndCaseOfNames) {
     EXPECT_EQ(size, 0u);
 }
 
-TEST_F(HostStore, MissingKeyAndValue) {
+TEST_P(HostStore, MissingKeyAndValue) {
     uint32_t type = 99, size = 4, got = 5;
     EXPECT_EQ(Host_RegRead(kKey, "WndMode", &type, &got, &size), 0);
     EXPECT_EQ(got, 5u);
@@ -111,7 +118,7 @@ TEST_F(HostStore, MissingKeyAndValue) {
     EXPECT_EQ(Host_RegRead("Software\\Zentrik\\Other", "WndMode", &type, &got, &size), 0);
 }
 
-TEST_F(HostStore, TooSmallBuffer) {
+TEST_P(HostStore, TooSmallBuffer) {
     int32_t rect[4] = {1, 2, 3, 4};
     ASSERT_EQ(Host_RegWrite(kKey, "WndRect", REG_BINARY, rect, sizeof rect), 1);
     int32_t small[2] = {7, 7};
@@ -127,7 +134,7 @@ TEST_F(HostStore, TooSmallBuffer) {
     EXPECT_EQ(type, REG_BINARY);
 }
 
-TEST_F(HostStore, DamagedFileReadsAsMissing) {
+TEST_P(HostStore, DamagedFileReadsAsMissing) {
     uint32_t one = 1;
     ASSERT_EQ(Host_RegWrite(kKey, "WndMode", REG_DWORD, &one, 4), 1);
     int32_t rect[4] = {1, 2, 3, 4};
@@ -162,7 +169,7 @@ TEST_F(HostStore, DamagedFileReadsAsMissing) {
     EXPECT_EQ(got, 1u);
 }
 
-TEST_F(HostStore, StoreIsAFolderOrUnreadable) {
+TEST_P(HostStore, StoreIsAFolderOrUnreadable) {
     // A folder where the file should be: reads fail, writes fail, no crash.
     ASSERT_EQ(system(("mkdir -p '" + file() + "'").c_str()), 0);
     uint32_t one = 1, type = 0, size = 4;
@@ -170,7 +177,7 @@ TEST_F(HostStore, StoreIsAFolderOrUnreadable) {
     EXPECT_EQ(Host_RegWrite(kKey, "WndMode", REG_DWORD, &one, 4), 0);
 }
 
-TEST_F(HostStore, WritesAreAtomic) {
+TEST_P(HostStore, WritesAreAtomic) {
     for (uint32_t i = 0; i < 20; ++i)
         ASSERT_EQ(Host_RegWrite(kKey, "Count", REG_DWORD, &i, 4), 1);
     // Only the store file remains: no temporary file is left behind.

@@ -5,30 +5,44 @@
 #include <vector>
 
 #include "platform/host/host.h"
+#include "tests/platform/host/backend_fixture.h"
 #include "tests/platform/host/host_test_util.h"
 
 using hosttest::U8;
 
-TEST(HostText, SourceLiteralsAreShiftJis) {
+namespace {
+// The conversion is the same whichever back end runs (a window system must
+// not change it, through the locale for one).
+class HostText : public hosttest::BackendTest {
+protected:
+    void SetUp() override {
+        BackendTest::SetUp();
+        ASSERT_EQ(StartHost(), 1);
+    }
+};
+HOST_TEST_ON_EVERY_BACKEND(HostText);
+}  // namespace
+
+TEST_P(HostText, SourceLiteralsAreShiftJis) {
     // The project compiles narrow literals to CP932; the tests rely on it.
     EXPECT_EQ(std::string("表"), std::string("\x95\x5C"));
 }
 
-TEST(HostText, SecondByte5CIsNotABackslash) {
+TEST_P(HostText, SecondByte5CIsNotABackslash) {
     EXPECT_EQ(Host_SjisToUtf8("\x95\x5C"), U8(u8"表"));
     EXPECT_EQ(Host_Utf8ToSjis(U8(u8"表")), std::string("\x95\x5C"));
     EXPECT_EQ(Host_SjisToUtf8("\x83\x5C\x83\x74\x83\x67"), U8(u8"ソフト"));
     EXPECT_EQ(Host_SjisToUtf8("Save\\\x95\x5C.dat"), U8(u8"Save\\表.dat"));
 }
 
-TEST(HostText, BackslashAndTildeStayAscii) {
+TEST_P(HostText, BackslashAndTildeStayAscii) {
     // "SHIFT_JIS" would give U+00A5 and U+203E here.
     EXPECT_EQ(Host_SjisToUtf8("\\~"), "\\~");
     EXPECT_EQ(Host_Utf8ToSjis("\\~"), "\\~");
     EXPECT_EQ(Host_SjisToUtf8("C:\\Program Files\\a.txt"), "C:\\Program Files\\a.txt");
 }
 
-TEST(HostText, FaceStrings) {
+TEST_P(HostText, FaceStrings) {
     struct Face {
         std::string sjis;
         std::string utf8;
@@ -47,7 +61,7 @@ TEST(HostText, FaceStrings) {
     }
 }
 
-TEST(HostText, CodePage932Extensions) {
+TEST_P(HostText, CodePage932Extensions) {
     // NEC and IBM extensions that only code page 932 has.
     EXPECT_EQ(Host_SjisToUtf8("\x87\x40"), U8(u8"①"));
     EXPECT_EQ(Host_Utf8ToSjis(U8(u8"①")), "\x87\x40");
@@ -56,7 +70,7 @@ TEST(HostText, CodePage932Extensions) {
     EXPECT_EQ(Host_SjisToUtf8("\xB1\xB2\xB3"), U8(u8"ｱｲｳ"));
 }
 
-TEST(HostText, InvalidInputBecomesQuestionMarks) {
+TEST_P(HostText, InvalidInputBecomesQuestionMarks) {
     EXPECT_EQ(Host_SjisToUtf8(std::string("a\x80"
                                           "b")),
               "a?b");
@@ -85,7 +99,7 @@ TEST(HostText, InvalidInputBecomesQuestionMarks) {
     EXPECT_EQ(Host_Utf8ToSjis(std::string("\xFF") + U8(u8"表")), "?\x95\x5C");
 }
 
-TEST(HostText, EmptyAndLong) {
+TEST_P(HostText, EmptyAndLong) {
     EXPECT_EQ(Host_SjisToUtf8(""), "");
     EXPECT_EQ(Host_Utf8ToSjis(""), "");
     std::string sjis;
@@ -100,13 +114,13 @@ TEST(HostText, EmptyAndLong) {
     EXPECT_EQ(Host_Utf8ToSjis(utf8), sjis);
 }
 
-TEST(HostText, EmbeddedZeroIsKept) {
+TEST_P(HostText, EmbeddedZeroIsKept) {
     std::string s("a\0b", 3);
     EXPECT_EQ(Host_SjisToUtf8(s), s);
     EXPECT_EQ(Host_Utf8ToSjis(s), s);
 }
 
-TEST(HostText, SafeFromSeveralThreads) {
+TEST_P(HostText, SafeFromSeveralThreads) {
     std::vector<std::thread> threads;
     std::vector<int> bad(8, 0);
     for (int t = 0; t < 8; ++t) {

@@ -90,7 +90,12 @@ TEST_F(Device, OutputRateAndItsFallback) {
         uint32_t rate;
     } cases[] = {{nullptr, 44100}, {"44100", 22050}};
     for (const Case& c : cases) {
+        // The host reads the refused rates from the environment when it
+        // starts.
         ScopedEnv refuse("TESSALINE_AUDIO_REFUSE", c.refuse);
+        HostOptions o;
+        o.headless = true;
+        ASSERT_EQ(Host_Init(o), 1);
         StartDevice();
         ASSERT_NE(Snd_GetPrimary(), nullptr);
         EXPECT_EQ(Snd_GetPrimary()->rate, c.rate);

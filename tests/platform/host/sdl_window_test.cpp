@@ -1,5 +1,5 @@
-// The SDL back end over SDL's "dummy" video driver: no display is needed.
-// (The real window is tested by the lead under Xvfb.)
+// The SDL back end: over SDL's "dummy" video driver (no display needed), and
+// on a real X server where the tests have one (run_on_xvfb.sh).
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -7,10 +7,8 @@
 #include <vector>
 
 #include "platform/host/host.h"
-#include "tests/platform/host/host_test_util.h"
+#include "tests/platform/host/backend_fixture.h"
 #include "tests/support/host_messages.h"
-
-using hosttest::ScopedEnv;
 
 namespace {
 
@@ -26,22 +24,19 @@ intptr_t Proc(HostWindow* w, uint32_t message, uintptr_t wParam, intptr_t lParam
     return 0;
 }
 
-class HostSdlDummy : public ::testing::Test {
+class HostSdlWindow : public hosttest::BackendTest {
 protected:
-    ScopedEnv driver{"SDL_VIDEODRIVER", "dummy"};
     HostWindow* w = nullptr;
     void SetUp() override {
+        BackendTest::SetUp();
         g_seen.clear();
-        HostOptions o;
-        o.headless = false;
-        ASSERT_EQ(Host_Init(o), 1);
+        ASSERT_EQ(StartHost(), 1);
         EXPECT_FALSE(Host_IsHeadless());
         EXPECT_FALSE(Host_ClockIsVirtual());
         w = Host_CreateWindow("Tessaline ", "Tessaline", Proc);
         ASSERT_NE(w, nullptr);
         TakeMessages();
     }
-    void TearDown() override { Host_Quit(); }
     std::vector<HostMsg> Only(uint32_t message) {
         std::vector<HostMsg> out;
         for (const HostMsg& m : TakeMessages())
@@ -50,10 +45,11 @@ protected:
         return out;
     }
 };
+HOST_TEST_ON_THE_WINDOW_BACKEND(HostSdlWindow);
 
 }  // namespace
 
-TEST_F(HostSdlDummy, WindowGeometryAndPresent) {
+TEST_P(HostSdlWindow, WindowGeometryAndPresent) {
     Host_ShowWindow(w);
     Host_SetWindowPos(w, 100, 50, 640, 480);
     int32_t r[4];
@@ -87,7 +83,7 @@ TEST_F(HostSdlDummy, WindowGeometryAndPresent) {
     EXPECT_TRUE(Host_IsKeyHeld(VK_NONCONVERT));
 }
 
-TEST_F(HostSdlDummy, QuitEventBecomesClose) {
+TEST_P(HostSdlWindow, QuitEventBecomesClose) {
     SDL_Event e{};
     e.type = SDL_QUIT;
     SDL_PushEvent(&e);
@@ -96,7 +92,7 @@ TEST_F(HostSdlDummy, QuitEventBecomesClose) {
     EXPECT_EQ(m[0].window, w);
 }
 
-TEST_F(HostSdlDummy, WindowEvents) {
+TEST_P(HostSdlWindow, WindowEvents) {
     Uint32 id = 0;
     for (Uint32 i = 1; i < 16 && !id; ++i)
         if (SDL_GetWindowFromID(i))
@@ -132,7 +128,7 @@ TEST_F(HostSdlDummy, WindowEvents) {
     EXPECT_EQ(Only(WM_PAINT).size(), 1u);  // paints waiting together are one
 }
 
-TEST_F(HostSdlDummy, F4AndWheel) {
+TEST_P(HostSdlWindow, F4AndWheel) {
     SDL_Event k{};
     k.type = SDL_KEYDOWN;
     k.key.state = SDL_PRESSED;
@@ -160,7 +156,7 @@ TEST_F(HostSdlDummy, F4AndWheel) {
     EXPECT_EQ((int16_t)((wheel[2].wParam >> 16) & 0xFFFF), -120);
 }
 
-TEST_F(HostSdlDummy, GetMessageWaitsForAnEvent) {
+TEST_P(HostSdlWindow, GetMessageWaitsForAnEvent) {
     // A quit posted meanwhile is what GetMessage returns; it does not hang.
     Host_PostQuitMessage(9);
     HostMsg m;
@@ -174,7 +170,7 @@ TEST_F(HostSdlDummy, GetMessageWaitsForAnEvent) {
     EXPECT_EQ(m.message, (uint32_t)WM_CLOSE);
 }
 
-TEST_F(HostSdlDummy, DestroyWindow) {
+TEST_P(HostSdlWindow, DestroyWindow) {
     g_seen.clear();
     Host_DestroyWindow(w);
     ASSERT_FALSE(g_seen.empty());
