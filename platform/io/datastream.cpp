@@ -101,6 +101,11 @@ int DataStream::OpenEntry(PacArchive* archive, const char* name) {
     // A stored entry whose file does not open cannot be read either.
     if (entry->method == PAC_STORED)
         return 0;
+    // Refused before the block is allocated: the claim comes from the file.
+    if (entry->size > PAC_MAX_UNPACKED_SIZE) {
+        Sys_DebugPrint("OpenEntry: %s claims %u bytes unpacked; refused", entry->name, entry->size);
+        return 0;
+    }
     uint8_t* block = static_cast<uint8_t*>(Mem_Alloc(entry->size));
     if (!block) {
         Sys_DebugPrint("OpenEntry: no memory to unpack %s (%u bytes)", entry->name, entry->size);

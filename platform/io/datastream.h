@@ -35,7 +35,8 @@ public:
     // entry becomes a file stream whose window is the entry's bytes in the
     // file that holds them, with a descriptor of its own; a packed one is
     // unpacked whole into a block that the stream owns. 1 ok; 0 (closed) when
-    // there is no such entry or it cannot be read.
+    // there is no such entry or it cannot be read, and for a packed entry
+    // that claims more than PAC_MAX_UNPACKED_SIZE bytes (a debug line).
     int OpenEntry(PacArchive* archive, const char* name);
     // Closes the file, frees an owned block or lets go of the caller's.
     // Returns 1.

@@ -360,6 +360,10 @@ int PacArchive::ReadEntry(const PacEntry* entry, void* buffer) {
     SeekTo(file, entry->offset);
     if (entry->method == PAC_STORED)
         return file.Read(buffer, entry->size) == entry->size ? 1 : 0;
+    if (entry->size > PAC_MAX_UNPACKED_SIZE) {
+        Sys_DebugPrint("ReadEntry: %s claims %u bytes unpacked; refused", entry->name, entry->size);
+        return 0;
+    }
 
     Block packed(entry->packedSize);
     if (!packed.data) {

@@ -32,6 +32,12 @@ enum : uint32_t {
 inline constexpr uint32_t PAC_NAME_SIZE = 64;
 // Number of name buckets.
 inline constexpr int32_t PAC_BUCKET_COUNT = 1024;
+// The largest unpacked size of a packed entry (256 MiB). A packed entry is
+// unpacked whole into memory, and its stored bytes do not bound what it
+// claims (a HuffPack tree of one leaf stands for any length in two bytes),
+// so a larger claim is refused as damage. Stored entries are read in place
+// and have no such limit.
+inline constexpr uint32_t PAC_MAX_UNPACKED_SIZE = 0x10000000u;
 
 // The 12-byte head of a PAC file.
 struct PacHeader {
@@ -104,8 +110,10 @@ public:
     // 0 and *handle = -1 for a packed entry or when the file cannot be opened.
     static int OpenEntryFile(const PacEntry* entry, int* handle);
     // Fills buffer (entry->size bytes) with the unpacked entry. 0 when the
-    // file cannot be opened or read, the method is unknown or no memory is
-    // left. A damaged packed entry gives damaged bytes, not an error.
+    // file cannot be opened or read, the method is unknown, a packed entry
+    // claims more than PAC_MAX_UNPACKED_SIZE bytes (a debug line) or no
+    // memory is left. A damaged packed entry gives damaged bytes, not an
+    // error.
     int ReadEntry(const PacEntry* entry, void* buffer);
     // Copies to dst (PATH_BUFFER_SIZE bytes, path.h) the path of the file that holds
     // the first stored entry of that name: for an entry inside a PAC file,

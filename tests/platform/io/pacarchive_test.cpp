@@ -3,15 +3,16 @@
 #include "platform/io/pacarchive.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
 
-#include "platform/io/archives.h"
 #include "io_test_util.h"
 #include "platform/host/host.h"
+#include "platform/io/archives.h"
 #include "platform/io/datastream.h"
 #include "platform/io/path.h"
 #include "tools/fixtures/pacwriter.h"
@@ -364,6 +365,43 @@ TEST_F(PacFiles, ReadEntryRefusesWhatCannotBeRead) {
     ASSERT_EQ(archive_.OpenPac(Put("j.pac", junk).c_str()), 1);
     ASSERT_EQ(s.OpenEntry(&archive_, "j.bin"), 1);
     EXPECT_EQ(ReadStream(s).size(), 6u);
+}
+
+// The largest resident set the process has had, in bytes.
+size_t PeakResident() {
+    struct rusage usage = {};
+    getrusage(RUSAGE_SELF, &usage);
+    return (size_t)usage.ru_maxrss * 1024;
+}
+
+TEST_F(PacFiles, PackedEntryClaimingAHugeSizeIsRefusedBeforeItIsUnpacked) {
+    // Two bytes of HuffPack: a tree of one leaf (byte 0), which stands for
+    // any length. The entry claims 3 GiB.
+    const Bytes pac = Fixture_PacAssemble(
+        PAC_HUFFMAN, {Fixture_PacRecord("huge.bin", 12, 0xC0000000u, 2)}, Bytes{0x00, 0x00});
+    ASSERT_EQ(archive_.OpenPac(Put("huge.pac", pac).c_str()), 1);
+    const PacEntry* e = archive_.Find("huge.bin");
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->size, 0xC0000000u);
+
+    const size_t before = PeakResident();
+    testing::internal::CaptureStderr();
+    DataStream s;
+    EXPECT_EQ(s.OpenEntry(&archive_, "huge.bin"), 0);
+    EXPECT_FALSE(s.IsOpen());
+    uint8_t buf[16];  // never written: the claim is refused first
+    EXPECT_EQ(archive_.ReadEntry(e, buf), 0);
+    const std::string out = testing::internal::GetCapturedStderr();
+    EXPECT_LT(PeakResident() - before, (size_t)8 << 20);
+    EXPECT_NE(out.find("OpenEntry: huge.bin"), std::string::npos) << out;
+    EXPECT_NE(out.find("ReadEntry: huge.bin"), std::string::npos) << out;
+
+    // A one-leaf entry of a plausible size unpacks as usual.
+    const Bytes small = Fixture_PacAssemble(
+        PAC_HUFFMAN, {Fixture_PacRecord("small.bin", 12, 1000, 2)}, Bytes{0x00, 0x00});
+    ASSERT_EQ(archive_.OpenPac(Put("small.pac", small).c_str()), 1);
+    ASSERT_EQ(s.OpenEntry(&archive_, "small.bin"), 1);
+    EXPECT_EQ(ReadStream(s), Bytes(1000, 0x00));
 }
 
 // ---------------------------------------------------------------------------
