@@ -10,6 +10,7 @@
 
 #include "platform/io/datastream.h"
 #include "platform/io/pacarchive.h"
+#include "tests/fuzz/fuzz_quiet.h"
 
 namespace {
 
@@ -32,6 +33,11 @@ void RemoveFile() {
 }
 
 }  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    Fuzz_MuteDebugOutput();
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const bool registered = (std::atexit(RemoveFile), true);

@@ -16,6 +16,7 @@
 
 #include "adv/scriptvm.h"
 #include "platform/io/datastream.h"
+#include "tests/fuzz/fuzz_quiet.h"
 #include "tools/fixtures/scriptasm.h"
 
 namespace {
@@ -58,6 +59,7 @@ void RemoveFolder() {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    Fuzz_MuteDebugOutput();
     std::string pattern = (std::filesystem::temp_directory_path() / "fuzzscript.XXXXXX").string();
     std::vector<char> buf(pattern.begin(), pattern.end());
     buf.push_back('\0');
