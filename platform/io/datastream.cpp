@@ -142,8 +142,9 @@ int DataStream::OpenEntry(PacArchive* archive, const char* name) {
         position_ = windowStart_;
         return 1;
     }
-    // A stored entry whose file does not open cannot be read either.
-    if (entry->method == PAC_STORED)
+    // A stored entry whose file does not open cannot be read either; one of
+    // an archive in memory is copied like a packed one.
+    if (entry->method == PAC_STORED && !entry->memory)
         return 0;
     // Refused before the block is allocated: the claim comes from the file.
     if (entry->size > PAC_MAX_UNPACKED_SIZE) {

@@ -9,8 +9,8 @@
 #include "platform/io/codec.h"
 #include "platform/io/datastream.h"
 #include "platform/io/memory.h"
-#include "tools/fixtures/encoders.h"
 #include "tests/fuzz/fuzz_quiet.h"
+#include "tools/fixtures/encoders.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "platform/io/codec.h"
-#include "tools/fixtures/encoders.h"
 #include "tests/fuzz/fuzz_quiet.h"
+#include "tools/fixtures/encoders.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     Fuzz_MuteDebugOutput();
