@@ -32,6 +32,9 @@ int Adv_Create() {
         Script = nullptr;
         return 0;
     }
+    // The first script starts at its label 0; a script without one stops
+    // here, as a jump to any undefined label does.
+    Script->JumpToLabel(0);
     ScreenImageMade = 1;
     App_AdventureUpdate = Adv_Update;
     return 1;

@@ -723,6 +723,11 @@ int Blt_FrameScaled(Surface* dst, Rect* dstRect, const Surface* src, const Rect*
     if (!Blt_SourceRect(src, srcRect, &r)) {
         return 0;
     }
+    // The clip works on a copy, and the caller's dstRect takes the cut
+    // rectangle only when something is left to draw. When the clip fails
+    // (also after its horizontal cut has been made, on the vertical one)
+    // dstRect keeps what the caller passed: nothing is drawn then, and no
+    // caller reads the rectangle after a result of 0.
     Rect d = dstRect ? *dstRect : Rect{0, 0, dst->width, dst->height};
     SurfaceDesc desc;
     if (!Surf_GetDesc(dst, &desc) || !Blt_ClipStretch(&desc, &ClipRect, &d, &r, mode)) {

@@ -57,8 +57,9 @@ struct BltOp {
 int Blt_FrameUnscaled(Surface* dst, int32_t x, int32_t y, const Surface* src, const Rect* srcRect,
                       const Rect* clip, BlendMode mode, const BltOp& op);
 // The scaled frame: clipped with Blt_ClipStretch against ClipRect (the
-// clipped rectangle is left in *dstRect; null is the whole destination),
-// columns and rows stepped by the Blt_MakeSteps rule.
+// clipped rectangle is left in *dstRect when something is drawn; on 0 it is
+// left as passed; null is the whole destination), columns and rows stepped
+// by the Blt_MakeSteps rule.
 int Blt_FrameScaled(Surface* dst, Rect* dstRect, const Surface* src, const Rect* srcRect,
                     BlendMode mode, const BltOp& op);
 

@@ -108,6 +108,12 @@ bool CheckHeader(const BmpInfoHeader& h, uint64_t available, DibLayout* out, con
         *why = "width or height outside 1..32767";
         return false;
     }
+    // Bit fields: the three masks follow a 40-byte header (a longer header
+    // holds them). A file with bit fields and a colorsUsed above 0 also
+    // carries that many colour-table entries after the masks, before its
+    // pixels: real files are laid out so. The pixels are therefore found
+    // behind both, not 12 bytes behind the header alone; for colorsUsed 0
+    // the two agree.
     uint64_t masks =
         (compression == kCompressionBitFields && headerSize < kHeaderWithMasks) ? 12 : 0;
     uint64_t entries = colorsUsed ? colorsUsed : (bitCount <= 8 ? (1u << bitCount) : 0);

@@ -278,6 +278,10 @@ Surface* DD_GetPrimary() {
 // Surfaces
 
 Surface* Surf_Create(int32_t width, int32_t height, uint32_t caps) {
+    // Off-screen plain without a memory bit is the default kind.
+    if (caps == SURFCAPS_OFFSCREEN) {
+        caps = SURF_SYSTEMMEMORY;
+    }
     if (!DisplayDevice || (caps != SURF_SYSTEMMEMORY && caps != SURF_VIDEOMEMORY)) {
         return nullptr;
     }

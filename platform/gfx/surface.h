@@ -23,6 +23,9 @@ enum : uint32_t {
 };
 // The two capability sets an off-screen surface is created with: system
 // memory (the program's default) and memory left to the driver.
+// SURFCAPS_OFFSCREEN alone (off-screen plain, no memory named) is taken as
+// system memory: the surface is made, and described, as SURF_SYSTEMMEMORY.
+// All surfaces live in plain memory here; the kind is only remembered.
 constexpr uint32_t SURF_SYSTEMMEMORY = SURFCAPS_OFFSCREEN | SURFCAPS_SYSTEMMEMORY;
 constexpr uint32_t SURF_VIDEOMEMORY = SURFCAPS_OFFSCREEN | SURFCAPS_VIDEOMEMORY;
 
@@ -71,8 +74,8 @@ static_assert(sizeof(SurfaceImage) == 16);
 constexpr uint32_t SURFIMAGE_NOKEY = 0xFFFFFFFF;
 
 // A new surface cleared to 0, or null when the device is missing, the size
-// is not within 1..SURF_MAX_SIZE, caps is not one of the two sets or memory
-// runs out. Counted in SurfaceCount.
+// is not within 1..SURF_MAX_SIZE, caps is not one of the two sets (or
+// SURFCAPS_OFFSCREEN alone) or memory runs out. Counted in SurfaceCount.
 Surface* Surf_Create(int32_t width, int32_t height, uint32_t caps);
 // Frees the surface; SurfaceCount - 1. 0 for a null surface (count unchanged)
 // and for the display's own primary surface and back buffer, which belong to

@@ -13,11 +13,18 @@ MouseState MouseInput;
 
 namespace {
 
+// After a failed read: no key or joystick button stays down meanwhile.
 void ClearDeviceStates() {
     std::memset(DiDevices.keys, 0, sizeof(DiDevices.keys));
-    MouseInput.held = 0;
-    MouseInput.buttons = 0;
     std::memset(DiDevices.joysticks, 0, sizeof(DiDevices.joysticks));
+}
+
+// On activation and deactivation the mouse also loses its presses of this
+// update. Its held bits stay: Mouse_Update compares the buttons with them,
+// and a button that is still down must not count as pressed again.
+void ClearStatesOnActivation() {
+    ClearDeviceStates();
+    MouseInput.buttons = MouseInput.held;
 }
 
 }  // namespace
@@ -57,7 +64,7 @@ void Di_Acquire() {
     const uint32_t focus = Host_InputHasFocus() ? 1 : 0;
     DiDevices.keyboardAcquired = DiDevices.keyboard ? focus : 0;
     DiDevices.joysticksAcquired = focus;
-    ClearDeviceStates();
+    ClearStatesOnActivation();
 }
 
 void Di_Unacquire() {
@@ -65,7 +72,7 @@ void Di_Unacquire() {
         return;
     DiDevices.keyboardAcquired = 0;
     DiDevices.joysticksAcquired = 0;
-    ClearDeviceStates();
+    ClearStatesOnActivation();
 }
 
 void Di_ReadKeyboard() {

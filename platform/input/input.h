@@ -95,8 +95,13 @@ extern MouseState MouseInput;
 
 int Di_Create(HostWindow* window, void* instance);  // 1 ok, 0 failed
 void Di_Release();
-void Di_Acquire();    // window activated
-void Di_Unacquire();  // window deactivated
+// Window activated / deactivated: the devices are acquired / let go of, the
+// key and joystick states cleared, and the mouse's pressed bits (not its
+// held bits) cleared.
+void Di_Acquire();
+void Di_Unacquire();
+// A failed read acquires the keyboard again and clears the key and joystick
+// states; the mouse is left as it is.
 void Di_ReadKeyboard();
 int Di_KeyDown(uint32_t code);  // 1 when the key was down at the last read
 void Di_PollJoysticks();

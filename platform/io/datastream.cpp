@@ -14,7 +14,29 @@ namespace {
 // Bytes copied or zeroed per step (kept small: streams are used on worker
 // threads too).
 constexpr uint32_t kChunk = 16 * 1024;
+
+const DataResource* g_resources = nullptr;
+size_t g_resourceCount = 0;
+
+bool SameAsciiName(const char* a, const char* b) {
+    for (;; ++a, ++b) {
+        unsigned char x = (unsigned char)*a, y = (unsigned char)*b;
+        if (x >= 'A' && x <= 'Z')
+            x = (unsigned char)(x - 'A' + 'a');
+        if (y >= 'A' && y <= 'Z')
+            y = (unsigned char)(y - 'A' + 'a');
+        if (x != y)
+            return false;
+        if (x == '\0')
+            return true;
+    }
+}
 }  // namespace
+
+void DataStream_SetResources(const DataResource* table, size_t count) {
+    g_resources = table;
+    g_resourceCount = table ? count : 0;
+}
 
 DataStream::DataStream() = default;
 
@@ -92,6 +114,28 @@ int DataStream::OpenMemory(void* pointer, uint32_t size) {
     return 1;
 }
 
+int DataStream::OpenResource(const char* name, const char* type) {
+    Close();
+    if (!name || !type)
+        return 0;
+    for (size_t i = 0; i < g_resourceCount; ++i) {
+        const DataResource& r = g_resources[i];
+        if (!r.name || !r.type || !SameAsciiName(r.name, name) || !SameAsciiName(r.type, type))
+            continue;
+        if (!r.data && r.size > 0)
+            return 0;
+        // A bounded block, also when it is empty; Write refuses it.
+        static const uint8_t kEmpty = 0;
+        kind_ = KIND_RESOURCE;
+        base_ = const_cast<uint8_t*>(r.data ? static_cast<const uint8_t*>(r.data) : &kEmpty);
+        size_ = r.size;
+        unbounded_ = false;
+        position_ = 0;
+        return 1;
+    }
+    return 0;
+}
+
 int DataStream::OpenEntry(PacArchive* archive, const char* name) {
     Close();
     if (!archive || !name)
@@ -109,9 +153,15 @@ int DataStream::OpenEntry(PacArchive* archive, const char* name) {
         position_ = windowStart_;
         return 1;
     }
-    // A stored entry whose file does not open cannot be read either.
-    if (entry->method == PAC_STORED)
+    // A stored entry whose file does not open cannot be read either; one of
+    // an archive in memory is copied like a packed one.
+    if (entry->method == PAC_STORED && !entry->memory)
         return 0;
+    // Refused before the block is allocated: the claim comes from the file.
+    if (entry->size > PAC_MAX_UNPACKED_SIZE) {
+        Sys_DebugPrint("OpenEntry: %s claims %u bytes unpacked; refused", entry->name, entry->size);
+        return 0;
+    }
     uint8_t* block = static_cast<uint8_t*>(Mem_Alloc(entry->size));
     if (!block) {
         Sys_DebugPrint("OpenEntry: no memory to unpack %s (%u bytes)", entry->name, entry->size);
@@ -152,7 +202,7 @@ int DataStream::Close() {
 }
 
 uint32_t DataStream::Read(void* buffer, uint32_t n) {
-    if (kind_ == KIND_MEMORY) {
+    if (kind_ == KIND_MEMORY || kind_ == KIND_RESOURCE) {
         if (position_ < 0 || (!unbounded_ && position_ > size_))
             return 0;
         uint32_t count = unbounded_ ? n : (uint32_t)std::min<int64_t>(n, size_ - position_);

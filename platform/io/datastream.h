@@ -1,6 +1,7 @@
 // The byte stream through which the program reads and writes its data
-// files: a disk file or a memory block, with the same read, write, seek and
-// tell. Values are little-endian.
+// files: a disk file, a memory block, a resource of the program or an
+// archive entry, with the same read, write, seek and tell. Values are
+// little-endian.
 //
 // A stream sees a window of bytes: for a file opened for reading the whole
 // file, for one opened for writing the bytes written so far (the window
@@ -14,9 +15,26 @@
 // block handed whole to Host_WriteFileAtomic.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 class PacArchive;
+
+// A resource of the program: a block of bytes built into the executable,
+// found by name and type (both compared without regard to ASCII letter
+// case; a numbered resource is named "#N"). The block is the program's and
+// is never written.
+struct DataResource {
+    const char* name;
+    const char* type;
+    const void* data;
+    uint32_t size;
+};
+// The program's resources, count entries (the table stays the caller's and
+// must outlive every stream opened on it); null or 0: none. The first entry
+// of a name and type is the one found. Set at start-up, before streams are
+// opened on them.
+void DataStream_SetResources(const DataResource* table, size_t count);
 
 class DataStream {
 public:
@@ -46,11 +64,16 @@ public:
     // Reads and writes the caller's block (not freed by Close). size 0 means
     // unbounded: no end check. 1 ok; 0 (closed) for a null block.
     int OpenMemory(void* pointer, uint32_t size);
+    // Reads the program's resource of that name and type (see
+    // DataStream_SetResources). Resources are read-only: writes give 0.
+    // 1 ok; 0 (closed) when there is no such resource.
+    int OpenResource(const char* name, const char* type);
     // Opens the entry of archive named name (PacArchive::Find). A stored
     // entry becomes a file stream whose window is the entry's bytes in the
     // file that holds them, with a descriptor of its own; a packed one is
     // unpacked whole into a block that the stream owns. 1 ok; 0 (closed) when
-    // there is no such entry or it cannot be read.
+    // there is no such entry or it cannot be read, and for a packed entry
+    // that claims more than PAC_MAX_UNPACKED_SIZE bytes (a debug line).
     int OpenEntry(PacArchive* archive, const char* name);
     // Closes the file, frees an owned block or lets go of the caller's; an
     // atomic write not committed is abandoned. Returns 1.
@@ -87,7 +110,7 @@ public:
     uint32_t Tell() const;
 
 protected:
-    enum Kind { KIND_CLOSED = 0, KIND_FILE = 1, KIND_MEMORY = 2 };
+    enum Kind { KIND_CLOSED = 0, KIND_FILE = 1, KIND_MEMORY = 2, KIND_RESOURCE = 3 };
 
     int kind_ = KIND_CLOSED;
     bool writing_ = false;
@@ -98,7 +121,8 @@ protected:
     bool writeFailed_ = false;  // a write came short
     int64_t windowStart_ = 0;
     int64_t windowEnd_ = 0;
-    // Memory: the block; the window is [0, size_] unless unbounded_.
+    // Memory and resource: the block; the window is [0, size_] unless
+    // unbounded_.
     uint8_t* base_ = nullptr;
     int64_t size_ = 0;
     bool unbounded_ = false;

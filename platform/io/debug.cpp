@@ -2,6 +2,7 @@
 // box that the loaders and the tool show for bad data.
 #include "platform/io/debug.h"
 
+#include <atomic>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -14,6 +15,9 @@ namespace {
 
 constexpr size_t kDebugLineSize = 1024;
 
+// Set once before the work starts; read by every thread that prints.
+std::atomic<bool> g_debugMuted{false};
+
 // The four faces that open an error box, as Shift-JIS bytes.
 const char* const kFaces[4] = {
     "\x28\x81\x4C\xA5\x83\xD6\xA5\x60\x29",                              // (´･ω･`)
@@ -24,7 +28,13 @@ const char* const kFaces[4] = {
 
 }  // namespace
 
+void Sys_SetDebugMuted(bool muted) {
+    g_debugMuted.store(muted, std::memory_order_relaxed);
+}
+
 void Sys_DebugPrint(const char* format, ...) {
+    if (g_debugMuted.load(std::memory_order_relaxed))
+        return;
     char line[kDebugLineSize];
     va_list args;
     va_start(args, format);

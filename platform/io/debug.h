@@ -6,6 +6,10 @@
 // Formats (printf style, at most 1,023 bytes) and writes one line to the
 // debugger output (standard error, and the trace as kind "debug").
 void Sys_DebugPrint(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// While muted, Sys_DebugPrint writes nothing (the fuzz targets mute it: they
+// feed damaged data by the million, and each input would print its lines).
+// Off at start.
+void Sys_SetDebugMuted(bool muted);
 // A modal OK box titled "伝達事項": a random face, then the formatted text,
 // cut at a character boundary to 259 bytes. Returns 1.
 int Sys_ErrorBox(const char* format, ...) __attribute__((format(printf, 1, 2)));

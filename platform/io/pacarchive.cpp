@@ -133,10 +133,11 @@ void PacArchive::Clear() {
     entries_.RemoveAll();
     for (PtrList& bucket : buckets_)
         bucket.RemoveAll();
+    blocks_.clear();
 }
 
 int PacArchive::AddEntry(const char* name, const std::string& path, uint32_t offset, uint32_t size,
-                         uint32_t packedSize, uint32_t method) {
+                         uint32_t packedSize, uint32_t method, const uint8_t* memory) {
     PacEntry* entry = new (std::nothrow) PacEntry();
     if (!entry)
         return 0;
@@ -148,6 +149,7 @@ int PacArchive::AddEntry(const char* name, const std::string& path, uint32_t off
     entry->size = size;
     entry->packedSize = packedSize;
     entry->method = method;
+    entry->memory = memory;
     PtrList& bucket = buckets_[Res_HashName(entry->name)];
     if (bucket.AddTail(entry) < 0) {
         delete entry;
@@ -166,6 +168,34 @@ int PacArchive::OpenPac(const char* path) {
     DataStream file;
     if (!file.OpenFile(path, 0))
         return 0;
+    return ReadPac(&file, path, nullptr);
+}
+
+int PacArchive::OpenPacMemory(const void* data, uint32_t size, const char* label) {
+    // A memory stream of size 0 has no end; such a block is no PAC file.
+    if (!data || size < kPacFrame) {
+        Sys_DebugPrint("OpenPac: %s is not a PAC file", label);
+        return 0;
+    }
+    std::unique_ptr<uint8_t[]> copy(new (std::nothrow) uint8_t[size]);
+    if (!copy) {
+        Sys_DebugPrint("OpenPac: %s: no memory for a copy of %u bytes", label, size);
+        return 0;
+    }
+    memcpy(copy.get(), data, size);
+    DataStream stream;
+    stream.OpenMemory(copy.get(), size);
+    const uint8_t* memory = copy.get();
+    const int32_t before = entries_.Count();
+    blocks_.push_back(std::move(copy));
+    const int ok = ReadPac(&stream, label, memory);
+    if (entries_.Count() == before)
+        blocks_.pop_back();  // nothing refers to it
+    return ok;
+}
+
+int PacArchive::ReadPac(DataStream* stream, const char* path, const uint8_t* memory) {
+    DataStream& file = *stream;
     file.Seek(0, 2);
     const uint32_t fileSize = file.Tell();
     file.Seek(0, 0);
@@ -218,7 +248,7 @@ int PacArchive::OpenPac(const char* path) {
                        head.method);
     huffman_.Decode(dir.data, (uint32_t)dirSize, packed.data, packedSize);
 
-    const std::string fullPath = FullPath(path);
+    const std::string fullPath = memory ? std::string() : FullPath(path);
     DataStream records;
     records.OpenMemory(dir.data, (uint32_t)dirSize);
     for (uint32_t i = 0; i < head.count; ++i) {
@@ -245,7 +275,7 @@ int PacArchive::OpenPac(const char* path) {
             Sys_DebugPrint("OpenPac: %s: %s lies outside the file; skipped", path, name);
             continue;
         }
-        if (!AddEntry(name, fullPath, rec.offset, rec.size, rec.packedSize, head.method)) {
+        if (!AddEntry(name, fullPath, rec.offset, rec.size, rec.packedSize, head.method, memory)) {
             Sys_DebugPrint("OpenPac: %s: no memory for %s", path, name);
             return 1;
         }
@@ -291,7 +321,7 @@ PacEntry* PacArchive::Find(const char* name) {
 
 int PacArchive::OpenEntryFile(const PacEntry* entry, int* handle) {
     *handle = -1;
-    if (!entry || entry->method != PAC_STORED)
+    if (!entry || entry->method != PAC_STORED || entry->memory)
         return 0;
     int file = Host_OpenFile(entry->path.c_str(), HOST_OPEN_READ);
     if (file < 0)
@@ -308,11 +338,22 @@ int PacArchive::ReadEntry(const PacEntry* entry, void* buffer) {
     if (!entry || !buffer || entry->method > PAC_ZLIB)
         return 0;
     DataStream file;
-    if (!file.OpenFile(entry->path.c_str(), 0))
+    if (entry->memory) {
+        // OpenPacMemory has checked that the entry lies inside the block.
+        const uint32_t stored = entry->method == PAC_STORED ? entry->size : entry->packedSize;
+        if (stored > 0)
+            file.OpenMemory(const_cast<uint8_t*>(entry->memory + entry->offset), stored);
+    } else if (!file.OpenFile(entry->path.c_str(), 0)) {
         return 0;
-    SeekTo(file, entry->offset);
+    } else {
+        SeekTo(file, entry->offset);
+    }
     if (entry->method == PAC_STORED)
         return file.Read(buffer, entry->size) == entry->size ? 1 : 0;
+    if (entry->size > PAC_MAX_UNPACKED_SIZE) {
+        Sys_DebugPrint("ReadEntry: %s claims %u bytes unpacked; refused", entry->name, entry->size);
+        return 0;
+    }
 
     Block packed(entry->packedSize);
     if (!packed.data) {
@@ -345,7 +386,7 @@ int PacArchive::FindFilePath(char* dst, const char* name) {
     PtrList& bucket = buckets_[Res_HashName(name)];
     for (void* p = bucket.First(); p; p = bucket.Next()) {
         const PacEntry* entry = static_cast<PacEntry*>(p);
-        if (entry->method != PAC_STORED || !Sjis_EqualNoCase(entry->name, name))
+        if (entry->method != PAC_STORED || entry->memory || !Sjis_EqualNoCase(entry->name, name))
             continue;
         if (entry->path.size() >= PATH_BUFFER_SIZE)
             return 0;

@@ -15,7 +15,9 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/io/codec.h"
 #include "platform/io/ptrlist.h"
@@ -32,6 +34,12 @@ enum : uint32_t {
 inline constexpr uint32_t PAC_NAME_SIZE = 64;
 // Number of name buckets.
 inline constexpr int32_t PAC_BUCKET_COUNT = 1024;
+// The largest unpacked size of a packed entry (256 MiB). A packed entry is
+// unpacked whole into memory, and its stored bytes do not bound what it
+// claims (a HuffPack tree of one leaf stands for any length in two bytes),
+// so a larger claim is refused as damage. Stored entries are read in place
+// and have no such limit.
+inline constexpr uint32_t PAC_MAX_UNPACKED_SIZE = 0x10000000u;
 
 // The 12-byte head of a PAC file.
 struct PacHeader {
@@ -59,6 +67,9 @@ struct PacEntry {
     uint32_t size;             // unpacked size
     uint32_t packedSize;       // bytes stored (size for stored entries)
     uint32_t method;           // PAC_STORED for loose files
+    // For an archive opened from memory: the archive's copy of the PAC
+    // file, which offset counts into (path is then empty); else null.
+    const uint8_t* memory = nullptr;
 };
 
 // The bucket of a name, 0 to 1023; names that differ only in ASCII letter
@@ -66,6 +77,8 @@ struct PacEntry {
 // upper-case letter adds c x 8 + 256 (as its lower-case form does), any other
 // byte c x 8, combined by XOR.
 int32_t Res_HashName(const char* name);
+
+class DataStream;
 
 class PacArchive {
 public:
@@ -85,6 +98,12 @@ public:
     // directory is damaged (a debug line for the last two); an entry whose
     // data lies outside the file is skipped with a debug line. 1 otherwise.
     int OpenPac(const char* path);
+    // OpenPac of a PAC file held in memory (size bytes; label names it in
+    // debug lines). The archive keeps its own copy until Clear, so the
+    // caller's block may go at once. Its entries are read from that copy:
+    // OpenEntryFile and FindFilePath find no file for them, and a stream on
+    // one is an unpacked copy, stored entries included.
+    int OpenPacMemory(const void* data, uint32_t size, const char* label);
     // Adds one loose file as a stored entry under its file-name part. 0 when
     // it is not an existing regular file, or its name has 64 bytes or more
     // (a debug line).
@@ -106,8 +125,10 @@ public:
     // packed entry or when the file cannot be opened.
     static int OpenEntryFile(const PacEntry* entry, int* handle);
     // Fills buffer (entry->size bytes) with the unpacked entry. 0 when the
-    // file cannot be opened or read, the method is unknown or no memory is
-    // left. A damaged packed entry gives damaged bytes, not an error.
+    // file cannot be opened or read, the method is unknown, a packed entry
+    // claims more than PAC_MAX_UNPACKED_SIZE bytes (a debug line) or no
+    // memory is left. A damaged packed entry gives damaged bytes, not an
+    // error.
     int ReadEntry(const PacEntry* entry, void* buffer);
     // Copies to dst (PATH_BUFFER_SIZE bytes, path.h) the path of the file that holds
     // the first stored entry of that name: for an entry inside a PAC file,
@@ -123,7 +144,13 @@ private:
     // Appends a new entry to its bucket and to the entry list. 0 when no
     // memory is left.
     int AddEntry(const char* name, const std::string& path, uint32_t offset, uint32_t size,
-                 uint32_t packedSize, uint32_t method);
+                 uint32_t packedSize, uint32_t method, const uint8_t* memory = nullptr);
+    // OpenPac on an open stream over the PAC file; memory is the block the
+    // stream reads when it is a memory stream, else null.
+    int ReadPac(DataStream* stream, const char* path, const uint8_t* memory);
+
+    // The copies of PAC files opened from memory.
+    std::vector<std::unique_ptr<uint8_t[]>> blocks_;
 
     PtrList entries_;
     PtrList buckets_[PAC_BUCKET_COUNT];

@@ -51,6 +51,14 @@ int Reg_Read(const char* name, void* buffer, uint32_t size) {
     return Host_RegRead(key, name, &type, buffer, &length) ? 1 : 0;
 }
 
+int Reg_ReadExact(const char* name, void* buffer, uint32_t size) {
+    char key[kKeySize];
+    MakeKey(key, sizeof key);
+    uint32_t type = REG_NONE;
+    uint32_t length = size;
+    return Host_RegRead(key, name, &type, buffer, &length) && length == size ? 1 : 0;
+}
+
 uint32_t Reg_ReadDword(const char* name) {
     char key[kKeySize];
     MakeKey(key, sizeof key);

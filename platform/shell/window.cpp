@@ -77,10 +77,12 @@ int App_SetDisplayMode(HostWindow* window, uint32_t width, uint32_t height, uint
         Host_PumpMessages();
     } else {
         Host_SetFullScreen(window, false);
-        Rect stored;
+        Rect stored = {};
         int32_t screenW = 0, screenH = 0, x = 0, y = 0;
         Host_GetScreenSize(&screenW, &screenH);
-        const bool haveRect = Reg_Read("WndRect", &stored, sizeof(stored)) != 0;
+        // Only a whole rectangle places the window; a value of another size
+        // counts as none.
+        const bool haveRect = Reg_ReadExact("WndRect", &stored, sizeof(stored)) != 0;
         App_PlaceWindow(haveRect ? &stored : nullptr, screenW, screenH, int32_t(width),
                         int32_t(height), &x, &y);
         Host_SetWindowPos(window, x, y, 640, 480);

@@ -60,7 +60,7 @@ private:
 class OggDecoder : public SoundDecoder {
 public:
     OggDecoder();
-    ~OggDecoder() override;  // ov_clear, which closes the stream
+    ~OggDecoder() override;  // ov_clear; the stream is left open
     int Open(DataStream* stream) override;
     uint32_t Read(void* buffer, uint32_t n) override;
     int Seek(uint32_t bytePosition) override;

@@ -34,8 +34,11 @@ int SeekCallback(void* source, ogg_int64_t offset, int origin) {
     return s->Seek(int32_t(offset), origin) ? 0 : -1;
 }
 
-int CloseCallback(void* source) {
-    return Src(source)->Close() ? 0 : -1;
+// The stream belongs to the caller, who may go on reading it after the
+// decoder is gone: a refused Ogg is followed by the next decoder, and
+// ov_clear runs this when the decoder is deleted. So it does not close.
+int CloseCallback(void*) {
+    return 0;
 }
 
 long TellCallback(void* source) {

@@ -1,4 +1,6 @@
-# The sample scenario's first script: one message, then the end.
+# The sample scenario's first script: one message, then the end. The
+# adventure opens it at label 0.
+label 0
 push 0                          # speaker
 push -1                         # no face
 push "ナレーション"

@@ -9,6 +9,7 @@
 #include "platform/host/host.h"
 #include "platform/io/datastream.h"
 #include "platform/io/memory.h"
+#include "tests/fuzz/fuzz_quiet.h"
 
 namespace {
 
@@ -28,6 +29,11 @@ HostWindow* Window() {
 }
 
 }  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    Fuzz_MuteDebugOutput();
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Window();

@@ -9,6 +9,7 @@
 #include "platform/io/codec.h"
 #include "platform/io/datastream.h"
 #include "platform/io/memory.h"
+#include "tests/fuzz/fuzz_quiet.h"
 #include "tools/fixtures/encoders.h"
 
 namespace {
@@ -20,6 +21,11 @@ void Open(DataStream* s, const uint8_t* bytes, size_t size) {
 }
 
 }  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    Fuzz_MuteDebugOutput();
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 2)

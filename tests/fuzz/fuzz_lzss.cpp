@@ -7,7 +7,13 @@
 #include <vector>
 
 #include "platform/io/codec.h"
+#include "tests/fuzz/fuzz_quiet.h"
 #include "tools/fixtures/encoders.h"
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    Fuzz_MuteDebugOutput();
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 2)

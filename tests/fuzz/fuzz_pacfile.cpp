@@ -1,15 +1,13 @@
-// PAC files as they come from disk: the input is written to a file, opened
-// as an archive, and every entry is looked up and read, as a whole and
-// through its stream.
-#include <unistd.h>
-
+// PAC files from outside data: the input is opened as an archive from
+// memory, and every entry is looked up and read, as a whole and through its
+// stream.
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <vector>
 
 #include "platform/io/datastream.h"
 #include "platform/io/pacarchive.h"
+#include "tests/fuzz/fuzz_quiet.h"
 
 namespace {
 
@@ -18,34 +16,21 @@ namespace {
 // limited.
 constexpr uint32_t kMaxRead = 1u << 20;
 
-// A plain buffer, not a string: the exit handler that removes the file runs
-// after static objects are destroyed.
-const char* FilePath() {
-    static char path[64];
-    if (!path[0])
-        snprintf(path, sizeof path, "/tmp/fuzz_pacfile.%d.pac", (int)getpid());
-    return path;
-}
-
-void RemoveFile() {
-    std::remove(FilePath());
-}
-
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const bool registered = (std::atexit(RemoveFile), true);
-    (void)registered;
-    FILE* f = std::fopen(FilePath(), "wb");
-    if (!f)
-        return 0;
-    const bool written = std::fwrite(data, 1, size, f) == size;
-    std::fclose(f);
-    if (!written)
-        return 0;
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    Fuzz_MuteDebugOutput();
+    return 0;
+}
 
-    PacArchive archive;
-    if (!archive.OpenPac(FilePath()))
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size > UINT32_MAX)
+        return 0;
+    // One archive for every input, emptied each time: making its 1,024
+    // buckets costs more than most inputs.
+    static PacArchive archive;
+    archive.Init();
+    if (!archive.OpenPacMemory(data, (uint32_t)size, "fuzz.pac"))
         return 0;
     std::vector<uint8_t> buffer;
     for (PacEntry* e = archive.FirstEntry(); e; e = archive.NextEntry()) {

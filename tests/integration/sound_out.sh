@@ -27,6 +27,23 @@ sox adpcm.wav -t raw -e signed-integer -b 16 -L adpcm.raw
 cmp -s decoded2.raw adpcm.raw || fail "MS-ADPCM from the archive differs from sox's"
 pass "MS-ADPCM decode from an archive"
 
+# The same tone as the program's .snd files, read as the game reads them
+# (through the battle-side archive): raw from a loose file, LzPack-packed
+# from an archive entry named in another letter case.
+le() { for ((i = 0; i < $2; i++)); do printf "\\x$(printf %02x $((($1 >> (8 * i)) & 255)))"; done; }
+snd_head() { printf 'SN%s' "$1"; le 1 2; le 2 2; le 44100 4; le 176400 4; le 4 2; le 16 2; le 0 2; le "$2" 4; }
+{ snd_head R "$(stat -c %s tone.raw)"; cat tone.raw; } > raw.snd
+{ snd_head D "$(stat -c %s tone.raw)"; "$TESSTOOL" lzpack encode < tone.raw; } > PACKED.SND
+"$TESSTOOL" pac build snds.pac PACKED.SND
+"$TESSTOOL" sound decode raw.snd > snd1.raw 2> snd1.err || fail "raw .snd decode exited $?"
+cmp -s snd1.raw tone.raw || fail "raw .snd PCM differs"
+grep -qF "2 channels, 44100 Hz, 16 bits" snd1.err || fail "raw .snd decode did not name the format"
+"$TESSTOOL" sound decode snds.pac:packed.snd > snd2.raw 2>/dev/null || fail "packed .snd decode exited $?"
+cmp -s snd2.raw tone.raw || fail "packed .snd PCM differs"
+cp tone.wav notsnd.snd
+"$TESSTOOL" sound decode notsnd.snd > /dev/null 2>&1 && fail "a WAVE file named .snd was read as one"
+pass ".snd decode"
+
 # Streamed for 2 seconds, looping to 0: the tone three times over, cut at
 # two seconds, without a gap.
 "$TESSTOOL" sound play tone.wav --seconds 2 --loop-from 0 --out loop.wav || fail "play exited $?"

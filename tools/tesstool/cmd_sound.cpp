@@ -9,9 +9,12 @@
 
 #include "platform/host/host.h"
 #include "platform/host/mixer.h"
+#include "platform/io/archives.h"
 #include "platform/io/datastream.h"
+#include "platform/io/memory.h"
 #include "platform/io/pacarchive.h"
 #include "platform/sound/decoder.h"
+#include "platform/sound/sound.h"
 #include "platform/sound/soundbuffer.h"
 #include "platform/sound/stream.h"
 #include "tools/tesstool/commands.h"
@@ -26,6 +29,8 @@ int Usage() {
         "decode writes the PCM that the program's decoders give (PCM WAVE, Ogg Vorbis,\n"
         "MS-ADPCM WAVE) to the standard output as raw 16-bit little-endian samples\n"
         "(8-bit data is widened) and its channels and rate to the standard error.\n"
+        "A NAME ending in .snd is read as the program reads its .snd files, through\n"
+        "the battle-side archive: here the archive PAC, or the FILE alone.\n"
         "play streams the sound (PCM WAVE or Ogg Vorbis) for S seconds through the\n"
         "mixer at 44,100 Hz, once, or looping back to sample frame SAMPLE, and\n"
         "writes what was mixed to FILE.wav. PAC:NAME is entry NAME of archive PAC.\n",
@@ -62,10 +67,58 @@ int Write(const uint8_t* data, size_t size, int bits) {
     return std::fwrite(data, 1, size, stdout) == size;
 }
 
+bool EndsWithSnd(const std::string& name) {
+    if (name.size() < 4)
+        return false;
+    std::string ext = name.substr(name.size() - 4);
+    for (char& c : ext)
+        if (c >= 'A' && c <= 'Z')
+            c = char(c - 'A' + 'a');
+    return ext == ".snd";
+}
+
+// A ".snd" file read by Snd_ReadFile with the source as the battle-side
+// archive.
+int DecodeSnd(const std::string& source, PacArchive* archive, const std::string& name) {
+    PacArchive* const saved = BattleArchive;
+    BattleArchive = archive;
+    uint32_t size = 0;
+    WaveFormat f{};
+    uint8_t* data = Snd_ReadFile(name.c_str(), &size, &f);
+    BattleArchive = saved;
+    if (!data) {
+        std::fprintf(stderr, "tesstool: %s is not a readable .snd file\n", source.c_str());
+        return 1;
+    }
+    HostPcmFormat pcm;
+    int code = 1;
+    if (!Wave_HostFormat(f, &pcm, "tesstool")) {
+        std::fprintf(stderr, "tesstool: %s does not hold playable PCM\n", source.c_str());
+    } else {
+        std::fprintf(stderr, "tesstool: %u channels, %u Hz, %u bits\n", unsigned(f.channels),
+                     unsigned(f.samplesPerSec), unsigned(f.bitsPerSample));
+        // Whole sample frames only, as the mixer plays them.
+        const uint32_t frames = size / f.blockAlign * f.blockAlign;
+        if (!Write(data, frames, f.bitsPerSample) || std::fflush(stdout) != 0)
+            std::fputs("tesstool: cannot write the standard output\n", stderr);
+        else
+            code = 0;
+    }
+    Mem_Free(&data);
+    return code;
+}
+
 int Decode(const std::string& source) {
     Source src;
-    if (!src.Open(source))
+    std::string name;
+    if (!Tool_OpenSource(source, &src.archive, &name))
         return 1;
+    if (EndsWithSnd(name))
+        return DecodeSnd(source, &src.archive, name);
+    if (!src.stream->OpenEntry(&src.archive, name.c_str())) {
+        std::fprintf(stderr, "tesstool: %s: no readable entry\n", source.c_str());
+        return 1;
+    }
     std::unique_ptr<SoundDecoder> decoder(Snd_OpenDecoder(src.stream.get(), 1));
     if (!decoder) {
         std::fprintf(stderr, "tesstool: %s: no decoder reads it\n", source.c_str());

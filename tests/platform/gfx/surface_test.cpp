@@ -23,8 +23,11 @@ TEST_F(SurfaceTest, CreateRefusesBadSizesAndCaps) {
         {10, INT32_MIN, SURF_SYSTEMMEMORY, false},
         {SURF_MAX_SIZE + 1, 1, SURF_SYSTEMMEMORY, false},
         {1, SURF_MAX_SIZE + 1, SURF_SYSTEMMEMORY, false},
+        {4, 4, SURFCAPS_OFFSCREEN, true},
         {4, 4, 0, false},
         {4, 4, SURFCAPS_PRIMARY, false},
+        {4, 4, SURFCAPS_SYSTEMMEMORY, false},
+        {4, 4, SURFCAPS_OFFSCREEN | SURFCAPS_PRIMARY, false},
         {4, 4, SURF_SYSTEMMEMORY | SURFCAPS_VIDEOMEMORY, false},
     };
     for (const Case& c : cases) {
@@ -68,6 +71,29 @@ TEST_F(SurfaceTest, NewSurfaceIsClearedAndDescribed) {
     EXPECT_EQ(Surf_Unlock(surface), 0);  // not locked any more
     EXPECT_EQ(PixelsOf(surface).back(), 0xBEEF);
     Surf_Release(surface);
+}
+
+// Off-screen plain, with or without the system-memory bit, is one kind: a
+// surface in system memory, saved and restored as one.
+TEST_F(SurfaceTest, PlainOffScreenWithOrWithoutTheMemoryBitIsSystemMemory) {
+    for (uint32_t caps : {SURF_SYSTEMMEMORY, (uint32_t)SURFCAPS_OFFSCREEN}) {
+        SCOPED_TRACE(::testing::Message() << "caps " << caps);
+        Surface* surface = Surf_Create(3, 2, caps);
+        ASSERT_NE(surface, nullptr);
+        SurfaceDesc desc;
+        ASSERT_EQ(Surf_GetDesc(surface, &desc), 1);
+        EXPECT_EQ(desc.caps, SURF_SYSTEMMEMORY);
+
+        SurfaceImage* image = Surf_Save(surface);
+        ASSERT_NE(image, nullptr);
+        EXPECT_EQ(image->inSystemMemory, 1u);
+        Surf_Release(surface);
+        Surface* restored = Surf_Restore(&image);
+        ASSERT_NE(restored, nullptr);
+        ASSERT_EQ(Surf_GetDesc(restored, &desc), 1);
+        EXPECT_EQ(desc.caps, SURF_SYSTEMMEMORY);
+        Surf_Release(restored);
+    }
 }
 
 TEST_F(SurfaceTest, NullArgumentsAreRefused) {

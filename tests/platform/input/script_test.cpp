@@ -211,4 +211,71 @@ TEST(InputScript, MouseButtons) {
     }
 }
 
+// The activation step of the window: devices follow the focus.
+intptr_t Activation(HostWindow*, uint32_t message, uintptr_t wParam, intptr_t) {
+    if (message == WM_ACTIVATE) {
+        if (wParam & 0xFFFF)
+            Di_Acquire();
+        else
+            Di_Unacquire();
+    }
+    return 0;
+}
+
+// The mouse's buttons of each frame: the script's events of the frame,
+// the messages, the input poll and the mouse update, as a frame runs them.
+std::vector<uint32_t> MouseFrames(HeadlessInput& in, uint32_t frames) {
+    std::vector<uint32_t> out;
+    for (uint32_t f = 1; f <= frames; f++) {
+        Host_InputRunScript(f);
+        HostMsg m;
+        while (Host_PeekMessage(&m) && m.message != WM_QUIT) {
+            Host_GetMessage(&m);
+            Host_DispatchMessage(m);
+        }
+        in.PollAt(f * 16);
+        Mouse_Update();
+        uint32_t b = 0;
+        Mouse_Get(nullptr, nullptr, &b);
+        out.push_back(b);
+    }
+    return out;
+}
+
+// A button that stays down is pressed once: not again when the window is
+// activated, nor when a device read fails.
+TEST(InputScript, HeldMouseButtonIsPressedOnce) {
+    {
+        // The window system forgets the buttons when the focus goes; the
+        // button is down again when the window has it back, before the next
+        // frame. The game saw it held before and sees it held after.
+        HeadlessInput in;
+        ASSERT_TRUE(in.ok);
+        HostWindow* w = Host_CreateWindow("Tessaline ", "Tessaline", Activation);
+        ASSERT_NE(w, nullptr);
+        std::string error;
+        ASSERT_EQ(Host_InputParseScript("1 mouse down left\n"
+                                        "3 focus 0\n3 focus 1\n3 mouse down left\n"
+                                        "5 focus 1\n"
+                                        "6 mouse up left\n7 mouse down left\n",
+                                        &error),
+                  1)
+            << error;
+        EXPECT_EQ(MouseFrames(in, 7), (std::vector<uint32_t>{0x5, 0x1, 0x1, 0x1, 0x1, 0x0, 0x5}));
+    }
+    {
+        // Devices made while the window had no focus, the focus back before
+        // its activation is handled: every joystick read fails.
+        HeadlessInput in;
+        ASSERT_TRUE(in.ok);
+        in.Event("focus 0");
+        ASSERT_EQ(Di_Create(nullptr, nullptr), 1);
+        in.Event("focus 1");
+        in.Event("pad 0 down 0");
+        in.Event("mouse down left");
+        EXPECT_EQ(MouseFrames(in, 3), (std::vector<uint32_t>{0x5, 0x1, 0x1}));
+        EXPECT_EQ(DiDevices.joysticksAcquired, 0u);
+    }
+}
+
 }  // namespace

@@ -292,4 +292,71 @@ TEST(MemoryStream, UnboundedAndNull) {
     EXPECT_FALSE(s.IsOpen());
 }
 
+// The program's resources: found by name and type without regard to ASCII
+// case, read like a bounded block, never written.
+class ResourceStream : public ::testing::Test {
+protected:
+    void SetUp() override { DataStream_SetResources(kTable, sizeof kTable / sizeof kTable[0]); }
+    void TearDown() override { DataStream_SetResources(nullptr, 0); }
+
+    static constexpr uint8_t kData[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+    static constexpr uint8_t kOther[2] = {0xAA, 0xBB};
+    static constexpr DataResource kTable[] = {
+        {"Intro", "TEXT", kData, 8},  {"Intro", "DATA", kOther, 2},
+        {"intro", "text", kOther, 2},  // the same again: the first one wins
+        {"#136", "ICON", kOther, 2},  {"Empty", "DATA", nullptr, 0},
+    };
+};
+
+TEST_F(ResourceStream, FoundByNameAndTypeAndReadOnly) {
+    DataStream s;
+    ASSERT_EQ(s.OpenResource("INTRO", "text"), 1);
+    EXPECT_TRUE(s.IsOpen());
+    uint8_t buf[16];
+    EXPECT_EQ(s.Read(buf, 16), 8u);
+    EXPECT_EQ(buf[7], 8);
+    ASSERT_EQ(s.Seek(-4, 2), 1);
+    EXPECT_EQ(s.ReadU32(), 0x08070605u);
+    EXPECT_EQ(s.Tell(), 8u);
+    ASSERT_EQ(s.Seek(0, 0), 1);
+    EXPECT_EQ(s.Write(buf, 4), 0u);
+    EXPECT_EQ(s.WriteU32(0), 0u);
+    EXPECT_EQ(s.Tell(), 0u);
+    EXPECT_EQ(kData[0], 1);
+    // Outside the block nothing is read.
+    ASSERT_EQ(s.Seek(3, 2), 1);
+    EXPECT_EQ(s.Read(buf, 4), 0u);
+
+    ASSERT_EQ(s.OpenResource("Intro", "Data"), 1);
+    EXPECT_EQ(s.ReadU16(), 0xBBAAu);
+    ASSERT_EQ(s.OpenResource("#136", "icon"), 1);
+    ASSERT_EQ(s.OpenResource("Empty", "DATA"), 1);
+    EXPECT_EQ(s.Read(buf, 4), 0u);  // empty, not unbounded
+    EXPECT_EQ(s.Close(), 1);
+    EXPECT_FALSE(s.IsOpen());
+    EXPECT_EQ(s.Read(buf, 4), 0u);
+}
+
+TEST_F(ResourceStream, MissingResourceLeavesAClosedStream) {
+    const struct {
+        const char* name;
+        const char* type;
+    } cases[] = {
+        {"Intro", "ICON"}, {"Intro ", "TEXT"}, {"#137", "ICON"},
+        {"", "TEXT"},      {nullptr, "TEXT"},  {"Intro", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message()
+                     << (c.name ? c.name : "(null)") << " / " << (c.type ? c.type : "(null)"));
+        DataStream s;
+        ASSERT_EQ(s.OpenMemory(const_cast<uint8_t*>(kOther), 2), 1);
+        EXPECT_EQ(s.OpenResource(c.name, c.type), 0);
+        EXPECT_FALSE(s.IsOpen());  // the open closes first
+    }
+    // Without a table there are none.
+    DataStream_SetResources(nullptr, 5);
+    DataStream s;
+    EXPECT_EQ(s.OpenResource("Intro", "TEXT"), 0);
+}
+
 }  // namespace

@@ -142,4 +142,13 @@ TEST(DebugPrint, OverlongLineEndsOnAWholeCharacter) {
     EXPECT_EQ(out, expected + "\n" + U8(u8"■Bat_Release 1") + "\n");
 }
 
+TEST(DebugPrint, MutedWritesNothing) {
+    testing::internal::CaptureStderr();
+    Sys_SetDebugMuted(true);
+    Sys_DebugPrint("muted %d", 1);
+    Sys_SetDebugMuted(false);
+    Sys_DebugPrint("heard %d", 2);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "heard 2\n");
+}
+
 }  // namespace

@@ -3,7 +3,9 @@
 #include "platform/io/pacarchive.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -104,6 +106,75 @@ TEST_F(PacFiles, EveryMethodReadsBackByteExact) {
             EXPECT_EQ(buffer.back(), 0xEE);  // nothing written past the entry
         }
     }
+}
+
+// The same archives opened from memory: read from the archive's own copy,
+// so the caller's block may be gone; no entry has a file.
+TEST_F(PacFiles, ArchiveInMemoryReadsBackByteExactFromItsOwnCopy) {
+    const std::vector<std::pair<std::string, Bytes>> contents = {
+        {"noise.bin", Noise(3000, 9)},
+        {"one.bin", Bytes{0x5A}},
+        {"empty.bin", Bytes{}},
+    };
+    for (uint32_t method : {PAC_STORED, PAC_LZSS, PAC_HUFFMAN, PAC_ZLIB}) {
+        SCOPED_TRACE(method);
+        std::vector<PacFixtureFile> files;
+        for (const auto& [name, bytes] : contents)
+            files.push_back({name, bytes, method});
+        Bytes pac = Fixture_PacBuild(files);
+        ASSERT_FALSE(pac.empty());
+
+        PacArchive archive;
+        ASSERT_EQ(archive.OpenPacMemory(pac.data(), (uint32_t)pac.size(), "m.pac"), 1);
+        std::fill(pac.begin(), pac.end(), 0xCC);  // the caller's block is not read again
+        ASSERT_EQ(archive.EntryCount(), (int32_t)contents.size());
+        for (const auto& [name, bytes] : contents) {
+            SCOPED_TRACE(name);
+            const PacEntry* e = archive.Find(name.c_str());
+            ASSERT_NE(e, nullptr);
+            DataStream s;
+            ASSERT_EQ(s.OpenEntry(&archive, name.c_str()), 1);
+            EXPECT_EQ(ReadStream(s), bytes);
+            EXPECT_EQ(s.Seek(0, 2), 1);
+            EXPECT_EQ(s.Tell(), bytes.size());
+
+            Bytes buffer(bytes.size() + 1, 0xEE);
+            ASSERT_EQ(archive.ReadEntry(e, buffer.data()), 1);
+            EXPECT_EQ(Bytes(buffer.begin(), buffer.end() - 1), bytes);
+            EXPECT_EQ(buffer.back(), 0xEE);
+
+            int fd = 0;
+            EXPECT_EQ(PacArchive::OpenEntryFile(e, &fd), 0);
+            EXPECT_EQ(fd, -1);
+            char path[PATH_BUFFER_SIZE];
+            EXPECT_EQ(archive.FindFilePath(path, name.c_str()), 0);
+        }
+    }
+}
+
+TEST_F(PacFiles, ArchiveInMemoryIsCheckedAsAFileIs) {
+    const Bytes good = Fixture_PacBuild({{"a.bin", Text("abc"), PAC_STORED}});
+    Bytes badMagic = good;
+    badMagic[0] = 'X';
+    const Bytes outside =
+        Fixture_PacAssemble(PAC_STORED, {Fixture_PacRecord("far.bin", 12, 5000, 5000)}, Text("x"));
+    PacArchive archive;
+    EXPECT_EQ(archive.OpenPacMemory(nullptr, 100, "null"), 0);
+    EXPECT_EQ(archive.OpenPacMemory(good.data(), 15, "short"), 0);
+    EXPECT_EQ(archive.OpenPacMemory(badMagic.data(), (uint32_t)badMagic.size(), "magic"), 0);
+    EXPECT_EQ(archive.EntryCount(), 0);
+    // An entry past the end of the block is skipped, as past a file's end.
+    EXPECT_EQ(archive.OpenPacMemory(outside.data(), (uint32_t)outside.size(), "outside"), 1);
+    EXPECT_EQ(archive.Find("far.bin"), nullptr);
+    // Files and memory mix in one archive.
+    const std::string disk = Put("d.pac", Fixture_PacBuild({{"d.bin", Text("disk"), PAC_STORED}}));
+    ASSERT_EQ(archive.OpenPac(disk.c_str()), 1);
+    ASSERT_EQ(archive.OpenPacMemory(good.data(), (uint32_t)good.size(), "good"), 1);
+    DataStream s;
+    ASSERT_EQ(s.OpenEntry(&archive, "d.bin"), 1);
+    EXPECT_EQ(Str(ReadStream(s)), "disk");
+    ASSERT_EQ(s.OpenEntry(&archive, "a.bin"), 1);
+    EXPECT_EQ(Str(ReadStream(s)), "abc");
 }
 
 TEST(PacWriter, RefusesWhatAPacFileCannotHold) {
@@ -364,6 +435,43 @@ TEST_F(PacFiles, ReadEntryRefusesWhatCannotBeRead) {
     ASSERT_EQ(archive_.OpenPac(Put("j.pac", junk).c_str()), 1);
     ASSERT_EQ(s.OpenEntry(&archive_, "j.bin"), 1);
     EXPECT_EQ(ReadStream(s).size(), 6u);
+}
+
+// The largest resident set the process has had, in bytes.
+size_t PeakResident() {
+    struct rusage usage = {};
+    getrusage(RUSAGE_SELF, &usage);
+    return (size_t)usage.ru_maxrss * 1024;
+}
+
+TEST_F(PacFiles, PackedEntryClaimingAHugeSizeIsRefusedBeforeItIsUnpacked) {
+    // Two bytes of HuffPack: a tree of one leaf (byte 0), which stands for
+    // any length. The entry claims 3 GiB.
+    const Bytes pac = Fixture_PacAssemble(
+        PAC_HUFFMAN, {Fixture_PacRecord("huge.bin", 12, 0xC0000000u, 2)}, Bytes{0x00, 0x00});
+    ASSERT_EQ(archive_.OpenPac(Put("huge.pac", pac).c_str()), 1);
+    const PacEntry* e = archive_.Find("huge.bin");
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->size, 0xC0000000u);
+
+    const size_t before = PeakResident();
+    testing::internal::CaptureStderr();
+    DataStream s;
+    EXPECT_EQ(s.OpenEntry(&archive_, "huge.bin"), 0);
+    EXPECT_FALSE(s.IsOpen());
+    uint8_t buf[16];  // never written: the claim is refused first
+    EXPECT_EQ(archive_.ReadEntry(e, buf), 0);
+    const std::string out = testing::internal::GetCapturedStderr();
+    EXPECT_LT(PeakResident() - before, (size_t)8 << 20);
+    EXPECT_NE(out.find("OpenEntry: huge.bin"), std::string::npos) << out;
+    EXPECT_NE(out.find("ReadEntry: huge.bin"), std::string::npos) << out;
+
+    // A one-leaf entry of a plausible size unpacks as usual.
+    const Bytes small = Fixture_PacAssemble(
+        PAC_HUFFMAN, {Fixture_PacRecord("small.bin", 12, 1000, 2)}, Bytes{0x00, 0x00});
+    ASSERT_EQ(archive_.OpenPac(Put("small.pac", small).c_str()), 1);
+    ASSERT_EQ(s.OpenEntry(&archive_, "small.bin"), 1);
+    EXPECT_EQ(ReadStream(s), Bytes(1000, 0x00));
 }
 
 // ---------------------------------------------------------------------------

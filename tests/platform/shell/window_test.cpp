@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "platform/gfx/ddraw.h"
 #include "platform/host/host.h"
@@ -13,6 +14,7 @@
 #include "platform/io/registry.h"
 #include "platform/shell/app.h"
 #include "platform/shell/window.h"
+#include "tests/support/scoped_env.h"
 
 namespace {
 
@@ -114,6 +116,43 @@ TEST(MainWindowLife, WindowModeSwitchAndClose) {
     ASSERT_TRUE(Host_PeekMessage(&msg));
     EXPECT_EQ(Host_GetMessage(&msg), 0);  // the quit
 
+    std::filesystem::remove_all(dir);
+}
+
+// A stored rectangle of any size but 16 bytes is no rectangle: the window
+// opens at the default place, and closing stores its real rectangle.
+TEST(MainWindowLife, StoredRectangleOfAnotherSizeCountsAsNone) {
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("tess-wndrect-" + std::to_string(getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    ScopedEnv config("XDG_CONFIG_HOME", dir.c_str());
+    Reg_SetKey("Zentrik", "Tessaline", "Data");
+    ASSERT_EQ(Reg_WriteDword("WndMode", 1), 1);
+
+    // Read as a rectangle, these bytes would place the window far from 0, 0.
+    const std::vector<uint8_t> bytes(17, 0x40);
+    for (uint32_t size : {0u, 4u, 15u, 17u}) {
+        SCOPED_TRACE(size);
+        ASSERT_EQ(Reg_Write("WndRect", REG_BINARY, bytes.data(), size), 1);
+        ASSERT_EQ(App_CreateWindow(), 1);
+        int32_t r[4];
+        Host_GetWindowRect(MainWindow, r);
+        EXPECT_EQ(r[0], 0);
+        EXPECT_EQ(r[1], 0);
+
+        Host_SendMessage(MainWindow, WM_CLOSE, 0, 0);
+        EXPECT_FALSE(Host_IsWindow(MainWindow));
+        HostMsg msg;
+        while (Host_PeekMessage(&msg) && Host_GetMessage(&msg) != 0) {
+        }
+        Rect stored = {};
+        ASSERT_EQ(Reg_Read("WndRect", &stored, sizeof(stored)), 1);
+        EXPECT_EQ(stored.left, 0);
+        EXPECT_EQ(stored.top, 0);
+        EXPECT_EQ(stored.right, 640);
+        EXPECT_EQ(stored.bottom, 480);
+    }
     std::filesystem::remove_all(dir);
 }
 

@@ -407,3 +407,69 @@ TEST_F(ToolDecoding, OggMatchesOggdecAndSeeks) {
         EXPECT_TRUE(std::equal(tail.begin(), tail.end(), want.begin() + at));
     }
 }
+
+namespace {
+
+// The CRC of an Ogg page (polynomial 0x04C11DB7, no reflection, start 0),
+// taken with its CRC field as zeros.
+uint32_t OggPageCrc(const uint8_t* page, size_t size) {
+    uint32_t crc = 0;
+    for (size_t i = 0; i < size; ++i) {
+        const uint8_t byte = (i >= 22 && i < 26) ? 0 : page[i];
+        crc ^= uint32_t(byte) << 24;
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc & 0x80000000u) ? (crc << 1) ^ 0x04C11DB7u : crc << 1;
+    }
+    return crc;
+}
+
+void PutU32At(Bytes* b, size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i)
+        (*b)[at + i] = uint8_t(v >> (8 * i));
+}
+
+}  // namespace
+
+// An Ogg file that vorbisfile opens but whose description the decoder
+// refuses (a rate above 2^31 - 1): the decoder that gave up must leave the
+// caller's stream open, and the choice moves it back for the next decoder.
+TEST_F(ToolDecoding, OggRefusedAfterOpeningLeavesTheStreamOpen) {
+    Need({"sox", "oggenc"});
+    if (IsSkipped())
+        return;
+    const std::string tone = dir.At("tone.wav"), ogg = dir.At("t.ogg");
+    ASSERT_TRUE(Shell("sox -n -r 22050 -c 1 -b 16 " + tone + " synth 0.2 sine 440"));
+    ASSERT_TRUE(Shell("oggenc -Q -q 1 -o " + ogg + " " + tone));
+    const Bytes good = ReadFile(ogg);
+    // The first page holds only the identification header: page head (27
+    // bytes), one segment, then 1, "vorbis", version, channels, rate.
+    ASSERT_GT(good.size(), 58u);
+    ASSERT_EQ(good[26], 1);
+    const size_t firstPage = 28 + good[27], rateAt = 28 + 1 + 6 + 4 + 1;
+    Bytes bad = good;
+    PutU32At(&bad, rateAt, 0x80000000u);
+    PutU32At(&bad, 22, OggPageCrc(bad.data(), firstPage));
+
+    for (const Bytes* file : {&good, const_cast<const Bytes*>(&bad)}) {
+        SCOPED_TRACE(file == &good ? "good" : "bad");
+        // Behind a few bytes of something else, so that moving back is seen.
+        Bytes data = {'x', 'y', 'z'};
+        data.insert(data.end(), file->begin(), file->end());
+        auto s = Memory(data);
+        ASSERT_EQ(s->Seek(3, 0), 1);
+
+        OggDecoder* direct = new OggDecoder;
+        EXPECT_EQ(direct->Open(s.get()), file == &good ? 1 : 0);
+        delete direct;
+        EXPECT_TRUE(s->IsOpen());
+
+        ASSERT_EQ(s->Seek(3, 0), 1);
+        std::unique_ptr<SoundDecoder> d(Snd_OpenDecoder(s.get(), 1));
+        EXPECT_EQ(d != nullptr, file == &good);
+        d.reset();
+        ASSERT_TRUE(s->IsOpen());
+        if (file == &bad) {
+            EXPECT_EQ(s->Tell(), 3u);
+        }
+    }
+}
