@@ -29,9 +29,19 @@ for _ in $(seq 100); do [ -s display.txt ] && break; sleep 0.1; done
 [ -s display.txt ] || skip "no X server could be started: $(tail -1 xvfb.log)"
 export DISPLAY=:$(head -1 display.txt)
 export HOME=$SCRATCH
+# The window manager may take a while to come up on a loaded machine; one that
+# died is started once more.
 openbox --sm-disable >openbox.log 2>&1 &
-for _ in $(seq 100); do wmctrl -m >/dev/null 2>&1 && break; sleep 0.1; done
-wmctrl -m >/dev/null 2>&1 || fail "no window manager"
+wm=$!
+for _ in $(seq 300); do
+  wmctrl -m >/dev/null 2>&1 && break
+  if ! kill -0 "$wm" 2>/dev/null; then
+    openbox --sm-disable >>openbox.log 2>&1 &
+    wm=$!
+  fi
+  sleep 0.1
+done
+wmctrl -m >/dev/null 2>&1 || { cat openbox.log >&2; fail "no window manager"; }
 # A session bus of its own, on which the accessibility service starts.
 dbus-daemon --session --nofork --print-address=3 3>bus.txt >dbus.log 2>&1 &
 for _ in $(seq 100); do [ -s bus.txt ] && break; sleep 0.1; done
