@@ -28,6 +28,8 @@ uint32_t U32(const uint8_t* p) {
     return U16(p) | U16(p + 2) << 16;
 }
 
+// format takes one or two unsigned long long values (an unused one is
+// ignored).
 std::string Format(const char* format, unsigned long long a, unsigned long long b) {
     char text[160];
     std::snprintf(text, sizeof text, format, a, b);
@@ -80,6 +82,14 @@ bool CheckHeader(const uint8_t* p, size_t size, std::string* error) {
     }
     if (offBits > size) {
         *error = Format("the pixel rows start at byte %llu of a file of %llu bytes", offBits, size);
+        return false;
+    }
+    // JPEG and PNG inside a BMP (4, 5) are for printers; the reader would
+    // take their bytes for pixels.
+    if (compression != kRgb && compression != kRle8 && compression != kRle4 &&
+        compression != kBitFields && compression != kAlphaBitFields) {
+        *error =
+            Format("compression %llu is not plain rows, RLE8, RLE4 or bit fields", compression, 0);
         return false;
     }
     const uint64_t data = size - offBits;

@@ -19,8 +19,10 @@ inline constexpr int64_t HOST_BMP_MAX_PIXELS = int64_t(1) << 26;
 // height pixels 0x00RRGGBB, top row first. Before the reader sees the file
 // its header is checked against the bytes given: a size outside 1 to
 // HOST_BMP_MAX_SIZE or of more than HOST_BMP_MAX_PIXELS, pixel rows that
-// would lie past the end (uncompressed files), or a run-length file claiming
-// more pixels than its bytes could encode are refused. 1 ok; 0 with *error set to the reason (the reader's
+// would lie past the end (uncompressed files), a run-length file claiming
+// more pixels than its bytes could encode, or a compression other than plain
+// rows, RLE8, RLE4 and bit fields (JPEG and PNG inside a BMP are for
+// printers) are refused. 1 ok; 0 with *error set to the reason (the reader's
 // own when it refuses), outputs untouched.
 int Host_DecodeBmp(const void* data, size_t size, int32_t* width, int32_t* height,
                    std::vector<uint32_t>* xrgb, std::string* error);
