@@ -66,6 +66,18 @@ FixturePicture TwoColours() {
     return p;
 }
 
+// Every level of every channel: rows of red, green and blue from 0 to 252
+// in steps of 4, and a grey row.
+FixturePicture Ramps() {
+    FixturePicture p{64, 4, {}};
+    for (uint32_t shift : {16u, 8u, 0u})
+        for (uint32_t x = 0; x < 64; ++x)
+            p.rgb.push_back((x * 4 + 3) << shift);
+    for (uint32_t x = 0; x < 64; ++x)
+        p.rgb.push_back((x * 4) * 0x010101u);
+    return p;
+}
+
 class DibPainting : public io_test::TempDirTest, public ::testing::WithParamInterface<bool> {
 protected:
     void SetUp() override {
@@ -218,6 +230,9 @@ const WriterCase kWriter[] = {
     {"565v4", Twelve, {16, true, true, false, false, 108}},
     {"32v4", Twelve, {32, false, true, false, false, 108}},
     {"32plain", Twelve, {32, false, false, false, false, 40}},
+    {"ramps555", Ramps, {16, false, false, false, false, 40}},
+    {"ramps565", Ramps, {16, true, true, false, false, 40}},
+    {"ramps24", Ramps, {24, false, false, false, false, 40}},
 };
 
 TEST_P(DibPainting, FixtureFilesOfTheOtherForms) {
