@@ -111,10 +111,23 @@ int32_t ImageCache::RefCount(const Image* image) const {
 
 namespace {
 
-// v x scale / 256, rounded toward minus infinity.
-int32_t Scaled(int32_t v, int32_t scale) {
-    return int32_t((int64_t(v) * scale) >> 8);
+// Cell rectangles and origins come from files: sums are worked in 64 bits
+// and held to the 32-bit range, so that a wild value draws nothing instead
+// of wrapping round.
+int32_t Sat(int64_t v) {
+    return int32_t(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
 }
+
+// v x scale / 256, rounded toward minus infinity (held to 64 bits).
+int64_t Scaled(int64_t v, int32_t scale) {
+    const __int128 p = (__int128(v) * scale) >> 8;
+    return p > INT64_MAX ? INT64_MAX : p < INT64_MIN ? INT64_MIN : int64_t(p);
+}
+
+// How far from the drawing point a rotated part may reach: twice the
+// largest surface. The quad blits walk every edge pixel by pixel, so a part
+// of a wild size from a file would take ages to draw nothing visible.
+constexpr int64_t kMaxRotatedReach = 2 * 32767;
 
 }  // namespace
 
@@ -127,8 +140,8 @@ void ImagePart::Set(Image* img, int32_t x, int32_t y, int32_t width, int32_t hei
     image = img;
     left = x;
     top = y;
-    right = x + width;
-    bottom = y + height;
+    right = Sat(int64_t(x) + width);
+    bottom = Sat(int64_t(y) + height);
     originX = ox;
     originY = oy;
     w = width;
@@ -137,13 +150,14 @@ void ImagePart::Set(Image* img, int32_t x, int32_t y, int32_t width, int32_t hei
 
 void ImagePart::Draw(Image* dst, int32_t x, int32_t y, int32_t mode, int32_t param) const {
     if (image)
-        image->BlitRect(dst, x - originX, y - originY, {left, top, right, bottom}, mode, param);
+        image->BlitRect(dst, Sat(int64_t(x) - originX), Sat(int64_t(y) - originY),
+                        {left, top, right, bottom}, mode, param);
 }
 
 void ImagePart::DrawMasked(Image* dst, int32_t x, int32_t y, int32_t mode, int32_t param) const {
     if (image)
-        image->BlitMaskedRect(dst, x - originX, y - originY, {left, top, right, bottom}, mode,
-                              param);
+        image->BlitMaskedRect(dst, Sat(int64_t(x) - originX), Sat(int64_t(y) - originY),
+                              {left, top, right, bottom}, mode, param);
 }
 
 void ImagePart::DrawScaled(Image* dst, int32_t x, int32_t y, int32_t scaleX, int32_t scaleY,
@@ -172,8 +186,15 @@ void ImagePart::DrawRotated(Image* dst, int32_t x, int32_t y, int32_t angle, int
     Surface* d = dst->GetSurface();
     if (!s || !d)
         return;
-    const int32_t x0 = x - Scaled(originX, scale), y0 = y - Scaled(originY, scale);
-    const int32_t x1 = x + Scaled(w - originX, scale), y1 = y + Scaled(h - originY, scale);
+    const int64_t toLeft = Scaled(originX, scale), toTop = Scaled(originY, scale);
+    const int64_t toRight = Scaled(int64_t(w) - originX, scale);
+    const int64_t toBottom = Scaled(int64_t(h) - originY, scale);
+    for (int64_t reach : {toLeft, toTop, toRight, toBottom}) {
+        if (reach > kMaxRotatedReach || reach < -kMaxRotatedReach)
+            return;
+    }
+    const int32_t x0 = Sat(x - toLeft), y0 = Sat(y - toTop);
+    const int32_t x1 = Sat(x + toRight), y1 = Sat(y + toBottom);
     const Point corners[4] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
     int32_t c[8];
     for (int i = 0; i < 4; ++i) {
@@ -210,13 +231,15 @@ void ImagePart::DrawRotated(Image* dst, int32_t x, int32_t y, int32_t angle, int
 }
 
 void ImagePart::GetDrawRect(Rect* out, int32_t x, int32_t y) const {
-    *out = {x - originX, y - originY, x + w - originX, y + h - originY};
+    *out = {Sat(int64_t(x) - originX), Sat(int64_t(y) - originY), Sat(int64_t(x) + w - originX),
+            Sat(int64_t(y) + h - originY)};
 }
 
 void ImagePart::GetDrawRectScaled(Rect* out, int32_t x, int32_t y, int32_t scaleX,
                                   int32_t scaleY) const {
-    *out = {x - Scaled(originX, scaleX), y - Scaled(originY, scaleY),
-            x + Scaled(w - originX, scaleX), y + Scaled(h - originY, scaleY)};
+    *out = {Sat(x - Scaled(originX, scaleX)), Sat(y - Scaled(originY, scaleY)),
+            Sat(x + Scaled(int64_t(w) - originX, scaleX)),
+            Sat(y + Scaled(int64_t(h) - originY, scaleY))};
 }
 
 void ImagePart::GetRect(PartRect* out) const {
