@@ -393,8 +393,9 @@ TEST_F(Pictures, SetsDrawTheCellOfTheTickAndNothingOutOfRange) {
     Image turned(12, 12, 0);
     ani->DrawRotated(&turned, 6, 6, 0, 256, 2, 0, 0, 0);  // cell 0: the red column
     EXPECT_EQ(turned.GetPixel(6, 6), kRed);
+    Image* sheet = ani->sheet;
     cache.Release(ani);
-    EXPECT_EQ(cache.Images()->RefCount(ani->sheet), 0);
+    EXPECT_EQ(cache.Images()->RefCount(sheet), 0);
 }
 
 TEST_F(Pictures, RefusedSetsLeaveTheSheetsCountAsItWas) {
