@@ -433,6 +433,40 @@ TEST_F(Pictures, ASetWhoseSheetFailsDrawsNothing) {
     cache.Release(ani);
 }
 
+TEST_F(Pictures, MasksLoadFromFilEntriesAndWhatIsMissingIsTransparent) {
+    std::vector<uint8_t> fil;
+    std::string error;
+    ASSERT_EQ(Fixture_FilFromSpec("size 4 2\ngradient horizontal 0 32\n", &fil, &error), 1);
+    Put(a_, "Full.fil", fil);
+    Put(a_, "Short.fil", std::vector<uint8_t>(fil.begin(), fil.begin() + 5));
+    std::vector<uint8_t> longer = fil;
+    longer.insert(longer.end(), {9, 9, 9});
+    Put(a_, "Long.fil", longer);
+    Image img(4, 2, 0);
+    img.LoadMask(&a_, "Full.fil");
+    ASSERT_TRUE(img.HasMask());
+    EXPECT_EQ(std::vector<uint8_t>(img.Mask(), img.Mask() + 8),
+              (std::vector<uint8_t>{0, 10, 21, 32, 0, 10, 21, 32}));
+    img.LoadMask(&a_, "Long.fil");  // only width x height bytes are read
+    EXPECT_EQ(std::vector<uint8_t>(img.Mask(), img.Mask() + 8), fil);
+    img.LoadMask(&a_, "Short.fil");
+    EXPECT_EQ(std::vector<uint8_t>(img.Mask(), img.Mask() + 8),
+              (std::vector<uint8_t>{0, 10, 21, 32, 0, 0, 0, 0}));
+    EXPECT_EQ(display_.TraceLines("mask Short.fil has 5 of 8 bytes").size(), 1u);
+    img.LoadMask(&a_, "None.fil");
+    EXPECT_EQ(std::vector<uint8_t>(img.Mask(), img.Mask() + 8), std::vector<uint8_t>(8, 0));
+    EXPECT_EQ(display_.TraceLines("mask None.fil is missing").size(), 1u);
+    // The loaded mask draws: a masked copy of white onto black gives each
+    // column its level of white.
+    img.LoadMask(&a_, "Full.fil");
+    img.FillRect(0, 0, 4, 2, kWhite, 0, 256);
+    Image dst(4, 2, 0);
+    img.BlitMasked(&dst, 0, 0, 0, 0);
+    EXPECT_EQ(dst.GetPixel(0, 0), 0);
+    EXPECT_EQ(dst.GetPixel(1, 0), (31 * 10 / 32) << 11 | (63 * 10 / 32) << 5 | 31 * 10 / 32);
+    EXPECT_EQ(dst.GetPixel(3, 1), kWhite);
+}
+
 TEST_F(Pictures, TheSheetNameEndsAtByte39) {
     // 31 bytes of name and a stray byte where the terminator belongs.
     const std::string name31 = "Sheet_with_a_long_long_name.bmp";

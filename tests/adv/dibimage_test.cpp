@@ -280,6 +280,39 @@ TEST_P(DibPainting, NoColourIsSpecialAndBlackPaintsZero) {
     EXPECT_NE(img.GetPixel(15, 15), 0);
 }
 
+TEST_P(DibPainting, HeaderFieldsLeftAtZero) {
+    // A colour count of 0 means the depth's full table (16 entries at 4 bits,
+    // 256 at 8); an image size of 0 is worked out from the rows.
+    FixturePicture sixteen{16, 1, {}};
+    for (uint32_t i = 0; i < 16; ++i)
+        sixteen.rgb.push_back(i * 0x101010u);
+    FixturePicture all{16, 16, {}};
+    for (uint32_t i = 0; i < 256; ++i)
+        all.rgb.push_back(i << 16 | (i ^ 0x5A) << 8 | (255 - i));
+    struct Case {
+        const char* name;
+        FixturePicture picture;
+        int depth;
+        size_t field;
+    } cases[] = {
+        {"colours4.bmp", sixteen, 4, 46},
+        {"colours8.bmp", all, 8, 46},
+        {"size24.bmp", Twelve(), 24, 34},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint8_t> b =
+            Fixture_BmpWrite(c.picture, {c.depth, false, false, false, false, 40});
+        ASSERT_FALSE(b.empty());
+        ASSERT_NE(U32(b, c.field), 0u);
+        for (int i = 0; i < 4; ++i)
+            b[c.field + i] = 0;
+        Put(c.name, b);
+        Image img;
+        ASSERT_TRUE(img.LoadBitmap(&archive_, c.name, 0)) << c.name;
+        EXPECT_EQ(Pixels(img), Truncated(c.picture)) << c.name;
+    }
+}
+
 TEST_P(DibPainting, DrawPaintsClippedToTheSurfaceAndCountsRows) {
     const FixturePicture pic = Twelve();
     const std::vector<uint8_t> bytes = Fixture_BmpWrite(pic, {});
