@@ -1,39 +1,65 @@
-// tesstool gen: the fixture writers of the data files that the sample data
-// set and the tests are built from. Each kind is one function of its own
-// file; this only picks it.
+// tesstool gen: fixture files from their text forms (tools/fixtures), for
+// the tests and the sample data.
 
 #include <cstdio>
-#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
 
+#include "tools/fixtures/gfxwriters.h"
 #include "tools/tesstool/commands.h"
 
 namespace {
 
-struct GenKind {
-    const char* name;
-    int (*run)(const ToolArgs&);
-    const char* summary;
-};
-
-const GenKind kKinds[] = {
-    {"info", GenInfo, "an Info table file from its text form"},
-};
-
 int Usage() {
-    std::fputs("usage: tesstool gen KIND SPEC.txt OUT\nkinds:\n", stderr);
-    for (const GenKind& k : kKinds)
-        std::fprintf(stderr, "  %-6s %s\n", k.name, k.summary);
+    std::fputs(
+        "usage: tesstool gen bmp|fil|ani|info SPEC.txt OUT\n"
+        "Writes OUT from the text SPEC.txt: a BMP picture, a .fil mask or an ANI\n"
+        "animation set (the line formats are listed in tools/fixtures/gfxwriters.h),\n"
+        "or an Info table (cmd_info.cpp).\n",
+        stderr);
     return 2;
+}
+
+using SpecWriter = int (*)(const std::string&, std::vector<uint8_t>*, std::string*);
+
+int Generate(SpecWriter writer, const std::string& specPath, const std::string& outPath) {
+    std::ifstream in(specPath, std::ios::binary);
+    if (!in) {
+        std::fprintf(stderr, "tesstool: cannot read %s\n", specPath.c_str());
+        return 1;
+    }
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<uint8_t> bytes;
+    std::string error;
+    if (!writer(text, &bytes, &error)) {
+        std::fprintf(stderr, "tesstool: %s: %s\n", specPath.c_str(), error.c_str());
+        return 1;
+    }
+    std::ofstream out(outPath, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    out.close();
+    if (!out) {
+        std::fprintf(stderr, "tesstool: cannot write %s\n", outPath.c_str());
+        return 1;
+    }
+    return 0;
 }
 
 }  // namespace
 
 int Cmd_Gen(const ToolArgs& args) {
-    if (args.empty())
+    if (args.size() != 3)
         return Usage();
-    for (const GenKind& k : kKinds) {
-        if (args[0] == k.name)
-            return k.run(ToolArgs(args.begin() + 1, args.end()));
-    }
+    const std::string& kind = args[0];
+    if (kind == "bmp")
+        return Generate(Fixture_BmpFromSpec, args[1], args[2]);
+    if (kind == "fil")
+        return Generate(Fixture_FilFromSpec, args[1], args[2]);
+    if (kind == "ani")
+        return Generate(Fixture_AniFromSpec, args[1], args[2]);
+    if (kind == "info")
+        return GenInfo(ToolArgs(args.begin() + 1, args.end()));
     return Usage();
 }
