@@ -5,8 +5,8 @@
 
 // The task pool, sprites, surface slots, project database and sound
 // effects are not built yet; their entries accept every call and hold
-// nothing. Scene_Present already presents the back buffer, so a drawn frame
-// reaches the window.
+// nothing. Scene_Present lets the adventure compose the back buffer and
+// presents it, so a drawn frame reaches the window.
 
 BgCapture ScreenCapture;
 
@@ -30,9 +30,13 @@ void SurfSlot_SaveAll() {}
 void SurfSlot_RestoreAll() {}
 void SurfSlot_ReleaseAll() {}
 
+void (*Scene_AdvDraw)() = nullptr;
+
 void Scene_Present() {
     if (SkipDraw)
         return;
+    if (Scene_AdvDraw)
+        Scene_AdvDraw();
     DD_Present();
 }
 

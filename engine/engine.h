@@ -23,8 +23,11 @@ void SurfSlot_SaveAll();
 void SurfSlot_RestoreAll();
 void SurfSlot_ReleaseAll();
 
-// Compose and present the frame, unless SkipDraw.
+// Compose and present the frame, unless SkipDraw: the adventure composes the
+// screen into the back buffer (Scene_AdvDraw, set by the adventure engine
+// while it exists; null draws nothing), then the back buffer is presented.
 void Scene_Present();
+extern void (*Scene_AdvDraw)();
 
 // Project database.
 int Db_Load(const char* path);
