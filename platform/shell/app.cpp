@@ -18,7 +18,6 @@
 #include "platform/io/registry.h"
 #include "platform/shell/window.h"
 #include "platform/sound/sound.h"
-#include "screens/screens.h"
 #include "tool/layout.h"
 
 void* AppInstance = nullptr;

@@ -10,7 +10,6 @@
 #include "battle/battle.h"
 #include "platform/host/host.h"
 #include "platform/shell/app.h"
-#include "screens/screens.h"
 
 namespace {
 
