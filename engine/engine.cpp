@@ -3,9 +3,8 @@
 #include "platform/gfx/ddraw.h"
 #include "platform/io/gamestate.h"
 
-// The task pool, sprites, surface slots, project database and sound
-// effects are not built yet; their entries accept every call and hold
-// nothing. Scene_Present lets the adventure compose the back buffer and
+// The task pool, sprites, project database and sound effects are not built
+// yet; their entries accept every call and hold nothing. Scene_Present lets the adventure compose the back buffer and
 // presents it, so a drawn frame reaches the window.
 
 BgCapture ScreenCapture;
@@ -25,10 +24,6 @@ int Spr_Load(int32_t, const char*, int32_t) {
 }
 void Spr_Free(int32_t, int32_t) {}
 void SprObj_AnimateAll() {}
-
-void SurfSlot_SaveAll() {}
-void SurfSlot_RestoreAll() {}
-void SurfSlot_ReleaseAll() {}
 
 void (*Scene_AdvDraw)() = nullptr;
 
