@@ -599,7 +599,7 @@ int32_t AdventureGame::ExecCommand(int32_t command, const ScriptValue* args, int
         case 56:
         case 57: {
             const uint32_t pattern = (a(3) >= 0 && a(3) < 32) ? 1u << a(3) : 0u;
-            shakeMode = command == 55 ? (pattern | 0x18) : command == 56 ? 0x08 : 0x10;
+            shakeMode = pattern | (command == 55 ? 0x18u : command == 56 ? 0x08u : 0x10u);
             Save.shakeMode = shakeMode;
             const int32_t frames = Adv_TimeToFrames(a(1));
             if (!SkipFlag) {

@@ -4,8 +4,8 @@
 #include "platform/io/gamestate.h"
 
 // The task pool, sprites, project database and sound effects are not built
-// yet; their entries accept every call and hold nothing. Scene_Present lets the adventure compose the back buffer and
-// presents it, so a drawn frame reaches the window.
+// yet; their entries accept every call and hold nothing. Scene_Present lets the adventure compose
+// the back buffer and presents it, so a drawn frame reaches the window.
 
 BgCapture ScreenCapture;
 
