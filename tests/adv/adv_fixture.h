@@ -23,6 +23,7 @@
 #include "adv/screenclasses.h"
 #include "adv/scriptvm.h"
 #include "battle/frames.h"
+#include "platform/gfx/ddraw.h"
 #include "platform/host/host.h"
 #include "platform/input/input.h"
 #include "platform/io/gamestate.h"
@@ -198,17 +199,19 @@ ScreenObject* MakeFake() {
 }
 
 template <int32_t... Ids>
-void RegisterAll(std::integer_sequence<int32_t, Ids...>) {
-    (Screen_Register(Ids, &MakeFake<Ids>), ...);
+void RegisterAll(std::integer_sequence<int32_t, Ids...>, ScreenMaker* previous) {
+    ((previous[Ids] = Screen_Register(Ids, &MakeFake<Ids>)), ...);
 }
 
-inline void RegisterFakes() {
-    RegisterAll(std::make_integer_sequence<int32_t, SCREEN_CLASS_COUNT>{});
+// Puts the fakes in for every class; previous receives the makers they
+// replace.
+inline void RegisterFakes(ScreenMaker* previous) {
+    RegisterAll(std::make_integer_sequence<int32_t, SCREEN_CLASS_COUNT>{}, previous);
 }
 
-inline void UnregisterAll() {
+inline void RestoreMakers(const ScreenMaker* previous) {
     for (int32_t id = 0; id < SCREEN_CLASS_COUNT; ++id)
-        Screen_Register(id, nullptr);
+        Screen_Register(id, previous[id]);
 }
 
 class AdvFixture : public ::testing::Test {
@@ -222,14 +225,21 @@ protected:
         dir_ = buf.data();
         std::filesystem::current_path(dir_);
         std::filesystem::create_directory(dir_ + "/data");
+        std::filesystem::create_directory(dir_ + "/Save");
         trace_ = dir_ + "/trace.txt";
         HostOptions o;
         o.headless = true;
         o.tracePath = trace_;
         ASSERT_EQ(Host_Init(o), 1);
+        // The display, as the shell opens it before the adventure starts.
+        window_ = Host_CreateWindow("Tessaline ", "Tessaline", &IgnoreMessages);
+        ASSERT_NE(window_, nullptr);
+        uint32_t fullScreen = 0;
+        ASSERT_EQ(DD_Init(window_, 640, 480, 16, &fullScreen), 1);
 
         Cfg_SetDefaults(&Config);
         Info_Clear();
+        Adv_BuildUiColours();
         Adv_ResetNotBuiltOnce();
         ScriptWaitState = 0;
         SystemState = 1;
@@ -240,8 +250,9 @@ protected:
         std::memset(&GameInput, 0, sizeof GameInput);
         std::memset(DiDevices.keys, 0, sizeof DiDevices.keys);
         AdvMouse = {};
+        MouseInput = {};
         Log() = FakeLog{};
-        RegisterFakes();
+        RegisterFakes(previousMakers_);
 
         AdvArchive = new PacArchive();
         AdvArchive->Init();
@@ -259,7 +270,8 @@ protected:
             delete AdvGame;
             AdvGame = nullptr;
         }
-        UnregisterAll();
+        RestoreMakers(previousMakers_);
+        DD_Release();
         Host_Quit();
         std::filesystem::current_path(old_);
         std::error_code ec;
@@ -327,10 +339,14 @@ protected:
         mark_ = n;
     }
 
+    static intptr_t IgnoreMessages(HostWindow*, uint32_t, uintptr_t, intptr_t) { return 0; }
+
+    HostWindow* window_ = nullptr;
     std::filesystem::path old_;
     std::string dir_;
     std::string trace_;
     size_t mark_ = 0;
+    ScreenMaker previousMakers_[SCREEN_CLASS_COUNT] = {};
 };
 
 }  // namespace adv_test

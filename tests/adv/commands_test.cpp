@@ -185,6 +185,7 @@ TEST_F(Commands, CreatedScreensReceiveTheirWords) {
         // Clean up for the next row.
         AdvGame->KillTransition();
         Adv_RemoveBackground();
+        ObjManager->FlushPending();
         ObjManager->KillAll();
     }
 }
