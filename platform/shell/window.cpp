@@ -1,12 +1,12 @@
 #include "platform/shell/window.h"
 
 #include "adv/adv.h"
+#include "adv/screenobject.h"
 #include "engine/engine.h"
 #include "platform/gfx/ddraw.h"
 #include "platform/input/input.h"
 #include "platform/io/registry.h"
 #include "platform/shell/app.h"
-#include "screens/screens.h"
 
 // The window system draws the frame and caption outside the client area, so
 // the program's frame and caption sizes are 0 and the window rectangle it

@@ -1,4 +1,0 @@
-#include "screens/screens.h"
-
-ScreenObject* CurrentTransition = nullptr;
-ScreenObject* CurrentMovieScene = nullptr;
