@@ -14,7 +14,8 @@
 // Every animation is expanded into a table of one cell index per tick.
 //
 // The file is outside input: counts that the file cannot hold (more cells or
-// frames than its remaining bytes could describe) refuse it. A cell index,
+// frames than its remaining bytes could describe), and animations of more
+// than 4,194,304 ticks in all, refuse it. A cell index,
 // animation or tick out of range draws and hits nothing. A sheet that does
 // not load leaves a set whose cells draw nothing.
 #pragma once
@@ -66,7 +67,9 @@ public:
 
     Image* sheet = nullptr;
     std::vector<ImagePart*> cells;
-    std::vector<std::vector<int32_t>> tickCells;    // per animation, per tick
+    // Per animation, per tick: the cell index, -1 where the file names a
+    // cell the set does not have.
+    std::vector<std::vector<int32_t>> tickCells;
     std::vector<std::vector<int32_t>> frameStarts;  // per animation, per frame
     std::vector<int32_t> lengths;                   // per animation, in ticks
     std::vector<int32_t> frameCounts;               // per animation

@@ -35,9 +35,13 @@
 // 9 soft wipe; StretchBlitMasked: 0 and 8.
 //
 // Every draw clips its source rectangle to the source image and its
-// destination to the destination's clip rectangle. An image without a surface
-// draws nothing and is drawn into by nothing. A source without a mask draws
-// through the masked modes as if every mask byte were 32.
+// destination to the destination's clip rectangle (cut to the destination);
+// the mirrored modes cut the source from the end that shows there. An image
+// without a surface draws nothing and is drawn into by nothing. A source
+// without a mask draws through the masked modes as if every mask byte were
+// 32; mask bytes above 32 count as 32 where they are alpha levels (the wipes
+// read them as thresholds as they are). Levels: modes 5 cap theirs at 31, so
+// that param 256 is the picture unchanged.
 #pragma once
 
 #include <cstdint>
@@ -87,8 +91,8 @@ inline constexpr uint8_t IMAGE_MASK_OPAQUE = 32;
 
 class Image {
 public:
-    Image();                                               // empty, owns what it makes
-    Image(int32_t width, int32_t height, int32_t flags);  // Create
+    Image();                                                      // empty, owns what it makes
+    Image(int32_t width, int32_t height, int32_t flags);          // Create
     Image(PacArchive* archive, const char* name, int32_t flags);  // LoadBitmap
     // A view of the back buffer (the flag only tells this constructor apart).
     struct BackBufferView {};
@@ -124,7 +128,7 @@ public:
     // The mask: LoadMask reads width x height bytes from an archive entry;
     // what a missing or short entry leaves is zero (a debug line).
     void LoadMask(PacArchive* archive, const char* name);
-    void CopyMask(const Image* src);   // a copy of src's mask (width x height)
+    void CopyMask(const Image* src);    // a copy of src's mask (width x height)
     void CopyMaskTo(Image* dst) const;  // this mask into dst's at its top-left
     void ClearMask();                   // a mask of zero bytes
 
@@ -151,11 +155,13 @@ public:
     void FrameRectR(const Rect& rect, uint32_t colour, int32_t mode, int32_t alpha);
     void HLine(int32_t x0, int32_t x1, int32_t y, uint32_t colour, int32_t mode, int32_t alpha);
     void VLine(int32_t x, int32_t y0, int32_t y1, uint32_t colour, int32_t mode, int32_t alpha);
-    // The whole image filled with 0 and every mask byte set to 0.
+    // FillRect(0, 0, width, height) with 0 (so within the clip rectangle),
+    // and every mask byte set to 0.
     void Clear();
 
-    // Clips a destination point and a source rectangle against clip: false
-    // when nothing is left.
+    // Clips a destination point and a source rectangle against clip (a cut
+    // on the left or top moves the source's left or top by as much): false
+    // when nothing is left, also for an empty source rectangle.
     static bool ClipRect(int32_t* x, int32_t* y, Rect* srcRect, const Rect& clip);
 
     // The surface drawn through, or null.
@@ -176,4 +182,6 @@ public:
     uint16_t* pixels = nullptr;  // while locked
     int32_t pitch = 0;           // in pixels, while locked
     std::unique_ptr<uint8_t[]> mask;
+    // The surface the first Lock locked, which the last Unlock unlocks.
+    Surface* lockedSurface = nullptr;
 };

@@ -3,7 +3,7 @@
 #include "platform/gfx/ddraw.h"
 #include "platform/io/gamestate.h"
 
-// The task pool, sprites, surface slots, project database and sound
+// The task pool, sprites, project database and sound
 // effects are not built yet; their entries accept every call and hold
 // nothing. Scene_Present already presents the back buffer, so a drawn frame
 // reaches the window.
@@ -25,10 +25,6 @@ int Spr_Load(int32_t, const char*, int32_t) {
 }
 void Spr_Free(int32_t, int32_t) {}
 void SprObj_AnimateAll() {}
-
-void SurfSlot_SaveAll() {}
-void SurfSlot_RestoreAll() {}
-void SurfSlot_ReleaseAll() {}
 
 void Scene_Present() {
     if (SkipDraw)

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "engine/surfslot.h"
+
 // Task pool.
 void TASK_Init();
 void TASK_FreeAll();
@@ -17,11 +19,6 @@ int32_t Spr_FindFree();                                       // -1 when none
 int Spr_Load(int32_t slot, const char* path, int32_t flags);  // 1 ok, 0 failed
 void Spr_Free(int32_t slot, int32_t flags);
 void SprObj_AnimateAll();
-
-// Surface slots: carried across a display-mode change.
-void SurfSlot_SaveAll();
-void SurfSlot_RestoreAll();
-void SurfSlot_ReleaseAll();
 
 // Compose and present the frame, unless SkipDraw.
 void Scene_Present();

@@ -11,18 +11,20 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 struct Surface;
 struct SurfaceImage;
 
 inline constexpr int32_t SURFSLOT_COUNT = 1024;
-inline constexpr uint32_t SURFSLOT_NAME_SIZE = 34;  // 33 characters and the NUL
 
 struct SurfaceSlot {
-    uint16_t refCount;  // 0 = free
-    char name[SURFSLOT_NAME_SIZE];
-    Surface* surface;
-    SurfaceImage* saved;  // while the surfaces are saved for a mode change
+    uint16_t refCount = 0;  // 0 = free
+    // The bitmap's name, kept whole however long it is (the table is never
+    // stored, so it has no fixed width).
+    std::string name;
+    Surface* surface = nullptr;
+    SurfaceImage* saved = nullptr;  // while the surfaces are saved for a mode change
 };
 extern SurfaceSlot SurfSlots[SURFSLOT_COUNT];
 
@@ -42,16 +44,19 @@ int32_t SurfSlot_Load(const char* path, int32_t videoMemory);
 int32_t SurfSlot_Create(int32_t width, int32_t height, int32_t videoMemory);
 // One reference fewer on *slot; at 0 the surface is released, the entry
 // cleared and *slot set to -1. 0 when *slot is negative (or out of range),
-// else 1.
+// else 1. A slot that is already free is left alone: 0 and *slot = -1.
 int SurfSlot_Release(int32_t* slot);
 // The address of a slot's handle field, or null for an index out of range.
 Surface** SurfSlot_Handle(int32_t slot);
 // The surface's size (0, 0 for a null surface).
 void SurfSlot_GetSize(const Surface* surface, int32_t* width, int32_t* height);
-// Releases the surface of every used slot (shutdown; counts and names stay).
+// Releases the surface (and a saved image) of every used slot (shutdown;
+// counts and names stay).
 void SurfSlot_ReleaseAll();
 // Around a display-mode change: every used slot's surface saved into an
-// image and released, then re-created from it.
+// image and released, then re-created from it. A surface that cannot be
+// saved is kept as it is; an image that cannot be restored stays saved for
+// the next SurfSlot_RestoreAll (a debug line each).
 void SurfSlot_SaveAll();
 void SurfSlot_RestoreAll();
 // Number of used slots (tests, debug overlay).

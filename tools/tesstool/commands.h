@@ -26,3 +26,7 @@ int Cmd_Movie(const ToolArgs& args);
 // sound: decode a sound file, play one through the streamed path into a
 // WAVE file (cmd_sound.cpp).
 int Cmd_Sound(const ToolArgs& args);
+// gen: fixture files (BMP, .fil, ANI) from their text forms (cmd_gen.cpp).
+int Cmd_Gen(const ToolArgs& args);
+// ani: an ANI animation set as the program reads it (cmd_ani.cpp).
+int Cmd_Ani(const ToolArgs& args);

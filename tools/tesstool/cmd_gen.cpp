@@ -1,0 +1,62 @@
+// tesstool gen: fixture files from their text forms (tools/fixtures), for
+// the tests and the sample data.
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "tools/fixtures/gfxwriters.h"
+#include "tools/tesstool/commands.h"
+
+namespace {
+
+int Usage() {
+    std::fputs(
+        "usage: tesstool gen bmp|fil|ani SPEC.txt OUT\n"
+        "Writes OUT from the text SPEC.txt: a BMP picture, a .fil mask or an ANI\n"
+        "animation set (the line formats are listed in tools/fixtures/gfxwriters.h).\n",
+        stderr);
+    return 2;
+}
+
+using SpecWriter = int (*)(const std::string&, std::vector<uint8_t>*, std::string*);
+
+int Generate(SpecWriter writer, const std::string& specPath, const std::string& outPath) {
+    std::ifstream in(specPath, std::ios::binary);
+    if (!in) {
+        std::fprintf(stderr, "tesstool: cannot read %s\n", specPath.c_str());
+        return 1;
+    }
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<uint8_t> bytes;
+    std::string error;
+    if (!writer(text, &bytes, &error)) {
+        std::fprintf(stderr, "tesstool: %s: %s\n", specPath.c_str(), error.c_str());
+        return 1;
+    }
+    std::ofstream out(outPath, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    out.close();
+    if (!out) {
+        std::fprintf(stderr, "tesstool: cannot write %s\n", outPath.c_str());
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace
+
+int Cmd_Gen(const ToolArgs& args) {
+    if (args.size() != 3)
+        return Usage();
+    const std::string& kind = args[0];
+    if (kind == "bmp")
+        return Generate(Fixture_BmpFromSpec, args[1], args[2]);
+    if (kind == "fil")
+        return Generate(Fixture_FilFromSpec, args[1], args[2]);
+    if (kind == "ani")
+        return Generate(Fixture_AniFromSpec, args[1], args[2]);
+    return Usage();
+}
