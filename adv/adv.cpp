@@ -7,13 +7,12 @@
 #include "platform/io/debug.h"
 #include "platform/sound/soundbuffer.h"
 
-// The adventure engine, its settings file and its sound objects are not
-// built yet. The engine created here loads the first script, "System.bin",
-// from the adventure archive and runs it; its host commands reach the trace
-// until the command executor exists. The settings keep their defaults
-// (automatic frame skip).
+// The adventure engine and its sound objects are not built yet. The engine
+// created here loads the first script, "System.bin", from the adventure
+// archive and runs it; its host commands reach the trace until the command
+// executor exists. The settings (adv/config.cpp) are not read yet and keep
+// their start-up values (automatic frame skip).
 
-ConfigBlock Config = {0, 1, 5};
 AdvMouseBlock AdvMouse = {};
 SoundContext* SoundCtx = nullptr;
 

@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "adv/config.h"
+
 // The adventure engine object: created at start-up (settings, managers,
 // tables, first script), updated every frame, destroyed at exit.
 int Adv_Create();  // 1 ok, 0 failed
@@ -15,13 +17,8 @@ int Adv_HasScreenImage();
 void Bgm_Pause();
 void Bgm_Resume();
 
-// The settings the shell reads.
-struct ConfigBlock {
-    int32_t RunInBackground;
-    int32_t FrameSkipMin;
-    int32_t FrameSkipMax;
-};
-extern ConfigBlock Config;
+// The settings (adv/config.h): the shell reads RunInBackground and the
+// frame-skip pair of Config.
 
 // The mouse as the last adventure update sampled it.
 struct AdvMouseBlock {

@@ -26,36 +26,36 @@ inline constexpr int32_t CFG_VISUAL_COUNT = 716;
 inline constexpr int32_t CFG_VISUALS_FIRST = 593;  // flags 0..592 in the first run
 
 struct ConfigBlock {
-    char fontFace[32];            // 0x0000 message font face
-    uint16_t keyMap[20];          // 0x0020 DirectInput key codes, 0xFFFF none
-    uint16_t padMap[20];          // 0x0048 joystick button masks
-    int32_t visualSeen[593];      // 0x0070 visual-seen flags 0..592
-    uint8_t unread09B4[128];      // 0x09B4
-    int32_t bgmHeard[41];         // 0x0A34 one flag per BGMInfo track
-    int32_t sceneSeen[42];        // 0x0AD8 scene flags (command 78)
-    int32_t speakerFlags[20];     // 0x0B80
-    int32_t unread0BD0;           // 0x0BD0
-    int32_t saveBarPinned;        // 0x0BD4 read by the save bar
-    int32_t unread0BD8;           // 0x0BD8
-    int32_t directionKeys;        // 0x0BDC 1 numeric keypad, 0 cursor keys
-    int32_t screenMode;           // 0x0BE0 1 full screen, 0 window
-    int32_t optSkipReadOnly;      // 0x0BE4
-    int32_t optLowerBgmForVoice;  // 0x0BE8
-    int32_t optLowerSeForVoice;   // 0x0BEC
-    int32_t unread0BF0;           // 0x0BF0
-    int32_t optSaveBar;           // 0x0BF4 read by the save bar
-    int32_t unread0BF8;           // 0x0BF8
-    int32_t optLiveScroll;        // 0x0BFC
-    int32_t optShowHints;         // 0x0C00
-    int32_t optShowNotices;       // 0x0C04
-    int32_t unread0C08;           // 0x0C08
-    int32_t optBgmTitle;          // 0x0C0C the title of a starting track is shown
-    int32_t unread0C10;           // 0x0C10
-    int32_t optBattleVoices;      // 0x0C14
-    int32_t optShowFrontLayers;   // 0x0C18 see-through front layers of the battle map
-    int32_t optInstantReadText;   // 0x0C1C
-    int32_t optPunctuationPause;  // 0x0C20
-    int32_t optResetAfterSelect;  // 0x0C24
+    char fontFace[32];                // 0x0000 message font face
+    uint16_t keyMap[20];              // 0x0020 DirectInput key codes, 0xFFFF none
+    uint16_t padMap[20];              // 0x0048 joystick button masks
+    int32_t visualSeen[593];          // 0x0070 visual-seen flags 0..592
+    uint8_t unread09B4[128];          // 0x09B4
+    int32_t bgmHeard[41];             // 0x0A34 one flag per BGMInfo track
+    int32_t sceneSeen[42];            // 0x0AD8 scene flags (command 78)
+    int32_t speakerFlags[20];         // 0x0B80
+    int32_t unread0BD0;               // 0x0BD0
+    int32_t saveBarPinned;            // 0x0BD4 read by the save bar
+    int32_t unread0BD8;               // 0x0BD8
+    int32_t directionKeys;            // 0x0BDC 1 numeric keypad, 0 cursor keys
+    int32_t screenMode;               // 0x0BE0 1 full screen, 0 window
+    int32_t optSkipReadOnly;          // 0x0BE4
+    int32_t optLowerBgmForVoice;      // 0x0BE8
+    int32_t optLowerSeForVoice;       // 0x0BEC
+    int32_t unread0BF0;               // 0x0BF0
+    int32_t optSaveBar;               // 0x0BF4 read by the save bar
+    int32_t unread0BF8;               // 0x0BF8
+    int32_t optLiveScroll;            // 0x0BFC
+    int32_t optShowHints;             // 0x0C00
+    int32_t optShowNotices;           // 0x0C04
+    int32_t unread0C08;               // 0x0C08
+    int32_t optBgmTitle;              // 0x0C0C the title of a starting track is shown
+    int32_t unread0C10;               // 0x0C10
+    int32_t optBattleVoices;          // 0x0C14
+    int32_t optShowFrontLayers;       // 0x0C18 see-through front layers of the battle map
+    int32_t optInstantReadText;       // 0x0C1C
+    int32_t optPunctuationPause;      // 0x0C20
+    int32_t optResetAfterSelect;      // 0x0C24
     int32_t optStopVoiceOnAdvance;    // 0x0C28
     int32_t optBoldText;              // 0x0C2C
     int32_t optGradientText;          // 0x0C30
@@ -123,7 +123,8 @@ static_assert(offsetof(ConfigBlock, difficulty) == 0x3434);
 static_assert(offsetof(ConfigBlock, unread3440) == 0x3440);
 
 // The settings in memory; the shell reads RunInBackground and the frame-skip
-// pair from it.
+// pair from it. Until Cfg_Load runs it is all zero but the automatic frame
+// skip (FrameSkipMin 1, FrameSkipMax 5).
 extern ConfigBlock Config;
 
 // One field of the stored block: the table by which it is read, written and
@@ -138,15 +139,21 @@ struct CfgField {
 // The fields in offset order, covering the block without gap or overlap.
 const CfgField* Cfg_Fields(int32_t* count);
 
-// The defaults (every field, the name colours built).
+// The defaults: zero bytes, then every default value (the name colours
+// built with the display's pixel format; FrameSkipMin and FrameSkipMax 0,
+// derived from frameSkip by the adventure's start-up).
 void Cfg_SetDefaults(ConfigBlock* block);
 // The block as its 13,380 stored bytes, and back (with the range rules of
-// the header). 
+// the header; fontFace also ends in a NUL within its 32 bytes, cut at a
+// character boundary).
 void Cfg_ToBytes(const ConfigBlock& block, uint8_t out[CFG_BLOCK_SIZE]);
 void Cfg_FromBytes(const uint8_t in[CFG_BLOCK_SIZE], ConfigBlock* block);
 // Reads a settings file into block after setting the defaults: 1 read, 0
-// refused (a debug line; block holds the defaults). path is a program path.
+// refused (a debug line; block holds the defaults). path is a program path
+// of a disk file.
 int Cfg_ReadFile(const char* path, ConfigBlock* block);
+// Writes block as a settings file through a temporary file path + ".tmp"
+// renamed over path. 1, or 0 (a debug line, the old file untouched).
 int Cfg_WriteFile(const char* path, const ConfigBlock& block);
 
 // "Save\Config.dat" into Config: 1 when read, 0 when missing or refused

@@ -91,9 +91,10 @@ struct InfoTableDesc {
 // Map, Chapter).
 const InfoTableDesc* Info_Tables(int32_t* count);
 
-// Reads every table from archive in order. When one does not open: the box
-// of its text without owner and title, and 0. Then the user-interface
-// colours are built; 1.
+// Reads every table from archive in order, each cleared first (a shorter
+// file leaves zero records behind it). When one does not open (or archive
+// is null): the box of its text without owner and title, and 0; the tables
+// after it stay as they were. Then the user-interface colours are built; 1.
 int Adv_LoadInfoTables(PacArchive* archive);
 // Clears every table (tests).
 void Info_Clear();

@@ -52,6 +52,14 @@ public:
     // outLen (0 for a null out).
     uint32_t Decode(void* out, uint32_t outLen, const void* in, uint32_t inLen);
 
+    // What the last Decode found wrong with its input, for the readers that
+    // refuse a damaged stream instead of taking its output: HUFF_BAD_TREE
+    // for a tree of more than 255 internal nodes, HUFF_PAST_END when the
+    // tree or the codes of the outLen bytes needed bits past the end of the
+    // input (the output is still what Decode describes). Encode resets it.
+    enum Fault : int { HUFF_OK = 0, HUFF_BAD_TREE = 1, HUFF_PAST_END = 2 };
+    Fault LastFault() const { return fault_; }
+
 private:
     static constexpr int kSymbols = 256;
     static constexpr int kNodes = 511;  // symbols 0-255, internal nodes 256-510
@@ -62,6 +70,7 @@ private:
     void PutBits(uint32_t bits, int count);
     void PutByte(uint8_t value);
     void WriteTree(int node);
+    uint8_t NextByte();
     int GetBit();
     int ReadTree();
 
@@ -72,6 +81,9 @@ private:
     uint8_t* out_ = nullptr;
     uint32_t outLen_ = 0;
     uint32_t outPos_ = 0;  // Encode: bytes produced, including dropped ones
+    // Decode: the 1-bytes supplied past the end of the input.
+    uint64_t pastEnd_ = 0;
+    Fault fault_ = HUFF_OK;
     // Bits not yet written (Encode) or not yet used (Decode), right-aligned.
     uint64_t bitBuffer_ = 0;
     int bitCount_ = 0;

@@ -26,6 +26,8 @@ void HuffmanCodec::Reset() {
     inLen_ = inPos_ = 0;
     out_ = nullptr;
     outLen_ = outPos_ = 0;
+    pastEnd_ = 0;
+    fault_ = HUFF_OK;
     bitBuffer_ = 0;
     bitCount_ = 0;
     memset(heap_, 0, sizeof heap_);
@@ -160,10 +162,19 @@ uint32_t HuffmanCodec::Encode(void* out, uint32_t outMax, const void* in, uint32
     return outPos_;
 }
 
+// The next input byte; past the end of the input every bit is 1, and the
+// bytes supplied there are counted, so that Decode can tell whether any of
+// their bits were used.
+uint8_t HuffmanCodec::NextByte() {
+    if (inPos_ < inLen_)
+        return in_[inPos_++];
+    ++pastEnd_;
+    return 0xFF;
+}
+
 int HuffmanCodec::GetBit() {
     if (bitCount_ == 0) {
-        // Past the end of the input every bit is 1.
-        bitBuffer_ = inPos_ < inLen_ ? in_[inPos_++] : 0xFF;
+        bitBuffer_ = NextByte();
         bitCount_ = 8;
     }
     --bitCount_;
@@ -206,10 +217,15 @@ uint32_t HuffmanCodec::Decode(void* out, uint32_t outLen, const void* in, uint32
     const int root = ReadTree();
     if (root < 0) {
         Sys_DebugPrint("HuffmanCodec: damaged code tree (more than 255 internal nodes)");
+        fault_ = HUFF_BAD_TREE;
         memset(out_, 255, outLen_);
         return outLen_;
     }
     if (root < kSymbols) {
+        // The bits not yet used of the bytes fetched are bitCount_; the
+        // fetched bytes past the end hold 8 bits each.
+        if (pastEnd_ * 8 > (uint64_t)bitCount_)
+            fault_ = HUFF_PAST_END;
         memset(out_, root, outLen_);
         return outLen_;
     }
@@ -231,7 +247,7 @@ uint32_t HuffmanCodec::Decode(void* out, uint32_t outLen, const void* in, uint32
     int available = bitCount_;
     for (uint32_t i = 0; i < outLen_; ++i) {
         while (available <= 56) {
-            buffer = (buffer << 8) | (inPos_ < inLen_ ? in_[inPos_++] : 0xFF);
+            buffer = (buffer << 8) | NextByte();
             available += 8;
         }
         const unsigned v = (unsigned)(buffer >> (available - 8)) & 0xFF;
@@ -239,7 +255,7 @@ uint32_t HuffmanCodec::Decode(void* out, uint32_t outLen, const void* in, uint32
         available -= stepBits_[v];
         while (node >= kSymbols) {
             if (available == 0) {
-                buffer = inPos_ < inLen_ ? in_[inPos_++] : 0xFF;
+                buffer = NextByte();
                 available = 8;
             }
             --available;
@@ -247,5 +263,9 @@ uint32_t HuffmanCodec::Decode(void* out, uint32_t outLen, const void* in, uint32
         }
         out_[i] = (uint8_t)node;
     }
+    // Bits fetched but not used are available; every bit used past the end
+    // of the input came from one of the pastEnd_ bytes.
+    if (pastEnd_ * 8 > (uint64_t)available)
+        fault_ = HUFF_PAST_END;
     return outLen_;
 }

@@ -26,7 +26,11 @@ int Cmd_Movie(const ToolArgs& args);
 // sound: decode a sound file, play one through the streamed path into a
 // WAVE file (cmd_sound.cpp).
 int Cmd_Sound(const ToolArgs& args);
-// gen: fixture files (BMP, .fil, ANI) from their text forms (cmd_gen.cpp).
+// gen: fixture files (BMP, .fil, ANI, Info tables) from their text forms
+// (cmd_gen.cpp). GenInfo: Info tables (cmd_info.cpp).
 int Cmd_Gen(const ToolArgs& args);
+int GenInfo(const ToolArgs& args);
 // ani: an ANI animation set as the program reads it (cmd_ani.cpp).
 int Cmd_Ani(const ToolArgs& args);
+// config show: the fields of a settings file (cmd_config.cpp).
+int Cmd_Config(const ToolArgs& args);

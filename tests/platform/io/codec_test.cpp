@@ -267,6 +267,53 @@ TEST(HuffPack, TreeOfMoreThan255InternalNodesIsRefused) {
         EXPECT_EQ(HuffDecode(codec, c.stream, 4), c.decoded) << c.name;
 }
 
+// The fault report that the settings and save readers refuse by: the
+// output stays as Decode describes, only the report differs.
+TEST(HuffPack, LastFaultNamesABadTreeOrBitsPastTheEnd) {
+    Bits identity;
+    IdentityTree(&identity, 0, 0);
+    for (uint32_t v : {0x00u, 0x5Cu, 0x81u, 0xFFu})
+        identity.Put(v, 8);
+    // Tree 1, 0 'a', 0 'b', one code 0 and four fill bits (see above).
+    Bits ab;
+    ab.Put(1, 1);
+    ab.Leaf('a');
+    ab.Leaf('b');
+    ab.Put(0, 1);
+    HuffmanCodec encoder;
+    const Bytes text = HuffEncode(encoder, Make(kSources[5], 4000, 21));
+    struct Case {
+        const char* name;
+        Bytes stream;
+        uint32_t outLen;
+        HuffmanCodec::Fault fault;
+    };
+    const Case cases[] = {
+        {"the identity tree, every code in the input", identity.bytes(), 4, HuffmanCodec::HUFF_OK},
+        {"the identity tree, one code short", identity.bytes(), 5, HuffmanCodec::HUFF_PAST_END},
+        {"the last code ends on the last bit", {0x98, 0x8C, 0x35}, 5, HuffmanCodec::HUFF_OK},
+        {"codes from the fill bits only", ab.bytes(), 5, HuffmanCodec::HUFF_OK},
+        {"codes from past the end", ab.bytes(), 6, HuffmanCodec::HUFF_PAST_END},
+        {"one leaf, empty codes", {0x30, 0x80}, 1000, HuffmanCodec::HUFF_OK},
+        {"one leaf cut inside the tree", {0x30}, 1, HuffmanCodec::HUFF_PAST_END},
+        {"an encoded text", text, 4000, HuffmanCodec::HUFF_OK},
+        {"an encoded text without its last byte", Bytes(text.begin(), text.end() - 1), 4000,
+         HuffmanCodec::HUFF_PAST_END},
+        {"256 internal nodes", ChainTree(256), 4, HuffmanCodec::HUFF_BAD_TREE},
+        {"no input", {}, 4, HuffmanCodec::HUFF_BAD_TREE},
+    };
+    HuffmanCodec codec;
+    for (const Case& c : cases) {
+        Bytes out(c.outLen);
+        codec.Decode(out.data(), c.outLen, c.stream.data(), uint32_t(c.stream.size()));
+        EXPECT_EQ(codec.LastFault(), c.fault) << c.name;
+    }
+    // Every run starts clean.
+    Bytes out(4);
+    codec.Decode(out.data(), 4, identity.bytes().data(), uint32_t(identity.bytes().size()));
+    EXPECT_EQ(codec.LastFault(), HuffmanCodec::HUFF_OK);
+}
+
 // -------------------------------------------------------------------- LZSS
 
 TEST(Lzss, HandMadeStreams) {
