@@ -246,14 +246,15 @@ protected:
         io_test::TempDirTest::TearDown();
     }
 
-    // A file of the adventure archive.
+    // A file of the adventure archive (added by its program path, relative
+    // to the current folder, which is the temporary one).
     void PutFile(const std::string& name, const std::string& bytes) {
         io_test::WriteAll(At(name), bytes);
-        ASSERT_EQ(AdvArchive->AddFile(At(name).c_str()), 1) << name;
+        ASSERT_EQ(AdvArchive->AddFile(name.c_str()), 1) << name;
     }
     void PutBmp(const std::string& name, const Picture& p) {
         ASSERT_EQ(Bmp_Write24(At(name).c_str(), p.px.data(), p.w, p.h, p.w * 2, false), 1);
-        ASSERT_EQ(AdvArchive->AddFile(At(name).c_str()), 1) << name;
+        ASSERT_EQ(AdvArchive->AddFile(name.c_str()), 1) << name;
     }
     // A ".fil" mask of the screen's size from its value at each pixel.
     void PutMask(const std::string& name, const std::function<uint8_t(int, int)>& m) {

@@ -222,6 +222,11 @@ const FrameCase kFrames[] = {
      false},
 };
 
+// Failures name the case.
+void PrintTo(const FrameCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class TransitionFrames : public ScreensTest, public ::testing::WithParamInterface<FrameCase> {};
 
 TEST_P(TransitionFrames, MatchesTheModel) {

@@ -132,6 +132,11 @@ struct RunLog {
     std::vector<std::pair<int32_t, int32_t>> drawn;  // frame, counter as drawn
 };
 
+// Failures name the case.
+void PrintTo(const TimelineCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class TransitionTimeline : public ScreensTest,
                            public ::testing::WithParamInterface<TimelineCase> {};
 
