@@ -59,7 +59,7 @@ function(tess_layer_checks)
     add_executable(layer_link_${name} ${CMAKE_BINARY_DIR}/layer-check/main.cpp)
     target_link_libraries(layer_link_${name} PRIVATE ${name})
     set_property(TARGET layer_link_${name} PROPERTY LINK_LIBRARY_OVERRIDE_${name} WHOLE_ARCHIVE)
-    set_property(TARGET layer_link_${name} PROPERTY LINK_OPTIONS -Wl,--no-undefined)
+    set_property(TARGET layer_link_${name} APPEND PROPERTY LINK_OPTIONS -Wl,--no-undefined)
   endforeach()
   list(JOIN spec ";" spec)
   add_custom_target(layer_includes ALL
