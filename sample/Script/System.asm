@@ -1,4 +1,5 @@
 # The sample scenario's first script: one message, then the end.
+label 0
 push 0                          # speaker
 push -1                         # no face
 push "ナレーション"

@@ -1,0 +1,1 @@
+#include "screens/screens.h"
