@@ -75,16 +75,17 @@ struct Adventure {
         std::vector<uint16_t> box(20 * 20);
         for (int32_t i = 0; i < 400; ++i)
             box[i] = PatternPixel(i % 20, i / 20);
+        // Archive entries are named after the part past the last backslash.
         const std::string boxPath = folder + "/BoxFade.bmp";
         Bmp_Write24(boxPath.c_str(), box.data(), 20, 20, 40, false);
-        AdvArchive->AddFile(boxPath.c_str());
+        AdvArchive->AddFile((folder + "\\BoxFade.bmp").c_str());
         const std::string rulePath = folder + "/Filter01.fil";
         std::string rule(size_t(kWidth) * kHeight, '\0');
         for (int32_t y = 0; y < kHeight; ++y)
             for (int32_t x = 0; x < kWidth; ++x)
                 rule[size_t(y) * kWidth + x] = char((x + y) * 33 / (kWidth + kHeight));
         std::ofstream(rulePath, std::ios::binary).write(rule.data(), std::streamsize(rule.size()));
-        AdvArchive->AddFile(rulePath.c_str());
+        AdvArchive->AddFile((folder + "\\Filter01.fil").c_str());
 
         ImgCache = new ImageCache;
         ScreenImage = new Image(Image::BackBufferView{});
