@@ -209,6 +209,7 @@ protected:
         Save.bgLevel = 100;
         std::memset(&Config, 0, sizeof Config);
         SkipFlag = 0;
+        CommandCounter = 0;
         Info_Clear();
         UiColours[0] = 0;
         UiColours[1] = DD_PackColor(240, 240, 240);
