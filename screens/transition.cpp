@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 
 #include "adv/config.h"
 #include "adv/infotables.h"
@@ -34,8 +33,9 @@ bool BackgroundLayerHeld() {
 
 void ScreenTransition::Begin(int32_t time, int32_t skip) {
     layer = LAYER_TRANSITION;
-    // time x 3 / 5 toward zero, without overflow for any script value; a
-    // negative length ends at the first draw, as one of 0 does.
+    // time x 3 / 5 toward zero, without overflow for any script value. A
+    // negative length runs at once as one of 0 does (its first draw would
+    // show the end look anyway; the box sweep would never reach its end).
     const int64_t frames = static_cast<int64_t>(time) * 3 / 5;
     duration = static_cast<int32_t>(std::clamp<int64_t>(frames, 0, INT32_MAX));
     skippable = skip;
