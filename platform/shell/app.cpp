@@ -5,6 +5,7 @@
 
 #include "adv/adv.h"
 #include "adv/archives.h"
+#include "adv/screenobject.h"
 #include "battle/battle.h"
 #include "engine/engine.h"
 #include "modes/modes.h"

@@ -1,6 +1,7 @@
 #include "platform/shell/window.h"
 
 #include "adv/adv.h"
+#include "adv/screenobject.h"
 #include "engine/engine.h"
 #include "platform/gfx/ddraw.h"
 #include "platform/input/input.h"
