@@ -478,7 +478,7 @@ void AdventureGame::HandleInput() {
             Adv_PlaySystemSe(sound);
             captureState = 3;
         };
-        if (rightClick || (AdvMouse.buttons & ADVMOUSE_RIGHT_PRESSED) || Di_KeyDown(kEscape)) {
+        if ((AdvMouse.buttons & ADVMOUSE_RIGHT_PRESSED) || Di_KeyDown(kEscape)) {
             endCapture(2);
             return;
         }
