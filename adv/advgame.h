@@ -15,7 +15,14 @@
 // The script waits by ScriptWaitState: 1 stopped, 2 running, any other value
 // one wait reason that UpdateScript resolves each frame. SystemState is
 // one-hot: what the system menus are doing (1 normal play). Both change
-// only through their setters, which trace "wait OLD NEW" / "sys OLD NEW".
+// only through their setters, which trace "wait OLD NEW" / "sys OLD NEW"
+// (hexadecimal) whenever the value changes.
+//
+// What needs a class that does not exist yet (the mouse cursor, message
+// window, sound objects, music player, the system menus, the screens that
+// are not registered, save and load) does the rest of its work, writes the
+// debug line "not built yet: NAME" and sets no wait or stop that only the
+// missing object could end, so that the script goes on.
 #pragma once
 
 #include <cstdint>
@@ -29,7 +36,6 @@ class AdvScriptVM;
 class SoundBuffer;
 class SoundCache;
 struct ScriptValue;
-class BackgroundBase;
 
 extern uint32_t ScriptWaitState;
 extern uint32_t SystemState;
@@ -60,35 +66,101 @@ enum : uint32_t {
     WAIT_LINE_SHOWN = 0x400000,
     WAIT_CHAPTER = 0x800000,
     WAIT_GAME_OVER = 0x1000000,
+    WAIT_BATTLE_START = 0x2000000,
     WAIT_CONFIRM_BOX = 0x4000000,
     WAIT_SLOT_LIST = 0x8000000,
     WAIT_BG_SCROLL = 0x10000000,
 };
-// SystemState values this engine enters so far.
+// SystemState values this engine enters or tests so far.
 enum : uint32_t {
     SYS_NORMAL = 0x1,
+    SYS_WINDOW_HIDDEN = 0x2,
     SYS_SLOT_LIST = 0x40,
+    SYS_LOADING = 0x100,
+    SYS_LOAD_RESTART = 0x200,
+    SYS_CONFIG = 0x2000,
     SYS_AUTO = 0x4000,
     SYS_SKIP = 0x8000,
     SYS_BACKLOG = 0x40000,
     SYS_TITLE = 0x100000,
+    SYS_GALLERY = 0xE00000,
 };
+// The states in which the shake and the wave run.
+inline constexpr uint32_t SYS_SCENE_LIVE = 0x8CF07;
 
 // Host commands run since the last label jump; after a load every command up
 // to the saved count passes without effect.
 extern int32_t CommandCounter;
 
+// Commands the script machine may ask for: 0 to 93 act on the adventure,
+// 94 to 190 on the battle side.
+inline constexpr int32_t ADV_COMMAND_LAST = 190;
+
+// The standing pictures, sound objects and music player as the commands
+// and the waits see them; their classes implement these.
+class StandPictureBase : public ScreenObject {
+public:
+    // A running fade ends at once: a fade-in or a cross-fade is shown, a
+    // fade-out kills the picture.
+    virtual void FinishTransition() = 0;
+    // Redraws from the kept unchanged copy at level 0..200 (100 unchanged).
+    virtual void SetBrightness(int32_t level) = 0;
+    // Draws the unchanged picture at the next draw and then counts as shown.
+    virtual void DrawPlainNext() = 0;
+    // Cross-fades to another standing character over frames.
+    virtual void ChangeTo(int32_t kind, int32_t frames) = 0;
+    // The frames of the fade-out that the next Close starts.
+    virtual void SetFadeOutFrames(int32_t frames) = 0;
+};
+// The state word of a standing picture that is shown.
+inline constexpr int32_t STAND_SHOWN = 1;
+class SoundObjectBase : public ScreenObject {
+public:
+    virtual void FadeOut(int32_t time, int32_t wait) = 0;
+    virtual void FadeTo(int32_t time, int32_t volume) = 0;
+};
+class BgmPlayerBase : public ScreenObject {
+public:
+    virtual void FadeOut(int32_t frames) = 0;
+    virtual void FadeTo(int32_t frames, int32_t volume) = 0;
+    virtual void Pause() = 0;
+    virtual void Resume() = 0;
+    virtual int32_t GetPositionMs() = 0;
+};
+// The state word of a music player that fades out.
+inline constexpr int32_t BGM_FADING_OUT = 2;
+
 // Object tables the commands fill (null = empty).
 inline constexpr int32_t PICTURE_SLOT_COUNT = 160;
 extern ScreenObject* PictureSlots[PICTURE_SLOT_COUNT];
-extern ScreenObject* SoundSlots[SOUND_SLOT_COUNT];
-extern ScreenObject* StandSlots[STAND_SLOT_COUNT];
+extern SoundObjectBase* SoundSlots[SOUND_SLOT_COUNT];
+extern StandPictureBase* StandSlots[STAND_SLOT_COUNT];
 // The save bar works only while this is non-zero (commands 10, 11).
 extern int32_t SaveBarEnabled;
 
+// The message display's objects (null while none exists): the message
+// window, the text of the current line, the face icon, the speaker's name
+// text and the name plate.
+extern ScreenObject* MessageWindowObj;
+extern ScreenObject* MessageTextObj;
+extern ScreenObject* FaceIconObj;
+extern ScreenObject* NameTextObj;
+extern ScreenObject* NameWindowObj;
+// The hint shown for the hovered button, the current confirm box (command
+// 20) and the music the helpers act on (with its title caption).
+extern ScreenObject* CurrentHint;
+extern ScreenObject* CurrentConfirmBox;
+extern BgmPlayerBase* CurrentBgm;
+extern ScreenObject* CurrentBgmTitle;
+// The battle bridge's gauges.
+inline constexpr int32_t WAZA_GAUGE_COUNT = 64;
+extern ScreenObject* WazaGauges[WAZA_GAUGE_COUNT];
+extern ScreenObject* CurrentExpGauge;
+
 // The mouse as the last adventure update sampled it: client coordinates,
 // buttons (0x1 left held, 0x2 right held, 0x10 middle held, 0x4 left pressed
-// this frame, 0x8 right pressed, 0x40 middle pressed), whether it moved.
+// this frame, 0x8 right pressed, 0x40 middle pressed), whether it moved
+// this frame and the last.
 struct AdvMouseBlock {
     int32_t x, y;
     uint32_t buttons;
@@ -107,6 +179,33 @@ enum : uint32_t {
 // A UI element used this frame's click or key.
 extern int32_t InputConsumed;
 
+// The system and configuration buttons by id: where each acts and what it
+// changes. Kinds: 0 scroll bar, 1 quick bar, 2 scroll or fix button, 3 menu
+// button, 4 auto-mode bar, 5 auto-speed slider, 6 gallery return, 7 save
+// slot, 8 radio or key-assignment item, 9 check item, 11 volume slider, 12
+// confirmation button, 13 gallery tab.
+inline constexpr int32_t UI_BUTTON_COUNT = 66;
+struct UiButtonDef {
+    int32_t x, y;   // in the config panel (configuration items)
+    int32_t frame;  // cell of the button picture; a slider's track length
+    int32_t kind;
+    uint32_t waitMask;   // acts only while ScriptWaitState has one of these
+    uint32_t stateMask;  // and SystemState one of these
+    char help[128];      // hint text ("@n" breaks a line); empty: none
+    void* variable;      // the setting: int32_t, or uint16_t for key items
+    int32_t value;       // what a radio item stores
+};
+extern const UiButtonDef UiButtons[UI_BUTTON_COUNT];
+// The object of each button id, filled and cleared by its owner.
+extern ScreenObject* UiSlots[UI_BUTTON_COUNT];
+// 1 when a button's masks admit the current states.
+bool Adv_ButtonAdmits(int32_t id);
+
+// The names of the DirectInput key codes the key assignment accepts (empty
+// for every other code).
+inline constexpr int32_t KEY_NAME_SIZE = 20;
+extern const char (&KeyNames)[256][KEY_NAME_SIZE];
+
 // The system animations and sounds loaded at start-up.
 inline constexpr int32_t SYSTEM_ANI_COUNT = 15;
 inline constexpr int32_t SYSTEM_SE_COUNT = 7;
@@ -116,6 +215,13 @@ extern SoundBuffer* SystemVoice;
 extern AniCache* AnimCache;
 extern SoundCache* SndCache;
 extern AdvScriptVM* AdvScript;
+
+// Actions of one frame (AdventureGame::frameActions).
+enum : uint32_t {
+    ACTION_HIDE_WINDOW = 0x1,
+    ACTION_AUTO = 0x2,
+    ACTION_SKIP = 0x4,
+};
 
 class AdventureGame {
 public:
@@ -129,7 +235,9 @@ public:
     void Release();
     // The saved state cleared with its defaults, and the screen effects.
     void ResetGameState();
-    int CreateManagers();  // 1
+    // The caches and the object manager (its compose hooks and the watched
+    // pointers set); 1.
+    int CreateManagers();
     // The frame-skip setting (0 automatic, 1 none, 2 one skip) as the pair
     // the pacing reads.
     void ApplyFrameSkip(int32_t setting);
@@ -137,14 +245,19 @@ public:
     // The per-frame step and its parts.
     void Update();
     void HandleInput();
+    void SetHover(int32_t id);
     void ClearHover();
     bool WheelUp();
     bool WheelDown();
+    void UpdateSystemState();
 
     // Scripts.
     int32_t LoadScript(const char* name, int32_t label);  // 0
     int32_t JumpLabel(int32_t label);                     // 0
     void UpdateScript();
+    // A host command of the script: args points at the machine's 64
+    // arguments (those beyond argc hold what earlier commands left there).
+    // The result is pushed on the script's value stack.
     int32_t ExecCommand(int32_t command, const ScriptValue* args, int32_t argc);
 
     // The background picture.
@@ -177,24 +290,39 @@ public:
     void FinishStandFades();
 
     // Fields (Init and ResetGameState set them as their comments say).
-    ScreenObject* cursor = nullptr;
-    ScreenObject* hovered = nullptr;
+    ScreenObject* cursor = nullptr;   // the mouse cursor
+    ScreenObject* hovered = nullptr;  // the button object under the pointer
     int32_t autoCounter = 0;
     int32_t waitFrames = 0, waitMode = 0, waitStand = 0;
+    // Screen shake: amplitude, frames (0 endless), frames left, mode bits
+    // (0x1 random, 0x2 vertical, else horizontal; 0x8 the scene, 0x10 the
+    // message layers), phase in degrees.
     int32_t shakePower = 0, shakeFrames = 0, shakeLeft = 0;
     uint32_t shakeMode = 0;
     int32_t shakePhase = 0;
+    // The whole-screen effects move linearly from their start to their
+    // target over their frame count; the current values are in effect.
     int32_t waveAmpFrom = 0, waveAmpTo = 0, waveSpeed = 0, waveFrames = 0, waveTick = 0;
     int32_t zoomFrom = 256, zoomXFrom = 320, zoomXTo = 320, zoomYFrom = 240, zoomYTo = 240;
     int32_t zoomFrames = 0, zoomTick = 0;
     int32_t brightFrom = 100, brightFrames = 0, brightTick = 0;
+    // The background picture's offset (commands 27, 61).
     int32_t bgX = 0, bgXFrom = 0, bgXTo = 0, bgY = 0, bgYFrom = 0, bgYTo = 0;
     int32_t bgFrames = 0, bgTick = 0;
     uint32_t rememberedState = 1;
+    // Input of the frame: its action bits, frames Ctrl and Shift have been
+    // held, the wheel step (positive away from the player), the pointer in
+    // use and the idle frames that hide it in auto mode.
     uint32_t frameActions = 0;
     int32_t ctrlHeld = 0, shiftHeld = 0;
     int32_t wheelStep = 0;
     int32_t cursorVisible = 1, idleFrames = 0;
+    // Dragging a scroll bar, moving a slider (1 by mouse, 2 by keys) and the
+    // key capture of the key assignment (1 waiting for A, B and C to be
+    // released, 2 capturing, 3 waiting again) for the button captureId.
+    int32_t dragOriginPos = 0, dragOriginY = 0, draggingScrollBar = 0;
+    int32_t sliderDrag = 0;
+    int32_t captureState = 0, captureId = 0;
     // The whole-screen effect the compose applies (wave amplitude and phase,
     // zoom, brightness).
     ScreenEffect effect;
@@ -203,31 +331,63 @@ public:
 // The one adventure object; null before Adv_Create and after Adv_Destroy.
 extern AdventureGame* AdvGame;
 
-// Creates the object and runs Init; 1 when Init succeeded.
+// Creates the object and runs Init; 1 when Init succeeded (then the frame
+// functions' update hook and the present's draw hook are set).
 int Adv_Create();
 // Release, delete, then Cfg_Save.
 void Adv_Destroy();
 void Adv_Update();
-// DrawAll, then RedrawFlags = 0.
+// Adv_DrawScreen.
 void Adv_Draw();
+// DrawAll, then RedrawFlags = 0.
 void Adv_DrawScreen();
 // 1 once the engine has created its screen image; shutdown runs only then.
 int Adv_HasScreenImage();
 
+// Start-up steps: the 15 system animations (a debug line naming one that
+// does not load, and 0) and the 7 system sounds (the box naming one that
+// does not load, and 0) with the system voice buffer; 1 when all loaded.
+int Adv_LoadSystemAnis();
+int Adv_InitSystemSounds();
+// The names of the system animations and sounds in their order.
+extern const char* const SystemAniNames[SYSTEM_ANI_COUNT];
+extern const char* const SystemSoundNames[SYSTEM_SE_COUNT];
+
 // Helpers (the adventure's small free functions).
+// "%d/%02d/%02d %02d:%02d:%02d" into buffer (20 bytes: a wider text is cut).
 void Adv_FormatSaveTime(char* buffer, int32_t year, int32_t month, int32_t day, int32_t hour,
                         int32_t minute, int32_t second);
+// True when the current line was read before (a script without a
+// ScriptInfo record, or a label without read marks, counts as read).
 bool Adv_IsTextRead();
 void Adv_ShowLoadingScreen();
 void Adv_PlaySystemSe(int32_t n);
 void Adv_PlaySystemVoice(int32_t n);
+// The window has the focus and the adventure's mouse lies in 640 x 480.
 bool Adv_IsMouseInWindow();
 void Adv_RemoveBackground();
+void Adv_HideNameText();
+void Adv_HideNameWindow();
+// The current music: start (a track of BGMInfo 0..40, else nothing but a
+// debug line), fade, stop; nothing without a current player.
+void Bgm_Play(int32_t track, int32_t volume, int32_t fromLoop);
+void Bgm_PlayFade(int32_t track, int32_t fadeTime, int32_t volume, int32_t startVolume,
+                  int32_t fromLoop);
+void Bgm_FadeOut(int32_t frames);
+void Bgm_FadeTo(int32_t frames, int32_t volume);
+void Bgm_Stop();
 // Music pause and resume on window deactivation and activation.
 void Bgm_Pause();
 void Bgm_Resume();
+// The battle bridge (slots outside 0..63 are ignored).
+void Adv_CreateWazaGauge(int32_t slot, int32_t kind, int32_t x, int32_t y, const int32_t* red,
+                         const int32_t* blue, const int32_t* length);
+void Adv_MoveWazaGauge(int32_t slot, int32_t x, int32_t y);
+void Adv_KillWazaGauge(int32_t slot);
+ScreenObject* Adv_CreateExpGauge(int32_t x, int32_t y);
+void Adv_KillExpGauge();
 
 // Scenario durations (hundredths of a second) in frames: value x 3 / 5.
 inline int32_t Adv_TimeToFrames(int32_t time) {
-    return time * 3 / 5;
+    return static_cast<int32_t>(static_cast<int64_t>(time) * 3 / 5);
 }

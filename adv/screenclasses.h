@@ -84,6 +84,10 @@ struct ScreenClassRegistrar {
 // "not built yet: NAME" as a debug line: what a command, start-up step or
 // bridge call does in place of a class that does not exist yet.
 void Adv_NotBuilt(const char* name);
+// The same for a step that runs every frame: the line is written the first
+// time only (until Adv_ResetNotBuiltOnce, for tests).
+void Adv_NotBuiltOnce(const char* name);
+void Adv_ResetNotBuiltOnce();
 
 // The background picture behind the scene (layer 2).
 class BackgroundBase : public ScreenObject {
@@ -98,3 +102,21 @@ public:
 };
 // The one live background, or null.
 extern BackgroundBase* CurrentBackground;
+
+// The screens the adventure waits on or tests, each set by the screen's Init
+// and cleared when it goes (null while none exists).
+extern ScreenObject* CurrentTitle;
+extern ScreenObject* CurrentGameOver;
+extern ScreenObject* CurrentSelectMap;
+extern ScreenObject* CurrentChoiceList;
+extern ScreenObject* CurrentSelectCharacter;
+// The chapter title or eye catch while its sequence runs.
+extern ScreenObject* CurrentChapterScreen;
+
+// The user-interface objects the adventure keeps for the whole run (null when
+// their class is not registered).
+extern ScreenObject* SaveBarObject;
+extern ScreenObject* SystemBarObject;
+extern ScreenObject* ConfigMenuObject;
+extern ScreenObject* SpeedLinesObject;
+extern ScreenObject* FocusLinesObject;

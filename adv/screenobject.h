@@ -176,19 +176,48 @@ public:
     const std::vector<ScreenObject*>& Pending() const { return pending_; }
     bool LayerEmpty(int32_t layer) const { return Layer(layer).empty(); }
 
+    // Pointers to objects kept outside the manager (slot tables, current
+    // objects): DeleteDead and Release set every watched pointer that names
+    // a deleted object to null, so nothing is left pointing at it.
+    template <class T>
+    void WatchPointer(T** slot) {
+        Watch(
+            slot,
+            [](void* s, const ScreenObject* obj) {
+                return static_cast<const ScreenObject*>(*static_cast<T**>(s)) == obj;
+            },
+            [](void* s) { *static_cast<T**>(s) = nullptr; });
+    }
+    template <class T>
+    void WatchPointers(T** slots, int32_t count) {
+        for (int32_t i = 0; i < count; ++i)
+            WatchPointer(&slots[i]);
+    }
+    void Unwatch(void* slot);
+
     ComposeState compose;
     Image work;
     ImagePart workPart;
 
 private:
+    struct Watched {
+        void* slot;
+        bool (*names)(void*, const ScreenObject*);
+        void (*clear)(void*);
+    };
+    void Watch(void* slot, bool (*names)(void*, const ScreenObject*), void (*clear)(void*));
+    void Forget(const ScreenObject* obj);
     void DrawSceneLayers();
     void ApplyWave();
     void UpdateLayer(int32_t layer);
+    void EndPass();
 
     std::vector<ScreenObject*> layers_[OBJ_LAYER_COUNT];
     std::vector<ScreenObject*> pending_;
-    int32_t passDepth_ = 0;        // > 0 while a pass walks a list
-    bool deleteWanted_ = false;    // DeleteDead was asked inside a pass
+    std::vector<Watched> watched_;
+    int32_t passDepth_ = 0;       // > 0 while a pass walks a list
+    bool deleting_ = false;       // inside DeleteDead
+    bool deleteWanted_ = false;   // DeleteDead was asked inside a pass
 };
 
 // The one manager, the screen image (a view of the back buffer) and the

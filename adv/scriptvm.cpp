@@ -569,9 +569,13 @@ int ScriptVM::Step() {
 // Host side.
 
 std::string ScriptVM::DescribeCommand(int32_t command) const {
+    return Describe(command, arguments_.get(), argumentCount_);
+}
+
+std::string ScriptVM::Describe(int32_t command, const ScriptValue* args, int argc) {
     std::string out = std::to_string(command);
-    for (int i = 0; i < argumentCount_; ++i) {
-        const ScriptValue& a = arguments_[i];
+    for (int i = 0; i < argc; ++i) {
+        const ScriptValue& a = args[i];
         out.push_back(' ');
         if (a.type == SV_STRING)
             AppendQuoted(&out, a.text);
@@ -579,9 +583,4 @@ std::string ScriptVM::DescribeCommand(int32_t command) const {
             out += std::to_string(a.value);
     }
     return out;
-}
-
-int32_t AdvScriptVM::OnCommand(int32_t command) {
-    Host_Trace("cmd", DescribeCommand(command));
-    return 0;
 }

@@ -153,6 +153,8 @@ public:
     // control bytes. Variable references have already become the integer
     // they referred to when the arguments were gathered.
     std::string DescribeCommand(int32_t command) const;
+    // The same for any argument array.
+    static std::string Describe(int32_t command, const ScriptValue* args, int argc);
 
     // Name of the file most recently opened (by Open or a call of a file).
     const char* Name() const { return name_; }
@@ -199,9 +201,10 @@ private:
     std::string folder_;
 };
 
-// The adventure's machine. Until the adventure's command executor exists,
-// every host command is written to the trace as kind "cmd" with the text of
-// DescribeCommand, and returns 0.
+// The adventure's machine: every host command goes to
+// AdventureGame::ExecCommand of the one adventure object, which writes it to
+// the trace. Without that object a command is traced as kind "cmd" with the
+// text of DescribeCommand and returns 0.
 class AdvScriptVM : public ScriptVM {
 public:
     int32_t OnCommand(int32_t command) override;

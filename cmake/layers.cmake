@@ -14,8 +14,8 @@
 #     higher layer leaves an undefined symbol and the link fails.
 #
 # tess_program(TARGET) links the libraries whose objects register
-# themselves (the mode objects) whole into a program, so that none of them
-# is left out for being unreferenced.
+# themselves (the mode objects, the screen classes) whole into a program, so
+# that none of them is left out for being unreferenced.
 
 set(TESS_LAYERS "" CACHE INTERNAL "")
 
@@ -71,7 +71,7 @@ function(tess_layer_checks)
 endfunction()
 
 function(tess_program target)
-  foreach(lib tess_battle tess_modes)
+  foreach(lib tess_battle tess_screens tess_modes)
     set_property(TARGET ${target} PROPERTY LINK_LIBRARY_OVERRIDE_${lib} WHOLE_ARCHIVE)
   endforeach()
 endfunction()

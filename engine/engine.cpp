@@ -3,10 +3,9 @@
 #include "platform/gfx/ddraw.h"
 #include "platform/io/gamestate.h"
 
-// The task pool, sprites, project database and sound
-// effects are not built yet; their entries accept every call and hold
-// nothing. Scene_Present already presents the back buffer, so a drawn frame
-// reaches the window.
+// The task pool, sprites, project database and sound effects are not built
+// yet; their entries accept every call and hold nothing. Scene_Present lets the adventure compose
+// the back buffer and presents it, so a drawn frame reaches the window.
 
 BgCapture ScreenCapture;
 
@@ -26,9 +25,13 @@ int Spr_Load(int32_t, const char*, int32_t) {
 void Spr_Free(int32_t, int32_t) {}
 void SprObj_AnimateAll() {}
 
+void (*Scene_AdvDraw)() = nullptr;
+
 void Scene_Present() {
     if (SkipDraw)
         return;
+    if (Scene_AdvDraw)
+        Scene_AdvDraw();
     DD_Present();
 }
 

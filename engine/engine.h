@@ -20,8 +20,11 @@ int Spr_Load(int32_t slot, const char* path, int32_t flags);  // 1 ok, 0 failed
 void Spr_Free(int32_t slot, int32_t flags);
 void SprObj_AnimateAll();
 
-// Compose and present the frame, unless SkipDraw.
+// Compose and present the frame, unless SkipDraw: the adventure composes the
+// screen into the back buffer (Scene_AdvDraw, set by the adventure engine
+// while it exists; null draws nothing), then the back buffer is presented.
 void Scene_Present();
+extern void (*Scene_AdvDraw)();
 
 // Project database.
 int Db_Load(const char* path);

@@ -1,4 +1,1 @@
 #include "screens/screens.h"
-
-ScreenObject* CurrentTransition = nullptr;
-ScreenObject* CurrentMovieScene = nullptr;

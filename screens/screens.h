@@ -1,11 +1,7 @@
-// The adventure screens that the shell watches.
+// The adventure screens: the screen classes that the adventure engine
+// creates by id. Each registers its maker with Screen_Register
+// (adv/screenclasses.h) from its own source file; the current transition and
+// the movie scene are the engine's pointers (adv/screenobject.h).
 #pragma once
 
-class ScreenObject;
-
-// The screen transition while one runs, else null: App_RunFrame then runs
-// the task frame whatever the game mode.
-extern ScreenObject* CurrentTransition;
-// The movie scene while a movie plays, else null: frames then run unpaced,
-// without composing or presenting.
-extern ScreenObject* CurrentMovieScene;
+#include "adv/screenclasses.h"

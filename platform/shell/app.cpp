@@ -5,6 +5,7 @@
 
 #include "adv/adv.h"
 #include "adv/archives.h"
+#include "adv/screenobject.h"
 #include "battle/battle.h"
 #include "engine/engine.h"
 #include "modes/modes.h"
@@ -18,7 +19,6 @@
 #include "platform/io/registry.h"
 #include "platform/shell/window.h"
 #include "platform/sound/sound.h"
-#include "screens/screens.h"
 #include "tool/layout.h"
 
 void* AppInstance = nullptr;

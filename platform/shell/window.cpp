@@ -1,12 +1,12 @@
 #include "platform/shell/window.h"
 
 #include "adv/adv.h"
+#include "adv/screenobject.h"
 #include "engine/engine.h"
 #include "platform/gfx/ddraw.h"
 #include "platform/input/input.h"
 #include "platform/io/registry.h"
 #include "platform/shell/app.h"
-#include "screens/screens.h"
 
 // The window rectangle stored as "WndRect" is the outer one, frame and
 // caption included, as the host reports it; placing the window puts the

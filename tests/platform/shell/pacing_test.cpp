@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "adv/adv.h"
+#include "adv/screenobject.h"
 #include "battle/battle.h"
 #include "platform/host/host.h"
 #include "platform/shell/app.h"
-#include "screens/screens.h"
 
 namespace {
 

@@ -1,0 +1,351 @@
+// The adventure object: its globals, start-up, release and the cleared game
+// state.
+#include "adv/advgame.h"
+
+#include <cstdio>
+#include <cstring>
+#include <new>
+
+#include "adv/ani.h"
+#include "adv/archives.h"
+#include "adv/config.h"
+#include "adv/infotables.h"
+#include "adv/screenclasses.h"
+#include "adv/scriptvm.h"
+#include "battle/frames.h"
+#include "engine/engine.h"
+#include "platform/host/host.h"
+#include "platform/host/host_cursor.h"
+#include "platform/io/debug.h"
+#include "platform/io/gamestate.h"
+#include "platform/sound/soundbuffer.h"
+
+uint32_t ScriptWaitState = 0;
+uint32_t SystemState = 1;
+int32_t CommandCounter = 0;
+ScreenObject* PictureSlots[PICTURE_SLOT_COUNT] = {};
+SoundObjectBase* SoundSlots[SOUND_SLOT_COUNT] = {};
+StandPictureBase* StandSlots[STAND_SLOT_COUNT] = {};
+int32_t SaveBarEnabled = 0;
+ScreenObject* MessageWindowObj = nullptr;
+ScreenObject* MessageTextObj = nullptr;
+ScreenObject* FaceIconObj = nullptr;
+ScreenObject* NameTextObj = nullptr;
+ScreenObject* NameWindowObj = nullptr;
+ScreenObject* CurrentHint = nullptr;
+ScreenObject* CurrentConfirmBox = nullptr;
+BgmPlayerBase* CurrentBgm = nullptr;
+ScreenObject* CurrentBgmTitle = nullptr;
+ScreenObject* WazaGauges[WAZA_GAUGE_COUNT] = {};
+ScreenObject* CurrentExpGauge = nullptr;
+AdvMouseBlock AdvMouse = {};
+int32_t InputConsumed = 0;
+ScreenObject* UiSlots[UI_BUTTON_COUNT] = {};
+AniFile* SystemAnis[SYSTEM_ANI_COUNT] = {};
+SoundBuffer* SystemSounds[SYSTEM_SE_COUNT] = {};
+SoundBuffer* SystemVoice = nullptr;
+AniCache* AnimCache = nullptr;
+SoundCache* SndCache = nullptr;
+AdvScriptVM* AdvScript = nullptr;
+AdventureGame* AdvGame = nullptr;
+
+const char* const SystemAniNames[SYSTEM_ANI_COUNT] = {
+    "SaveMenuNo.ani",       "ScrollBar.ani",  "CheckButton.ani", "RadioButton.ani",
+    "ConfigMenuButton.ani", "LockButton.ani", "ModeIcon.ani",    "MessageWindow.ani",
+    "NameWindow.ani",       "NewIcon.ani",    "GameInfo.ani",    "TitleBar.ani",
+    "Slider.ani",           "BackLog.ani",    "MessageIcon.ani",
+};
+const char* const SystemSoundNames[SYSTEM_SE_COUNT] = {
+    "SystemSE_Cursor.wav", "SystemSE_Select.wav", "SystemSE_Cancel.wav", "SystemSE_Fail.wav",
+    "SystemSE_Menu.wav",   "SystemSE_Save.wav",   "SystemSE_Start.wav",
+};
+
+namespace {
+
+void TraceChange(const char* kind, uint32_t from, uint32_t to) {
+    char text[32];
+    snprintf(text, sizeof text, "0x%X 0x%X", from, to);
+    Host_Trace(kind, text);
+}
+
+uint32_t CurrentSystemState() {
+    return SystemState;
+}
+
+template <class T>
+void DeleteAndClear(T** p) {
+    delete *p;
+    *p = nullptr;
+}
+
+// Every pointer outside the manager that may name a screen object, so that
+// the manager clears it when that object is deleted.
+void WatchAll(ObjectManager* m, AdventureGame* game) {
+    m->WatchPointers(PictureSlots, PICTURE_SLOT_COUNT);
+    m->WatchPointers(SoundSlots, SOUND_SLOT_COUNT);
+    m->WatchPointers(StandSlots, STAND_SLOT_COUNT);
+    m->WatchPointers(WazaGauges, WAZA_GAUGE_COUNT);
+    m->WatchPointers(UiSlots, UI_BUTTON_COUNT);
+    ScreenObject** const singles[] = {
+        &CurrentTransition,    &CurrentMovieScene, &MessageWindowObj,  &MessageTextObj,
+        &FaceIconObj,          &NameTextObj,       &NameWindowObj,     &CurrentHint,
+        &CurrentConfirmBox,    &CurrentBgmTitle,   &CurrentExpGauge,   &CurrentTitle,
+        &CurrentGameOver,      &CurrentSelectMap,  &CurrentChoiceList, &CurrentSelectCharacter,
+        &CurrentChapterScreen, &SaveBarObject,     &SystemBarObject,   &ConfigMenuObject,
+        &SpeedLinesObject,     &FocusLinesObject,  &game->cursor,      &game->hovered,
+    };
+    for (ScreenObject** p : singles)
+        m->WatchPointer(p);
+    m->WatchPointer(&CurrentBgm);
+    m->WatchPointer(&CurrentBackground);
+}
+
+}  // namespace
+
+void Adv_SetWaitState(uint32_t value) {
+    if (value == ScriptWaitState)
+        return;
+    TraceChange("wait", ScriptWaitState, value);
+    ScriptWaitState = value;
+}
+
+void Adv_SetSystemState(uint32_t value) {
+    if (value == SystemState)
+        return;
+    TraceChange("sys", SystemState, value);
+    SystemState = value;
+}
+
+// ---------------------------------------------------------------------------
+// Start-up.
+
+int AdventureGame::Init() {
+    // 1. The pointers of the message display, the states, the input words
+    // and the screen effects.
+    MessageWindowObj = MessageTextObj = FaceIconObj = nullptr;
+    Adv_SetSystemState(SYS_NORMAL);
+    hovered = nullptr;
+    InputConsumed = 0;
+    frameActions = 0;
+    ctrlHeld = shiftHeld = wheelStep = 0;
+    cursorVisible = 1;
+    idleFrames = 0;
+    dragOriginPos = dragOriginY = draggingScrollBar = sliderDrag = 0;
+    captureState = captureId = 0;
+    SaveBarEnabled = 0;
+    rememberedState = SYS_NORMAL;
+    // 2. The adventure draws its own cursor.
+    Host_ShowCursor(false);
+    // 3, 4. The settings; a missing or refused file is replaced by the
+    // defaults at once.
+    Host_CreateDirectory("Save");
+    if (!Cfg_Load())
+        Cfg_Save();
+    // 5, 6.
+    ApplyFrameSkip(Config.frameSkip);
+    ScreenImage = new Image(Image::BackBufferView{});
+    // 7, 8.
+    CreateManagers();
+    Adv_ShowLoadingScreen();
+    // 9, 10.
+    if (!Adv_LoadInfoTables(AdvArchive))
+        return 0;
+    if (!Adv_LoadSystemAnis() || !Adv_InitSystemSounds())
+        return 0;
+    // 11.
+    ResetGameState();
+    // 12. The objects of the whole run.
+    Adv_NotBuilt("MouseCursor");
+    struct Singleton {
+        int32_t id;
+        ScreenObject** keep;
+    };
+    const Singleton singletons[] = {
+        {SCREEN_SAVE_BAR, &SaveBarObject},       {SCREEN_SYSTEM_BAR, &SystemBarObject},
+        {SCREEN_CONFIG_MENU, &ConfigMenuObject}, {SCREEN_SPEED_LINES, &SpeedLinesObject},
+        {SCREEN_FOCUS_LINES, &FocusLinesObject},
+    };
+    for (const Singleton& s : singletons) {
+        if (ScreenObject* obj = Screen_New(s.id))
+            *s.keep = Adv_AddObject(obj, nullptr);
+    }
+    // 13. The first script.
+    AdvScript = new AdvScriptVM();
+    LoadScript("System.bin", 0);
+    // The saved state was cleared above: the script's name is there only
+    // when the file was loaded.
+    if (Save.scriptName[0] == '\0') {
+        Sys_DebugPrint("AdventureGame::Init: System.bin cannot be loaded");
+        return 0;
+    }
+    Adv_SetWaitState(WAIT_RUNNING);
+    // 14. The battle side's sound volumes.
+    Se_SetVolume(Config.seVolume * 20 / 128);
+    Adv_NotBuilt("Voice_SetVolume");
+    return 1;
+}
+
+int AdventureGame::CreateManagers() {
+    AnimCache = new AniCache();
+    ImgCache = AnimCache->Images();
+    SndCache = new SoundCache();
+    ObjManager = new ObjectManager();
+    ObjManager->Init();
+    ComposeState& c = ObjManager->compose;
+    c.effect = &effect;
+    c.systemState = CurrentSystemState;
+    c.screenFill = &Save.screenFill;
+    c.fillColour = &Save.fillColour;
+    // The battle has no map yet; the capture and the task sprites draw
+    // nothing.
+    c.battleMapLoaded = nullptr;
+    c.drawCapture = nullptr;
+    c.drawTaskSprites = nullptr;
+    WatchAll(ObjManager, this);
+    return 1;
+}
+
+void AdventureGame::ApplyFrameSkip(int32_t setting) {
+    switch (setting) {
+        case 1:  // none
+            Config.FrameSkipMin = 1;
+            Config.FrameSkipMax = 0;
+            break;
+        case 2:  // a fixed one skip
+            Config.FrameSkipMin = 2;
+            Config.FrameSkipMax = 2;
+            break;
+        default:  // automatic
+            Config.FrameSkipMin = 1;
+            Config.FrameSkipMax = 5;
+            break;
+    }
+}
+
+int Adv_LoadSystemAnis() {
+    for (int32_t i = 0; i < SYSTEM_ANI_COUNT; ++i) {
+        // The first one keeps its black pixels; the others are keyed.
+        SystemAnis[i] =
+            AnimCache ? AnimCache->Get(AdvArchive, SystemAniNames[i], i == 0 ? 0 : 1) : nullptr;
+        if (!SystemAnis[i]) {
+            Sys_DebugPrint("Adv_LoadSystemAnis: %s cannot be loaded", SystemAniNames[i]);
+            return 0;
+        }
+    }
+    return 1;
+}
+
+int Adv_InitSystemSounds() {
+    for (int32_t i = 0; i < SYSTEM_SE_COUNT; ++i) {
+        SystemSounds[i] = SndCache ? SndCache->Get(AdvArchive, SystemSoundNames[i]) : nullptr;
+        if (!SystemSounds[i]) {
+            char text[128];
+            snprintf(text, sizeof text, "WAVE(%s)の初期化に失敗しました", SystemSoundNames[i]);
+            Host_MessageBox(MainWindow, text, nullptr, MB_OK);
+            return 0;
+        }
+    }
+    delete SystemVoice;
+    SystemVoice = new SoundBuffer();
+    if (SndCache)
+        SndCache->SetVolume(Config.seVolume * 256 / 128);
+    return 1;
+}
+
+void AdventureGame::ResetGameState() {
+    std::memset(&Save, 0, sizeof Save);
+    Save.bgm = -1;
+    Save.background = -1;
+    Save.messageWindow = -1;
+    for (int32_t& kind : Save.standKind)
+        kind = -1;
+    Save.zoom = 256;
+    Save.zoomX = 320;
+    Save.zoomY = 240;
+    Save.brightness = 100;
+
+    shakePower = shakeFrames = shakeLeft = 0;
+    shakeMode = 0;
+    effect.waveAmp = effect.wavePhase = 0;
+    waveAmpFrom = waveAmpTo = waveSpeed = waveFrames = waveTick = 0;
+    effect.zoom = effect.zoomTo = zoomFrom = 256;
+    effect.zoomX = zoomXFrom = zoomXTo = 320;
+    effect.zoomY = zoomYFrom = zoomYTo = 240;
+    effect.zoomBlend = zoomFrames = zoomTick = 0;
+    effect.bright = effect.brightTo = brightFrom = 100;
+    brightFrames = brightTick = 0;
+    bgX = bgXFrom = bgXTo = bgY = bgYFrom = bgYTo = bgFrames = bgTick = 0;
+    SceneShake = {0, 0};
+    UiShake = {0, 0};
+}
+
+// ---------------------------------------------------------------------------
+// Release.
+
+void AdventureGame::Release() {
+    // The backlog and the glyph bitmaps belong to the message display, which
+    // holds nothing yet.
+    Bgm_Stop();
+    if (ObjManager) {
+        ObjManager->KillAll();
+        ObjManager->DeleteDead();
+    }
+    DeleteAndClear(&AdvScript);
+    DeleteAndClear(&SystemVoice);
+    DeleteAndClear(&ObjManager);
+    // The system sounds and animations are entries of their caches.
+    for (SoundBuffer*& s : SystemSounds)
+        s = nullptr;
+    for (AniFile*& a : SystemAnis)
+        a = nullptr;
+    DeleteAndClear(&SndCache);
+    DeleteAndClear(&AnimCache);
+    ImgCache = nullptr;
+    DeleteAndClear(&ScreenImage);
+    Adv_DeleteArchives();
+}
+
+// ---------------------------------------------------------------------------
+// The entries of the shell and the frame functions.
+
+int Adv_Create() {
+    delete AdvGame;
+    AdvGame = new AdventureGame();
+    if (!AdvGame->Init())
+        return 0;
+    App_AdventureUpdate = Adv_Update;
+    Scene_AdvDraw = Adv_Draw;
+    return 1;
+}
+
+void Adv_Destroy() {
+    if (App_AdventureUpdate == Adv_Update)
+        App_AdventureUpdate = nullptr;
+    if (Scene_AdvDraw == Adv_Draw)
+        Scene_AdvDraw = nullptr;
+    if (!AdvGame)
+        return;
+    AdvGame->Release();
+    delete AdvGame;
+    AdvGame = nullptr;
+    Cfg_Save();
+}
+
+void Adv_Update() {
+    if (AdvGame)
+        AdvGame->Update();
+}
+
+void Adv_Draw() {
+    Adv_DrawScreen();
+}
+
+void Adv_DrawScreen() {
+    if (ObjManager)
+        ObjManager->DrawAll();
+    RedrawFlags = 0;
+}
+
+int Adv_HasScreenImage() {
+    return ScreenImage != nullptr;
+}

@@ -1,0 +1,67 @@
+#!/usr/bin/env bash
+# The adventure's start-up with the sample data: the settings written, the
+# state words traced, the first script run; and the start-up refused when a
+# table, a system animation, a system sound or the first script is missing.
+source "$(dirname "$0")/lib.bash"
+
+timeout 20 "$TESSALINE" --headless --frames 10 --trace t1.txt 2>/dev/null \
+  || fail "run exited $?"
+expect_line t1.txt "0 wait 0x0 0x2"
+expect_line t1.txt '1 cmd 70 0 -1 "ナレーション" "ようこそ、テッサリンへ。"'
+# The script ends after its one command.
+expect_line t1.txt "1 wait 0x2 0x1"
+# What the later parts build is named once, and the game goes on.
+expect_line t1.txt "0 debug not built yet: MouseCursor"
+[ "$(grep -c "not built yet: AdventureGame::UpdateMessage" t1.txt)" = 1 ] \
+  || fail "a per-frame step is named more than once"
+expect_no_match t1.txt " box "
+# The settings were written at the start and again at the end.
+[ -s Save/Config.dat ] || fail "no Save/Config.dat"
+"$TESSTOOL" config show Save/Config.dat > config.txt || fail "the written settings are refused"
+grep -q '^playFrames ' config.txt || fail "config show has no play time"
+pass "the sample starts and runs its first script"
+
+# without DIR ARCHIVE ENTRY: a copy of the data in DIR whose ARCHIVE.pac
+# lacks ENTRY.
+without() {
+  mkdir "$1" && cp ./*.pac "$1/"
+  local names=()
+  while IFS=$'\t' read -r name _; do
+    [ -n "$name" ] && [ "$name" != "$3" ] || continue
+    "$TESSTOOL" pac cat "$2.pac" "$name" > "$1/$name"
+    names+=("$1/$name")
+  done < <("$TESSTOOL" pac list "$2.pac")
+  "$TESSTOOL" pac build "$1/$2.pac" "${names[@]}"
+  rm -f "${names[@]}"
+}
+
+# refused DIR TRACE: the start-up in DIR ends the program with status 1
+# before any frame; what it made is released.
+refused() {
+  local status=0
+  (cd "$1" && timeout 20 "$TESSALINE" --headless --frames 5 --trace "../$2" 2>/dev/null) \
+    || status=$?
+  [ "$status" = 1 ] || fail "$1: exited $status, not 1"
+  ! grep -q '^[1-9]' "$2" || { cat "$2"; fail "$1: a frame ran"; }
+  expect_line "$2" "0 debug  ( 終了 ) "
+}
+
+without notable Table VisualInfo.dat
+refused notable t2.txt
+expect_line t2.txt "0 box |ビジュアル情報テーブルの初期化に失敗しました|ok"
+pass "a missing table"
+
+without noani System Slider.ani
+refused noani t3.txt
+expect_line t3.txt "0 debug Adv_LoadSystemAnis: Slider.ani cannot be loaded"
+pass "a missing system animation"
+
+without nose System SystemSE_Save.wav
+refused nose t4.txt
+expect_line t4.txt "0 box |WAVE(SystemSE_Save.wav)の初期化に失敗しました|ok"
+pass "a missing system sound"
+
+without noscript Script System.bin
+refused noscript t5.txt
+expect_line t5.txt "0 debug AdventureGame::Init: System.bin cannot be loaded"
+pass "a missing first script"
