@@ -4,12 +4,26 @@
 # table, a system animation, a system sound or the first script is missing.
 source "$(dirname "$0")/lib.bash"
 
-timeout 20 "$TESSALINE" --headless --frames 10 --trace t1.txt 2>/dev/null \
-  || fail "run exited $?"
+timeout 20 "$TESSALINE" --headless --frames 70 --trace t1.txt --dump-frame 30:f30.bmp \
+  --dump-frame 65:f65.bmp 2>/dev/null || fail "run exited $?"
 expect_line t1.txt "0 wait 0x0 0x2"
-expect_line t1.txt '1 cmd 70 0 -1 "ナレーション" "ようこそ、テッサリンへ。"'
-# The script ends after its one command.
-expect_line t1.txt "1 wait 0x2 0x1"
+# The room comes up from black in one second (60 frames) and the script
+# waits for it: the fade ends in the update of frame 61, the wait in 62.
+expect_line t1.txt '1 cmd 25 0 0 0 0 0'
+expect_line t1.txt '1 cmd 28 100 0'
+expect_line t1.txt "1 wait 0x2 0x40"
+expect_line t1.txt "62 wait 0x40 0x2"
+expect_line t1.txt '62 cmd 70 0 -1 "ナレーション" "ようこそ、テッサリンへ。"'
+expect_line t1.txt '62 wait 0x2 0x40000'
+# Half-way the room is on the screen at half brightness, then in full: the
+# lamp's light at (480, 300) of the frame dumps (BMP rows bottom up).
+pixel() { od -An -tu1 -j $((54 + ((479 - $3) * 640 + $2) * 3)) -N3 "$1" | tr -s ' ' | sed 's/^ //'; }
+half=$(pixel f30.bmp 480 300); full=$(pixel f65.bmp 480 300)
+[ "$full" != "0 0 0" ] || fail "the room is not shown after the fade"
+for i in 1 2 3; do
+  h=$(echo "$half" | cut -d' ' -f$i); f=$(echo "$full" | cut -d' ' -f$i)
+  [ "$h" -lt "$f" ] && [ "$h" -gt 0 ] || fail "frame 30 is not part-way: $half against $full"
+done
 # What the later parts build is named once, and the game goes on.
 expect_line t1.txt "0 debug not built yet: MouseCursor"
 [ "$(grep -c "not built yet: AdventureGame::UpdateMessage" t1.txt)" = 1 ] \

@@ -8,15 +8,17 @@
 #include <vector>
 
 #include "tools/fixtures/gfxwriters.h"
+#include "tools/fixtures/wavewriter.h"
 #include "tools/tesstool/commands.h"
 
 namespace {
 
 int Usage() {
     std::fputs(
-        "usage: tesstool gen bmp|fil|ani|info SPEC.txt OUT\n"
+        "usage: tesstool gen bmp|fil|ani|wav|info SPEC.txt OUT\n"
         "Writes OUT from the text SPEC.txt: a BMP picture, a .fil mask or an ANI\n"
         "animation set (the line formats are listed in tools/fixtures/gfxwriters.h),\n"
+        "a PCM WAVE of tones (tools/fixtures/wavewriter.h),\n"
         "or an Info table (cmd_info.cpp).\n",
         stderr);
     return 2;
@@ -59,6 +61,8 @@ int Cmd_Gen(const ToolArgs& args) {
         return Generate(Fixture_FilFromSpec, args[1], args[2]);
     if (kind == "ani")
         return Generate(Fixture_AniFromSpec, args[1], args[2]);
+    if (kind == "wav")
+        return Generate(Fixture_WaveFromSpec, args[1], args[2]);
     if (kind == "info")
         return GenInfo(ToolArgs(args.begin() + 1, args.end()));
     return Usage();
