@@ -78,9 +78,9 @@ void FadeTransition::Draw() {
         const int32_t q = kind == FROM_BLACK || kind == FROM_WHITE ? 256 - p : p;
         const Rect window = Transition_ZoomWindow(zoom, x, y, q);
         const Rect dest = {sx, sy, sx + 640, sy + 480};
-        static const int32_t kModes[] = {IMG_DARKEN, IMG_LIGHTEN, IMG_DARKEN, IMG_LIGHTEN};
-        const int32_t levels[] = {p, 256 - p, 256 - p, p};
-        snapshot->StretchBlit(ScreenImage, dest, window, kModes[kind], levels[kind]);
+        int32_t mode = IMG_COPY, level = 0;
+        Transition_FadeLook(kind, p, IMG_DARKEN, IMG_LIGHTEN, &mode, &level);
+        snapshot->StretchBlit(ScreenImage, dest, window, mode, level);
         return;
     }
 
@@ -88,29 +88,22 @@ void FadeTransition::Draw() {
     int32_t level = 0;
     switch (kind) {
         case FROM_BLACK:
-            mode = IMG_DARKEN, level = p;
-            break;
         case FROM_WHITE:
-            mode = IMG_LIGHTEN, level = 256 - p;
-            break;
         case TO_BLACK:
-            mode = IMG_DARKEN, level = 256 - p;
-            break;
         case TO_WHITE:
-            mode = IMG_LIGHTEN, level = p;
+            Transition_FadeLook(kind - FROM_BLACK, p, IMG_DARKEN, IMG_LIGHTEN, &mode, &level);
             break;
         case MOSAIC_FROM_BLACK:
-            mode = IMG_MOSAIC_BLACK, level = p;
-            break;
         case MOSAIC_TO_BLACK:
-            mode = IMG_MOSAIC_BLACK, level = 256 - p;
-            break;
         case MOSAIC_FROM_WHITE:
-            mode = IMG_MOSAIC_WHITE, level = 256 - p;
+        case MOSAIC_TO_WHITE: {
+            // The mosaic kinds come in the order from black, to black, from
+            // white, to white.
+            static const int32_t kFadeKind[] = {0, 2, 1, 3};
+            Transition_FadeLook(kFadeKind[kind - MOSAIC_FROM_BLACK], p, IMG_MOSAIC_BLACK,
+                                IMG_MOSAIC_WHITE, &mode, &level);
             break;
-        case MOSAIC_TO_WHITE:
-            mode = IMG_MOSAIC_WHITE, level = p;
-            break;
+        }
         case BRIGHTNESS: {
             const int64_t now =
                 fromLevel + (int64_t{toLevel} - fromLevel) * counter / std::max(duration, 1);

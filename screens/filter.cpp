@@ -68,22 +68,8 @@ void FilterTransition::Draw() {
     const int32_t p = Progress();
     int32_t mode = IMGM_WIPE_BLACK;
     int32_t level = 0;
-    switch (fadeKind) {
-        case FROM_BLACK:
-            mode = IMGM_WIPE_BLACK, level = p;
-            break;
-        case FROM_WHITE:
-            mode = IMGM_WIPE_WHITE, level = 256 - p;
-            break;
-        case TO_BLACK:
-            mode = IMGM_WIPE_BLACK, level = 256 - p;
-            break;
-        case TO_WHITE:
-            mode = IMGM_WIPE_WHITE, level = p;
-            break;
-        default:
-            return;
-    }
+    if (!Transition_FadeLook(fadeKind, p, IMGM_WIPE_BLACK, IMGM_WIPE_WHITE, &mode, &level))
+        return;
     snapshot->BlitMasked(ScreenImage, SceneShake.x, SceneShake.y, mode, level);
 }
 

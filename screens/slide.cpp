@@ -84,20 +84,7 @@ void SlideTransition::Draw() {
         default:
             return;
     }
-    switch (kind) {
-        case FROM_BLACK:
-            mode = IMG_DARKEN, level = p;
-            break;
-        case FROM_WHITE:
-            mode = IMG_LIGHTEN, level = 256 - p;
-            break;
-        case TO_BLACK:
-            mode = IMG_DARKEN, level = 256 - p;
-            break;
-        default:
-            mode = IMG_LIGHTEN, level = p;
-            break;
-    }
+    Transition_FadeLook(kind, p, IMG_DARKEN, IMG_LIGHTEN, &mode, &level);
     snapshot->Blit(ScreenImage, SceneShake.x + ox, SceneShake.y + oy, mode, level);
 }
 

@@ -214,3 +214,23 @@ Rect Transition_ZoomWindow(int32_t zoom, int32_t cx, int32_t cy, int32_t q) {
     return {static_cast<int32_t>(left), static_cast<int32_t>(top), static_cast<int32_t>(right),
             static_cast<int32_t>(bottom)};
 }
+
+bool Transition_FadeLook(int32_t kind, int32_t p, int32_t toBlack, int32_t toWhite, int32_t* mode,
+                         int32_t* level) {
+    switch (kind) {
+        case 0:  // from black
+            *mode = toBlack, *level = p;
+            return true;
+        case 1:  // from white
+            *mode = toWhite, *level = 256 - p;
+            return true;
+        case 2:  // to black
+            *mode = toBlack, *level = 256 - p;
+            return true;
+        case 3:  // to white
+            *mode = toWhite, *level = p;
+            return true;
+        default:
+            return false;
+    }
+}

@@ -197,3 +197,11 @@ void Transition_RuleFileName(char* buffer, int32_t size, int32_t rule);
 // (cx, cy) at q (0 the whole picture, 256 the zoomed window), kept inside
 // the 640 x 480 picture without changing its size.
 Rect Transition_ZoomWindow(int32_t zoom, int32_t cx, int32_t cy, int32_t q);
+
+// The look of the four fade kinds (0 from black, 1 from white, 2 to black,
+// 3 to white) at progress p: *mode is toBlack for the black kinds and
+// toWhite for the white ones (plain, mosaic or rule-image modes), *level
+// rises with p coming in from black and going out to white and falls with it
+// otherwise. false (nothing set) for another kind.
+bool Transition_FadeLook(int32_t kind, int32_t p, int32_t toBlack, int32_t toWhite, int32_t* mode,
+                         int32_t* level);
