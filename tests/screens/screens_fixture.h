@@ -98,6 +98,10 @@ inline uint16_t Subtract(uint16_t d, uint16_t s, int level) {
 inline uint16_t Scale(uint16_t s, int v) {
     return PerChannel(0, s, [&](int, int c, int) { return c * v >> 5; });
 }
+// Every channel moved toward its maximum by v / 32 (the mosaic into white).
+inline uint16_t Whiten(uint16_t s, int v) {
+    return PerChannel(0, s, [&](int, int c, int max) { return c + (max - c) * v / 32; });
+}
 // The source column of destination column i of a scaled blit.
 inline int32_t StretchIndex(int32_t i, int32_t srcSize, int32_t dstSize) {
     if (i == 0)

@@ -60,10 +60,12 @@ constexpr int32_t kD4 = 7, kD10 = 17, kD30 = 50, kD60 = 100, kD896 = 1494;
 uint16_t Window(const Picture& p, int32_t left, int32_t top, int32_t w, int32_t h, int x, int y) {
     return p.At(left + StretchIndex(x, w, kW), top + StretchIndex(y, h, kH));
 }
-// The top-left corner of the 32-pixel mosaic block of a coordinate (the grid
-// starts half a block before the picture).
-int32_t BlockCorner(int32_t v) {
-    return v < 16 ? 0 : 16 + (v - 16) / 32 * 32;
+// The top-left corner (clipped to the picture) of the mosaic block of side
+// size that holds a coordinate: the grid starts half a block before the
+// picture.
+int32_t BlockCorner(int32_t v, int32_t size = 32) {
+    const int32_t half = size / 2;
+    return v < half ? 0 : half + (v - half) / size * size;
 }
 
 const FrameCase kFrames[] = {
@@ -101,6 +103,22 @@ const FrameCase kFrames[] = {
      }},
     {"mosaic from black at the end", SCREEN_FADE_TRANSITION, Fade(4, kD60), 60, 1,
      [](const Scenes& s, int x, int y) { return s.a.At(x, y); }},
+    // The other mosaic kinds at a quarter (p = 64): kind 5 goes to black with
+    // level 192 (blocks of 16, 24 / 32 of the brightness), kind 6 comes from
+    // white with level 192 (blocks of 48, 24 / 32 toward white), kind 7 goes
+    // to white with level 64 (blocks of 16, 8 / 32 toward white).
+    {"mosaic to black at a quarter", SCREEN_FADE_TRANSITION, Fade(5, kD60), 15, 0,
+     [](const Scenes& s, int x, int y) {
+         return Scale(s.a.At(BlockCorner(x, 16), BlockCorner(y, 16)), 24);
+     }},
+    {"mosaic from white at a quarter", SCREEN_FADE_TRANSITION, Fade(6, kD60), 15, 0,
+     [](const Scenes& s, int x, int y) {
+         return Whiten(s.a.At(BlockCorner(x, 48), BlockCorner(y, 48)), 24);
+     }},
+    {"mosaic to white at a quarter", SCREEN_FADE_TRANSITION, Fade(7, kD60), 15, 0,
+     [](const Scenes& s, int x, int y) {
+         return Whiten(s.a.At(BlockCorner(x, 16), BlockCorner(y, 16)), 8);
+     }},
     // Kind 8 from 100 to 50 over 30 frames: at counter 15 the level is 75,
     // drawn with mode 5 at 192.
     {"brightness 100 to 50 at counter 15", SCREEN_FADE_TRANSITION, Fade(8, kD30, 100, 320, 240, 50),
