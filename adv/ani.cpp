@@ -222,7 +222,7 @@ AniFile* AniCache::Get(PacArchive* archive, const char* name, int32_t flags) {
     PtrList* bucket = buckets_[Res_HashName(tail)];
     for (void* p = bucket->First(); p; p = bucket->Next()) {
         Entry* e = static_cast<Entry*>(p);
-        if (e->archive == archive && Sjis_NameEqual(e->name.c_str(), tail)) {
+        if (e->archive == archive && Sjis_EqualNoCase(e->name.c_str(), tail)) {
             ++e->refs;
             return e->ani;
         }

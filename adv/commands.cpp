@@ -13,6 +13,7 @@
 #include "adv/scriptvm.h"
 #include "battle/frames.h"
 #include "platform/host/host.h"
+#include "platform/host/host_chars.h"
 #include "platform/input/input.h"
 #include "platform/io/debug.h"
 #include "platform/io/sjis.h"
@@ -47,20 +48,6 @@ void CopyText(char* dst, size_t size, const char* src) {
     std::memset(dst, 0, size);
     const size_t n = Sjis_FitLength(src, size - 1);
     std::memcpy(dst, src, n);
-}
-
-bool SameNameIgnoringCase(const char* a, const char* b) {
-    for (;; ++a, ++b) {
-        unsigned char ca = (unsigned char)*a, cb = (unsigned char)*b;
-        if (ca >= 'A' && ca <= 'Z')
-            ca = (unsigned char)(ca - 'A' + 'a');
-        if (cb >= 'A' && cb <= 'Z')
-            cb = (unsigned char)(cb - 'A' + 'a');
-        if (ca != cb)
-            return false;
-        if (ca == '\0')
-            return true;
-    }
 }
 
 bool LeftClickInWindow() {
@@ -121,7 +108,7 @@ int32_t AdventureGame::LoadScript(const char* name, int32_t label) {
     CopyText(Save.scriptName, sizeof Save.scriptName, name);
     Save.scriptIndex = -1;
     for (int32_t i = 0; i < SCRIPTINFO_COUNT; ++i) {
-        if (SameNameIgnoringCase(ScriptInfo[i].file, name)) {
+        if (Sjis_EqualNoCase(ScriptInfo[i].file, name)) {
             Save.scriptIndex = i;
             break;
         }

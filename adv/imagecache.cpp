@@ -40,7 +40,7 @@ Image* ImageCache::Get(PacArchive* archive, const char* name, int32_t flags) {
         return nullptr;
     for (void* p = bucket->First(); p; p = bucket->Next()) {
         Entry* e = static_cast<Entry*>(p);
-        if (e->archive == archive && Sjis_NameEqual(e->name.c_str(), name)) {
+        if (e->archive == archive && Sjis_EqualNoCase(e->name.c_str(), name)) {
             ++e->refs;
             return e->image;
         }

@@ -57,7 +57,7 @@ int32_t SurfSlot_Load(const char* path, int32_t videoMemory) {
     const std::string name = NameOf(path);
     for (int32_t i = 0; i < SURFSLOT_COUNT; ++i) {
         SurfaceSlot& s = SurfSlots[i];
-        if (s.refCount != 0 && Sjis_NameEqual(s.name.c_str(), name.c_str())) {
+        if (s.refCount != 0 && Sjis_EqualNoCase(s.name.c_str(), name.c_str())) {
             if (s.refCount == UINT16_MAX) {
                 Sys_DebugPrint("SurfSlot_Load: %s has too many references", path);
                 return -1;

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/host/host.h"
+#include "platform/host/host_chars.h"
 #include "platform/io/debug.h"
 #include "platform/io/memory.h"
 #include "platform/io/pacarchive.h"
@@ -18,19 +19,6 @@ constexpr uint32_t kChunk = 16 * 1024;
 const DataResource* g_resources = nullptr;
 size_t g_resourceCount = 0;
 
-bool SameAsciiName(const char* a, const char* b) {
-    for (;; ++a, ++b) {
-        unsigned char x = (unsigned char)*a, y = (unsigned char)*b;
-        if (x >= 'A' && x <= 'Z')
-            x = (unsigned char)(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z')
-            y = (unsigned char)(y - 'A' + 'a');
-        if (x != y)
-            return false;
-        if (x == '\0')
-            return true;
-    }
-}
 }  // namespace
 
 void DataStream_SetResources(const DataResource* table, size_t count) {
@@ -120,7 +108,8 @@ int DataStream::OpenResource(const char* name, const char* type) {
         return 0;
     for (size_t i = 0; i < g_resourceCount; ++i) {
         const DataResource& r = g_resources[i];
-        if (!r.name || !r.type || !SameAsciiName(r.name, name) || !SameAsciiName(r.type, type))
+        if (!r.name || !r.type || !Ascii_EqualNoCase(r.name, name) ||
+            !Ascii_EqualNoCase(r.type, type))
             continue;
         if (!r.data && r.size > 0)
             return 0;

@@ -37,27 +37,6 @@ inline size_t Sjis_CompleteLength(const char* text) {
     return i;
 }
 
-// Whether two file names are the same without regard to ASCII letter case;
-// the second byte of a two-byte character is compared as it is (0x41 to
-// 0x5A there is not a letter).
-inline bool Sjis_NameEqual(const char* a, const char* b) {
-    for (size_t i = 0;; ++i) {
-        uint8_t x = (uint8_t)a[i], y = (uint8_t)b[i];
-        if (x == y && Sjis_IsLead(x) && a[i + 1] != '\0') {
-            if (a[i + 1] != b[i + 1])
-                return false;
-            ++i;
-            continue;
-        }
-        uint8_t fx = (x >= 'A' && x <= 'Z') ? (uint8_t)(x - 'A' + 'a') : x;
-        uint8_t fy = (y >= 'A' && y <= 'Z') ? (uint8_t)(y - 'A' + 'a') : y;
-        if (fx != fy)
-            return false;
-        if (x == '\0')
-            return true;
-    }
-}
-
 // The offset of the file-name part of path: the byte after its last
 // backslash that is not the second byte of a two-byte character, or 0.
 inline size_t Sjis_FileNameStart(const char* path) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/host/host.h"
+#include "platform/host/host_chars.h"
 #include "platform/host/mixer.h"
 #include "platform/io/archives.h"
 #include "platform/io/datastream.h"
@@ -70,11 +71,7 @@ int Write(const uint8_t* data, size_t size, int bits) {
 bool EndsWithSnd(const std::string& name) {
     if (name.size() < 4)
         return false;
-    std::string ext = name.substr(name.size() - 4);
-    for (char& c : ext)
-        if (c >= 'A' && c <= 'Z')
-            c = char(c - 'A' + 'a');
-    return ext == ".snd";
+    return Ascii_EqualNoCase(name.substr(name.size() - 4), ".snd");
 }
 
 // A ".snd" file read by Snd_ReadFile with the source as the battle-side
