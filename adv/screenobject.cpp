@@ -392,8 +392,7 @@ void ObjectManager::DrawAll() {
             workPart.originX = fx->zoomX;
             workPart.originY = fx->zoomY;
             workPart.DrawScaled(ScreenImage, 320, 240, fx->zoom, fx->zoom,
-                                fx->zoomBlend && fx->zoom != fx->zoomTo ? IMG_HALF : IMG_COPY,
-                                256);
+                                fx->zoomBlend && fx->zoom != fx->zoomTo ? IMG_HALF : IMG_COPY, 256);
             break;
         case FX_BRIGHT:
             work.Blit(ScreenImage, 0, 0, IMG_DARKEN, fx->bright * 256 / 100);
