@@ -15,3 +15,8 @@ void Adv_ChangeExpression(const char* code);
 // One of the three standing pictures exists and is not in its steady state:
 // message glyphs wait for it.
 bool Adv_IsStandPictureBusy();
+
+// The message group (window, text, name plate and text, face icon, rule
+// lines) hidden while a menu or the backlog is over it, and shown again.
+void Adv_HideMessageGroup();
+void Adv_ShowMessageGroup();

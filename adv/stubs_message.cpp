@@ -8,3 +8,5 @@ void Adv_ChangeExpression(const char*) {
 bool Adv_IsStandPictureBusy() {
     return false;
 }
+void Adv_HideMessageGroup() {}
+void Adv_ShowMessageGroup() {}
