@@ -118,7 +118,7 @@ bool IsVoiceNameByte(uint8_t c) {
 // The longest "@v" name kept (the rest of the run is skipped).
 constexpr int32_t kVoiceNameMax = int32_t(sizeof(TextObject::voiceName)) - 1;
 // The largest text image in either direction; glyphs beyond are cut.
-constexpr int32_t kImageMax = 2048;
+constexpr int32_t kImageMax = 1024;
 
 }  // namespace
 
@@ -451,6 +451,8 @@ void TextObject::PutChar(const char* character, bool icon) {
 void TextObject::NewLine() {
     if (centred)
         CentreLine();
+    // The next glyph opens the line that is filled from now on.
+    lineStartGlyph = int32_t(glyphs.size());
     cursorX = x;
     newlinePending = 1;
     cursorY += height + lineGap;
@@ -461,18 +463,18 @@ void TextObject::CentreLine() {
     if (textKind != TEXT_MESSAGE && textKind != TEXT_RESTORED && textKind != TEXT_CONFIRM)
         return;
     const int32_t count = int32_t(glyphs.size());
-    if (lineStartGlyph >= count) {
-        lineStartGlyph = count;
+    if (lineStartGlyph >= count)
         return;
-    }
+    // The line from its first glyph is put to start at
+    // x + (width - last + first) / 2 - pitch, wherever it stands now: a line
+    // continued after "@p" or "@t" is centred again as a whole.
     const int32_t last = glyphs.back()->x;
     const int32_t first = glyphs[size_t(lineStartGlyph)]->x;
-    const int32_t shift = (width - last + first) / 2 - pitch;
+    const int32_t shift = x + (width - last + first) / 2 - pitch - first;
     for (int32_t i = lineStartGlyph; i < count; ++i) {
         GlyphObject* g = glyphs[size_t(i)];
         g->SetPos(g->x + shift, g->y);
     }
-    lineStartGlyph = count;
     cursorX += shift;
 }
 
