@@ -8,6 +8,7 @@
 
 #include "adv/ani.h"
 #include "adv/archives.h"
+#include "adv/backlog.h"
 #include "adv/config.h"
 #include "adv/infotables.h"
 #include "adv/screenclasses.h"
@@ -283,6 +284,7 @@ void AdventureGame::ResetGameState() {
 // Release.
 
 void AdventureGame::Release() {
+    Adv_ClearBacklog();
     // The backlog and the glyph bitmaps belong to the message display, which
     // holds nothing yet.
     Bgm_Stop();

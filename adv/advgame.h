@@ -289,6 +289,10 @@ public:
     void KillTransition();
     void FinishStandFades();
 
+    // The backlog and the mouse cursor (adv/backlog.cpp, adv/cursor.cpp).
+    // Adds a message line to the backlog (Adv_AddBacklog).
+    void AddBacklog(uint32_t speaker, int32_t face, const char* text);
+
     // Fields (Init and ResetGameState set them as their comments say).
     ScreenObject* cursor = nullptr;   // the mouse cursor
     ScreenObject* hovered = nullptr;  // the button object under the pointer
