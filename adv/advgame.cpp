@@ -10,6 +10,7 @@
 #include "adv/archives.h"
 #include "adv/backlog.h"
 #include "adv/config.h"
+#include "adv/cursor.h"
 #include "adv/infotables.h"
 #include "adv/screenclasses.h"
 #include "adv/scriptvm.h"
@@ -155,8 +156,10 @@ int AdventureGame::Init() {
         return 0;
     // 11.
     ResetGameState();
-    // 12. The objects of the whole run.
-    Adv_NotBuilt("MouseCursor");
+    // 12. The objects of the whole run: the cursor, of the chosen type.
+    cursor = Adv_AddObject(new MouseCursor(), nullptr);
+    if (cursor)
+        cursor->SetKind(Config.cursorType);
     struct Singleton {
         int32_t id;
         ScreenObject** keep;

@@ -351,8 +351,6 @@ int32_t AdventureGame::ExecCommand(int32_t command, const ScriptValue* args, int
                     cursor->Show();
                 else
                     cursor->Hide();
-            } else {
-                Adv_NotBuilt("MouseCursor");
             }
             break;
         case 10:
