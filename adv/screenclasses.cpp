@@ -34,6 +34,7 @@ const char* const kClassNames[SCREEN_CLASS_COUNT] = {
     "PushTransition", "ZoomFade",        "FilterTransition", "FilterCrossFade",
     "BoxFade",        "SaveBar",         "SystemBar",        "ConfigMenu",
     "SpeedLines",     "FocusLines",      "WazaGauge",        "ExpGauge",
+    "CaptionLabel",   "ScrollBar",
 };
 
 // Filled during static initialisation by the registrars of the classes, so
