@@ -14,6 +14,7 @@
 #include "adv/infotables.h"
 #include "adv/screenclasses.h"
 #include "adv/scriptvm.h"
+#include "adv/text.h"
 #include "battle/frames.h"
 #include "engine/engine.h"
 #include "platform/host/host.h"
@@ -143,6 +144,9 @@ int AdventureGame::Init() {
     Host_CreateDirectory("Save");
     if (!Cfg_Load())
         Cfg_Save();
+    // The icon characters of the messages, in the message font (icons that
+    // cannot be rendered draw nothing).
+    Adv_LoadIconTable();
     // 5, 6.
     ApplyFrameSkip(Config.frameSkip);
     ScreenImage = new Image(Image::BackBufferView{});
@@ -288,8 +292,7 @@ void AdventureGame::ResetGameState() {
 
 void AdventureGame::Release() {
     Adv_ClearBacklog();
-    // The backlog and the glyph bitmaps belong to the message display, which
-    // holds nothing yet.
+    Adv_FreeIconTable();
     Bgm_Stop();
     if (ObjManager) {
         ObjManager->KillAll();
