@@ -289,6 +289,23 @@ public:
     void KillTransition();
     void FinishStandFades();
 
+    // The message display (adv/message.h): a line of the script (kind 1,
+    // TEXT_MESSAGE) or one restored by a load (kind 2), its per-frame reveal
+    // with the rule lines, auto mode and advance, the window, and the hint
+    // and notice that replace one another. Speakers outside 0 to 19 take the
+    // colour of speaker 0; a face outside the StandInfo table counts as none.
+    void ShowMessage(uint32_t speaker, int32_t face, const char* name, const char* text,
+                     int32_t kind);
+    void UpdateMessage();
+    void ClearMessage();
+    void OpenMessageWindow(int32_t kind);
+    void ShowHint(int32_t x, int32_t y, const char* text);
+    void ShowHintWindow(int32_t x, int32_t y, int32_t slot);
+    void ShowHoverHint();
+    void ShowNotice(const char* text, int32_t refusal);
+    // Rule lines made for the current message (RuleLines holds the first 8).
+    int32_t ruleLineCount = 0;
+
     // Fields (Init and ResetGameState set them as their comments say).
     ScreenObject* cursor = nullptr;   // the mouse cursor
     ScreenObject* hovered = nullptr;  // the button object under the pointer
