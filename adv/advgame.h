@@ -19,10 +19,10 @@
 // (hexadecimal) whenever the value changes.
 //
 // What needs a class that does not exist yet (the mouse cursor, message
-// window, sound objects, music player, the system menus, the screens that
-// are not registered, save and load) does the rest of its work, writes the
-// debug line "not built yet: NAME" and sets no wait or stop that only the
-// missing object could end, so that the script goes on.
+// window, the system menus, the screens that are not registered, save and
+// load) does the rest of its work, writes the debug line "not built yet:
+// NAME" and sets no wait or stop that only the missing object could end, so
+// that the script goes on.
 #pragma once
 
 #include <cstdint>
@@ -114,18 +114,25 @@ public:
 };
 // The state word of a standing picture that is shown.
 inline constexpr int32_t STAND_SHOWN = 1;
+// Times are hundredths of a second; volumes percent.
 class SoundObjectBase : public ScreenObject {
 public:
     virtual void FadeOut(int32_t time, int32_t wait) = 0;
     virtual void FadeTo(int32_t time, int32_t volume) = 0;
+    // Sets the level from the volume, the settings and the duck factor.
+    virtual void ApplyVolume() {}
 };
 class BgmPlayerBase : public ScreenObject {
 public:
-    virtual void FadeOut(int32_t frames) = 0;
-    virtual void FadeTo(int32_t frames, int32_t volume) = 0;
+    virtual void FadeOut(int32_t time) = 0;
+    virtual void FadeTo(int32_t time, int32_t volume) = 0;
     virtual void Pause() = 0;
     virtual void Resume() = 0;
     virtual int32_t GetPositionMs() = 0;
+    // False when the track did not open: it plays nothing, and its position
+    // never moves.
+    virtual bool HasSound() { return true; }
+    virtual void ApplyVolume() {}
 };
 // The state word of a music player that fades out.
 inline constexpr int32_t BGM_FADING_OUT = 2;
@@ -390,8 +397,8 @@ void Adv_HideNameWindow();
 void Bgm_Play(int32_t track, int32_t volume, int32_t fromLoop);
 void Bgm_PlayFade(int32_t track, int32_t fadeTime, int32_t volume, int32_t startVolume,
                   int32_t fromLoop);
-void Bgm_FadeOut(int32_t frames);
-void Bgm_FadeTo(int32_t frames, int32_t volume);
+void Bgm_FadeOut(int32_t time);
+void Bgm_FadeTo(int32_t time, int32_t volume);
 void Bgm_Stop();
 // Music pause and resume on window deactivation and activation.
 void Bgm_Pause();

@@ -162,8 +162,9 @@ void AdventureGame::UpdateScript() {
         case WAIT_MUSIC:
             if (waitFrames < 0)
                 ends = ObjManager == nullptr || ObjManager->LayerEmpty(LAYER_BGM);
-            else  // without a player nothing can reach the position
-                ends = !CurrentBgm || CurrentBgm->GetPositionMs() >= waitFrames;
+            else  // without a player or its sound nothing can reach the position
+                ends = !CurrentBgm || !CurrentBgm->HasSound() ||
+                       CurrentBgm->GetPositionMs() >= waitFrames;
             break;
         case WAIT_MOVIE:
             if (CurrentMovieScene) {
@@ -815,18 +816,40 @@ int32_t AdventureGame::ExecCommand(int32_t command, const ScriptValue* args, int
         case 81:
             JumpLabel(a(0));
             break;
-        case 82:
-            if (!SkipFlag)
-                Adv_NotBuilt("SoundObject");
+        case 82: {
+            if (SkipFlag)
+                break;
+            ObjectParams p;
+            p.w[1] = -1;
+            p.SetName(s(0));
+            p.w[8] = a(1);
+            p.w[9] = a(2);
+            // The wait ends when the sound is released.
+            if (Adv_AddObject(new SoundObject(), &p))
+                waitIf(a(2), WAIT_SOUND);
             break;
+        }
         case 83:
-        case 84:
+        case 84: {
             if (!InRange(command, "sound slot", a(0), SOUND_SLOT_COUNT) || SoundSlots[a(0)])
                 break;
-            Adv_NotBuilt("SoundObject");
+            ObjectParams p;
+            p.w[1] = a(0);
+            p.SetName(s(1));
+            if (command == 83 || a(2) == 0) {
+                p.w[8] = 0;
+                p.w[9] = command == 83 ? a(2) : a(3);
+            } else {
+                p.w[8] = a(2);
+                p.w[9] = a(3);
+                p.w[10] = a(4);
+            }
+            auto* sound = new SoundObject();
+            SoundSlots[a(0)] = Adv_AddObject(sound, &p) ? sound : nullptr;
             CopyText(Save.soundName[a(0)], SOUND_NAME_SIZE, s(1));
             Save.soundVolume[a(0)] = command == 83 ? a(2) : a(3);
             break;
+        }
         case 85:
             if (!InRange(command, "sound slot", a(0), SOUND_SLOT_COUNT) || !SoundSlots[a(0)])
                 break;

@@ -490,17 +490,18 @@ TEST_F(Commands, SoundSlots) {
 
 TEST_F(Commands, MusicIsRecordedOnlyForLoopingTracks) {
     BGMInfo[3].loopPosition = 1000;
+    std::strcpy(BGMInfo[3].file, "t3.ogg");
     BGMInfo[4].loopPosition = -1;
     Run("push 3\npush 80\npush 0\ncmd 88 3");
     EXPECT_EQ(Save.bgm, 3);
     EXPECT_EQ(Save.bgmVolume, 80);
     EXPECT_EQ(Config.bgmHeard[3], 1);
-    EXPECT_TRUE(TraceHas("debug not built yet: BgmPlayer"));
+    EXPECT_TRUE(TraceHas("sound start bgm t3.ogg missing"));
     // The same track again does nothing.
     Mark();
     Run("push 3\npush 50\npush 0\ncmd 88 3");
     EXPECT_EQ(Save.bgmVolume, 80);
-    EXPECT_FALSE(TraceHas("debug not built yet: BgmPlayer"));
+    EXPECT_FALSE(TraceHas("sound start bgm t3.ogg missing"));
     Run("push 4\npush 10\npush 70\npush 0\npush 0\ncmd 89 5");
     EXPECT_EQ(Save.bgm, -1);
     EXPECT_EQ(Save.bgmVolume, 0);
