@@ -8,7 +8,9 @@
 
 #include "adv/ani.h"
 #include "adv/archives.h"
+#include "adv/backlog.h"
 #include "adv/config.h"
+#include "adv/cursor.h"
 #include "adv/infotables.h"
 #include "adv/message.h"
 #include "adv/screenclasses.h"
@@ -157,8 +159,10 @@ int AdventureGame::Init() {
         return 0;
     // 11.
     ResetGameState();
-    // 12. The objects of the whole run.
-    Adv_NotBuilt("MouseCursor");
+    // 12. The objects of the whole run: the cursor, of the chosen type.
+    cursor = Adv_AddObject(new MouseCursor(), nullptr);
+    if (cursor)
+        cursor->SetKind(Config.cursorType);
     struct Singleton {
         int32_t id;
         ScreenObject** keep;
@@ -286,6 +290,7 @@ void AdventureGame::ResetGameState() {
 // Release.
 
 void AdventureGame::Release() {
+    Adv_ClearBacklog();
     // The backlog and the glyph bitmaps belong to the message display, which
     // holds nothing yet.
     Bgm_Stop();

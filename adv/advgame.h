@@ -296,6 +296,10 @@ public:
     void KillTransition();
     void FinishStandFades();
 
+    // The backlog and the mouse cursor (adv/backlog.cpp, adv/cursor.cpp).
+    // Adds a message line to the backlog (Adv_AddBacklog).
+    void AddBacklog(uint32_t speaker, int32_t face, const char* text);
+
     // The message display (adv/message.h): a line of the script (kind 1,
     // TEXT_MESSAGE) or one restored by a load (kind 2), its per-frame reveal
     // with the rule lines, auto mode and advance, the window, and the hint

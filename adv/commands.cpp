@@ -355,8 +355,6 @@ int32_t AdventureGame::ExecCommand(int32_t command, const ScriptValue* args, int
                     cursor->Show();
                 else
                     cursor->Hide();
-            } else {
-                Adv_NotBuilt("MouseCursor");
             }
             break;
         case 10:
@@ -381,11 +379,19 @@ int32_t AdventureGame::ExecCommand(int32_t command, const ScriptValue* args, int
                                                   : WAIT_CHAR_SELECT;
             if (ScreenObject* obj = Screen_New(id)) {
                 Adv_AddObject(obj, nullptr);
-                Adv_SetWaitState(wait);
+                // A choice list without a text went at once.
+                if (command != 14 || CurrentChoiceList)
+                    Adv_SetWaitState(wait);
             }
             ClearHover();
             rememberedState = SystemState;
             Adv_SetSystemState(SYS_NORMAL);
+            if (command == 14 && !CurrentChoiceList) {
+                // No list to wait on: what the end of the wait does, at once.
+                for (auto& text : Save.choiceText)
+                    text[0] = '\0';
+                ApplySelectionRule(this);
+            }
             if (command == 12 && Config.optAutoSaveMap && Save.mapAutoSaved == 0) {
                 Save.mapAutoSaved = 1;
                 Adv_NotBuilt("AdventureGame::AutoSave");

@@ -35,7 +35,8 @@ const char* const kClassNames[SCREEN_CLASS_COUNT] = {
     "PushTransition", "ZoomFade",        "FilterTransition", "FilterCrossFade",
     "BoxFade",        "SaveBar",         "SystemBar",        "ConfigMenu",
     "SpeedLines",     "FocusLines",      "WazaGauge",        "ExpGauge",
-    "NameWindow",     "HintWindow",      "ConfirmDialog",
+    "NameWindow",     "HintWindow",      "ConfirmDialog",    "CaptionLabel",
+    "ScrollBar",
 };
 
 // Filled during static initialisation by the registrars of the classes, so

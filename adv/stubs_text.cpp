@@ -1,40 +1,58 @@
-// Stand-in of the text objects until the text layout is built: a text keeps
-// its words and its text, lays out nothing (no glyphs, no image) and counts
-// as one line shown at once.
+// A stand-in of the text object until the text layout is built: it keeps
+// its words and its text, counts its lines ("@n") as 24-pixel lines and
+// remembers the voice of its last "@v" code; it lays out and draws nothing.
+#include <cstring>
+
 #include "adv/screenclasses.h"
+#include "adv/sound.h"
 #include "adv/text.h"
 
 TextObject::~TextObject() = default;
 
 void TextObject::Init(const ObjectParams* params) {
     Adv_NotBuiltOnce("TextObject");
-    const ObjectParams none;
-    const ObjectParams& p = params ? *params : none;
-    x = cursorX = p.Word(2);
-    y = cursorY = p.Word(3);
-    colour = static_cast<uint32_t>(p.Word(8));
-    textKind = static_cast<uint32_t>(p.Word(9));
-    width = p.Word(10);
-    speaker = p.Word(11);
-    text = p.Name() ? p.Name() : "";
-    layer = textKind == TEXT_CONFIRM ? LAYER_TOP
-            : textKind >= TEXT_SMALL ? LAYER_DEFAULT
-                                     : LAYER_TEXT;
-    height = 24;
+    layer = LAYER_TEXT;
+    if (!params)
+        return;
+    x = params->Word(2);
+    y = params->Word(3);
+    colour = static_cast<uint32_t>(params->Word(8));
+    textKind = static_cast<uint32_t>(params->Word(9));
+    width = params->Word(10);
+    speaker = params->Word(11);
+    text = params->Name() ? params->Name() : "";
+    height = textKind == TEXT_SMALL ? 18 : 24;
+    int32_t lines = 1;
+    for (size_t i = 0; i + 1 < text.size(); ++i) {
+        if (text[i] != '@')
+            continue;
+        if (text[i + 1] == 'n') {
+            ++lines;
+        } else if (text[i + 1] == 'v') {
+            size_t n = 0;
+            while (n < sizeof voiceName - 1 && i + 2 + n < text.size() &&
+                   ((text[i + 2 + n] >= '0' && text[i + 2 + n] <= '9') ||
+                    (text[i + 2 + n] >= 'a' && text[i + 2 + n] <= 'z')))
+                ++n;
+            std::memcpy(voiceName, text.data() + i + 2, n);
+            voiceName[n] = '\0';
+        }
+        ++i;
+    }
+    totalHeight = lines * height;
+    excerpt = text;
 }
+
 void TextObject::Release() {}
-void TextObject::Update() {
-    if (state == 1)
-        Kill();
-}
+void TextObject::Update() {}
 void TextObject::Draw() {}
 void TextObject::Close() {
-    state = 1;
+    Kill();
 }
 void TextObject::Show() {}
 void TextObject::Hide() {}
 void TextObject::Kill() {
-    dead = 1;
+    ScreenObject::Kill();
 }
 void TextObject::SetPos(int32_t nx, int32_t ny) {
     x = nx;
@@ -44,13 +62,14 @@ int32_t TextObject::Advance() {
     return 1;
 }
 void TextObject::AppendText(const char* more) {
-    text += more ? more : "";
+    if (more)
+        text += more;
 }
 void TextObject::RenderTo(Image*) {}
 void TextObject::ShowAllNow() {}
 void TextObject::Rerender() {}
 int32_t TextObject::PlayVoice() {
-    return 0;
+    return voiceName[0] != '\0' && Adv_StartVoice(voiceName, voiceVolume) ? 1 : 0;
 }
 bool TextObject::IsLastGlyphStarted() const {
     return true;
@@ -59,10 +78,10 @@ int32_t TextObject::GetRevealLine() const {
     return 0;
 }
 int32_t TextObject::GetLineY(int32_t line) const {
-    return line == 0 ? y + height : 0;
+    return y + line * height;
 }
 int32_t TextObject::GetTextHeight() const {
-    return height;
+    return totalHeight;
 }
 int32_t TextObject::IsKinsoku(const char* character) {
     return character ? 0 : -1;

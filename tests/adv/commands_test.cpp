@@ -297,6 +297,71 @@ TEST_F(Commands, BackgroundCommands) {
     EXPECT_EQ(SystemState, SYS_TITLE);
 }
 
+// Two choice texts, the list, then a branch on the result: game variable 100
+// after the first choice, 101 after the second.
+const char8_t kChoiceBranch[] =
+    u8R"(push 0
+push "右へ"
+cmd 13 2
+clear
+push 3
+push "左へ"
+cmd 13 2
+clear
+cmd 14
+clear
+push 35
+cmd 75 1
+push 3
+eq
+jnz left
+push 100
+push 1
+cmd 74 2
+end
+:left
+push 101
+push 1
+cmd 74 2
+)";
+
+TEST_F(Commands, TheScriptBranchesOnTheChoice) {
+    Adv_SetSystemState(SYS_AUTO);
+    Run(U8(kChoiceBranch));
+    EXPECT_EQ(ScriptWaitState, WAIT_CHOICE);
+    EXPECT_EQ(SystemState, SYS_NORMAL);
+    EXPECT_EQ(AdvGame->rememberedState, SYS_AUTO);
+    EXPECT_STREQ(Save.choiceText[3], "\x8D\xB6\x82\xD6");  // 左へ
+    ASSERT_NE(CurrentChoiceList, nullptr);
+    // The list stays: the script waits.
+    AdvGame->UpdateScript();
+    EXPECT_EQ(ScriptWaitState, WAIT_CHOICE);
+    // The player takes the second: the list writes 3 and goes.
+    Save.GameVars[35] = 3;
+    CurrentChoiceList->Kill();
+    AdvGame->UpdateScript();
+    EXPECT_EQ(Save.GameVars[101], 1);
+    EXPECT_EQ(Save.GameVars[100], 0);
+    EXPECT_EQ(Save.choiceText[0][0], '\0');
+    EXPECT_EQ(Save.choiceText[3][0], '\0');
+    EXPECT_EQ(SystemState, SYS_AUTO);
+    EXPECT_EQ(ScriptWaitState, WAIT_STOPPED);
+}
+
+TEST_F(Commands, AChoiceWithoutAListGoesOnAtOnce) {
+    // No list came up (here: no class): nothing to wait on; the texts are
+    // emptied and the state comes back as after a choice.
+    Screen_Register(SCREEN_CHOICE_LIST, nullptr);
+    Adv_SetSystemState(SYS_AUTO);
+    Save.GameVars[35] = 3;
+    Run(U8(kChoiceBranch));
+    EXPECT_EQ(ScriptWaitState, WAIT_STOPPED);
+    EXPECT_EQ(Save.GameVars[101], 1);
+    EXPECT_EQ(Save.choiceText[3][0], '\0');
+    EXPECT_EQ(SystemState, SYS_AUTO);
+    EXPECT_EQ(Trace({"wait"}), std::vector<std::string>{"wait 0x2 0x1"});
+}
+
 TEST_F(Commands, SelectionsRememberTheStateAndAutoSave) {
     Config.optResetAfterSelect = 0;
     Adv_SetSystemState(SYS_AUTO);
