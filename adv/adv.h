@@ -7,14 +7,4 @@
 #include "adv/advgame.h"
 #include "adv/config.h"
 #include "adv/screenobject.h"
-
-// The adventure's sound context, made and freed by the shell: it hands the
-// sound device to the sound buffers.
-class SoundContext {
-public:
-    SoundContext(void* window, void* device, void* primary);
-    virtual ~SoundContext();
-    SoundContext(const SoundContext&) = delete;
-    SoundContext& operator=(const SoundContext&) = delete;
-};
-extern SoundContext* SoundCtx;
+#include "adv/sound.h"

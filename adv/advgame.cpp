@@ -12,6 +12,7 @@
 #include "adv/config.h"
 #include "adv/cursor.h"
 #include "adv/infotables.h"
+#include "adv/message.h"
 #include "adv/screenclasses.h"
 #include "adv/scriptvm.h"
 #include "adv/text.h"
@@ -89,6 +90,8 @@ void WatchAll(ObjectManager* m, AdventureGame* game) {
     m->WatchPointers(StandSlots, STAND_SLOT_COUNT);
     m->WatchPointers(WazaGauges, WAZA_GAUGE_COUNT);
     m->WatchPointers(UiSlots, UI_BUTTON_COUNT);
+    m->WatchPointers(RuleLines, RULE_LINE_SLOTS);
+    m->WatchPointer(&CurrentNotice);
     ScreenObject** const singles[] = {
         &CurrentTransition,    &CurrentMovieScene, &MessageWindowObj,  &MessageTextObj,
         &FaceIconObj,          &NameTextObj,       &NameWindowObj,     &CurrentHint,

@@ -19,10 +19,10 @@
 // (hexadecimal) whenever the value changes.
 //
 // What needs a class that does not exist yet (the mouse cursor, message
-// window, sound objects, music player, the system menus, the screens that
-// are not registered, save and load) does the rest of its work, writes the
-// debug line "not built yet: NAME" and sets no wait or stop that only the
-// missing object could end, so that the script goes on.
+// window, the system menus, the screens that are not registered, save and
+// load) does the rest of its work, writes the debug line "not built yet:
+// NAME" and sets no wait or stop that only the missing object could end, so
+// that the script goes on.
 #pragma once
 
 #include <cstdint>
@@ -115,18 +115,25 @@ public:
 };
 // The state word of a standing picture that is shown.
 inline constexpr int32_t STAND_SHOWN = 1;
+// Times are hundredths of a second; volumes percent.
 class SoundObjectBase : public ScreenObject {
 public:
     virtual void FadeOut(int32_t time, int32_t wait) = 0;
     virtual void FadeTo(int32_t time, int32_t volume) = 0;
+    // Sets the level from the volume, the settings and the duck factor.
+    virtual void ApplyVolume() {}
 };
 class BgmPlayerBase : public ScreenObject {
 public:
-    virtual void FadeOut(int32_t frames) = 0;
-    virtual void FadeTo(int32_t frames, int32_t volume) = 0;
+    virtual void FadeOut(int32_t time) = 0;
+    virtual void FadeTo(int32_t time, int32_t volume) = 0;
     virtual void Pause() = 0;
     virtual void Resume() = 0;
     virtual int32_t GetPositionMs() = 0;
+    // False when the track did not open: it plays nothing, and its position
+    // never moves.
+    virtual bool HasSound() { return true; }
+    virtual void ApplyVolume() {}
 };
 // The state word of a music player that fades out.
 inline constexpr int32_t BGM_FADING_OUT = 2;
@@ -297,6 +304,23 @@ public:
     // (the caller sets the system state).
     void OpenBacklog();
 
+    // The message display (adv/message.h): a line of the script (kind 1,
+    // TEXT_MESSAGE) or one restored by a load (kind 2), its per-frame reveal
+    // with the rule lines, auto mode and advance, the window, and the hint
+    // and notice that replace one another. Speakers outside 0 to 19 take the
+    // colour of speaker 0; a face outside the StandInfo table counts as none.
+    void ShowMessage(uint32_t speaker, int32_t face, const char* name, const char* text,
+                     int32_t kind);
+    void UpdateMessage();
+    void ClearMessage();
+    void OpenMessageWindow(int32_t kind);
+    void ShowHint(int32_t x, int32_t y, const char* text);
+    void ShowHintWindow(int32_t x, int32_t y, int32_t slot);
+    void ShowHoverHint();
+    void ShowNotice(const char* text, int32_t refusal);
+    // Rule lines made for the current message (RuleLines holds the first 8).
+    int32_t ruleLineCount = 0;
+
     // Fields (Init and ResetGameState set them as their comments say).
     ScreenObject* cursor = nullptr;   // the mouse cursor
     ScreenObject* hovered = nullptr;  // the button object under the pointer
@@ -381,8 +405,8 @@ void Adv_HideNameWindow();
 void Bgm_Play(int32_t track, int32_t volume, int32_t fromLoop);
 void Bgm_PlayFade(int32_t track, int32_t fadeTime, int32_t volume, int32_t startVolume,
                   int32_t fromLoop);
-void Bgm_FadeOut(int32_t frames);
-void Bgm_FadeTo(int32_t frames, int32_t volume);
+void Bgm_FadeOut(int32_t time);
+void Bgm_FadeTo(int32_t time, int32_t volume);
 void Bgm_Stop();
 // Music pause and resume on window deactivation and activation.
 void Bgm_Pause();

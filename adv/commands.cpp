@@ -7,10 +7,15 @@
 
 #include "adv/advgame.h"
 #include "adv/archives.h"
+#include "adv/backlog.h"
 #include "adv/config.h"
+#include "adv/hintobjects.h"
 #include "adv/infotables.h"
+#include "adv/message.h"
 #include "adv/screenclasses.h"
 #include "adv/scriptvm.h"
+#include "adv/sound.h"
+#include "adv/text.h"
 #include "battle/frames.h"
 #include "platform/host/host.h"
 #include "platform/host/host_chars.h"
@@ -56,12 +61,6 @@ bool LeftClickInWindow() {
 
 bool APressed() {
     return (GameInput.pressed & BTN_A) != 0;
-}
-
-// The standing pictures can be seen changing: a background exists, the
-// scene is not filled and a transition has revealed it.
-bool StandChangesVisible() {
-    return CurrentBackground && Save.screenFill == 0 && CurrentBackground->revealed;
 }
 
 // After a map selection or a choice.
@@ -163,8 +162,9 @@ void AdventureGame::UpdateScript() {
         case WAIT_MUSIC:
             if (waitFrames < 0)
                 ends = ObjManager == nullptr || ObjManager->LayerEmpty(LAYER_BGM);
-            else  // without a player nothing can reach the position
-                ends = !CurrentBgm || CurrentBgm->GetPositionMs() >= waitFrames;
+            else  // without a player or its sound nothing can reach the position
+                ends = !CurrentBgm || !CurrentBgm->HasSound() ||
+                       CurrentBgm->GetPositionMs() >= waitFrames;
             break;
         case WAIT_MOVIE:
             if (CurrentMovieScene) {
@@ -216,8 +216,12 @@ void AdventureGame::UpdateScript() {
             }
             break;
         case WAIT_LINE_SHOWN:
-            // With a text on screen the message display decides.
-            ends = MessageTextObj == nullptr;
+            // The line is shown when its last character has begun to appear,
+            // or, when it started a voice, when the voice has ended.
+            if (const TextObject* text = static_cast<const TextObject*>(MessageTextObj))
+                ends = text->voiceStarted ? !Adv_VoicePlaying() : text->IsLastGlyphStarted();
+            else
+                ends = true;
             break;
         case WAIT_CHAPTER:
             ends = CurrentChapterScreen == nullptr;
@@ -421,10 +425,16 @@ int32_t AdventureGame::ExecCommand(int32_t command, const ScriptValue* args, int
                 Adv_SetWaitState(WAIT_STOPPED);
             }
             break;
-        case 20:
-            Adv_NotBuilt("ConfirmBox");
+        case 20: {
+            if (CurrentConfirmBox)
+                CurrentConfirmBox->Close();
+            ObjectParams p;
+            p.SetName(s(0));
+            CurrentConfirmBox = Adv_AddObject(new ConfirmBox, &p);
+            Adv_SetWaitState(WAIT_CONFIRM_BOX);
             Adv_PlaySystemSe(4);
             break;
+        }
         case 21:
             Adv_NotBuilt("AdventureGame::OpenSlotList");
             if (SystemBarObject)
@@ -700,11 +710,11 @@ int32_t AdventureGame::ExecCommand(int32_t command, const ScriptValue* args, int
             if (!InRange(command, "stand slot", slot, STAND_SLOT_COUNT))
                 break;
             const int32_t frames = Adv_TimeToFrames(a(3));
-            if (StandChangesVisible()) {
+            if (Adv_StandChangesVisible()) {
                 if (StandSlots[slot])
                     StandSlots[slot]->ChangeTo(a(0), frames);
                 else
-                    Adv_NotBuilt("StandPicture");
+                    Adv_CreateStandPicture(slot, a(0), frames);
                 if (a(2) == 0) {
                     waitStand = slot;
                     Adv_SetWaitState(WAIT_STAND_SHOW);
@@ -712,7 +722,8 @@ int32_t AdventureGame::ExecCommand(int32_t command, const ScriptValue* args, int
             } else {
                 if (StandSlots[slot])
                     StandSlots[slot]->Kill();
-                Adv_NotBuilt("StandPicture");
+                if (StandPictureBase* stand = Adv_CreateStandPicture(slot, a(0), frames))
+                    stand->FinishTransition();
             }
             Save.standKind[slot] = a(0);
             break;
@@ -721,7 +732,7 @@ int32_t AdventureGame::ExecCommand(int32_t command, const ScriptValue* args, int
             const int32_t slot = a(0);
             if (!InRange(command, "stand slot", slot, STAND_SLOT_COUNT) || !StandSlots[slot])
                 break;
-            if (StandChangesVisible()) {
+            if (Adv_StandChangesVisible()) {
                 StandSlots[slot]->SetFadeOutFrames(Adv_TimeToFrames(a(2)));
                 StandSlots[slot]->Close();
                 if (a(1) == 0) {
@@ -738,29 +749,50 @@ int32_t AdventureGame::ExecCommand(int32_t command, const ScriptValue* args, int
             break;
         }
         case 68:
-            Adv_NotBuilt("AdventureGame::OpenMessageWindow");
+            OpenMessageWindow(a(0));
             Save.messageWindow = a(0);
+            if (MessageWindowObj)
+                Adv_SetWaitState(WAIT_WINDOW_OPEN);
             break;
         case 69:
-            Adv_NotBuilt("AdventureGame::CloseMessageWindow");
+            Adv_CloseMessageWindow();
+            ClearMessage();
+            Adv_HideNameWindow();
+            Adv_HideNameText();
+            Adv_HideFaceIcon();
             Save.messageWindow = -1;
             Adv_SetWaitState(WAIT_WINDOW_CLOSE);
             break;
-        case 70:
+        case 70: {
+            Adv_SetWaitState(WAIT_MESSAGE);
             autoCounter = 0;
-            Adv_NotBuilt("AdventureGame::ShowMessage");
-            Adv_NotBuilt("AdventureGame::AddBacklog");
+            ShowMessage(static_cast<uint32_t>(a(0)), a(1), s(2), s(3), TEXT_MESSAGE);
+            // The backlog keeps the name in brackets before the line.
+            const std::string line =
+                s(2)[0] != '\0' ? std::string("【") + s(2) + "】@n" + s(3) : std::string(s(3));
+            Adv_AddBacklog(static_cast<uint32_t>(a(0)), a(1), line.c_str());
             break;
+        }
         case 71:
-            if (MessageTextObj)
-                Adv_NotBuilt("TextObject::AppendText");
+            if (auto* text = static_cast<TextObject*>(MessageTextObj)) {
+                Adv_SetWaitState(WAIT_MESSAGE);
+                text->AppendText(s(0));
+                Adv_AppendBacklog(s(0));
+            }
             autoCounter = 0;
             break;
         case 72:
-            Adv_NotBuilt("AdventureGame::ClearMessage");
+            ClearMessage();
+            Adv_HideNameWindow();
+            Adv_HideNameText();
+            Adv_HideFaceIcon();
             break;
         case 73:
-            Adv_NotBuilt("AdventureGame::UpdateMessage");
+            // Only a text on the screen can end this wait.
+            if (MessageTextObj)
+                Adv_SetWaitState(WAIT_MESSAGE);
+            else
+                Sys_DebugPrint("command 73: no message text to wait for; the script goes on");
             autoCounter = 0;
             break;
         case 74:
@@ -790,18 +822,40 @@ int32_t AdventureGame::ExecCommand(int32_t command, const ScriptValue* args, int
         case 81:
             JumpLabel(a(0));
             break;
-        case 82:
-            if (!SkipFlag)
-                Adv_NotBuilt("SoundObject");
+        case 82: {
+            if (SkipFlag)
+                break;
+            ObjectParams p;
+            p.w[1] = -1;
+            p.SetName(s(0));
+            p.w[8] = a(1);
+            p.w[9] = a(2);
+            // The wait ends when the sound is released.
+            if (Adv_AddObject(new SoundObject(), &p))
+                waitIf(a(2), WAIT_SOUND);
             break;
+        }
         case 83:
-        case 84:
+        case 84: {
             if (!InRange(command, "sound slot", a(0), SOUND_SLOT_COUNT) || SoundSlots[a(0)])
                 break;
-            Adv_NotBuilt("SoundObject");
+            ObjectParams p;
+            p.w[1] = a(0);
+            p.SetName(s(1));
+            if (command == 83 || a(2) == 0) {
+                p.w[8] = 0;
+                p.w[9] = command == 83 ? a(2) : a(3);
+            } else {
+                p.w[8] = a(2);
+                p.w[9] = a(3);
+                p.w[10] = a(4);
+            }
+            auto* sound = new SoundObject();
+            SoundSlots[a(0)] = Adv_AddObject(sound, &p) ? sound : nullptr;
             CopyText(Save.soundName[a(0)], SOUND_NAME_SIZE, s(1));
             Save.soundVolume[a(0)] = command == 83 ? a(2) : a(3);
             break;
+        }
         case 85:
             if (!InRange(command, "sound slot", a(0), SOUND_SLOT_COUNT) || !SoundSlots[a(0)])
                 break;

@@ -3,13 +3,17 @@
 // system sounds and voice, the pointer test, the background picture and the
 // battle bridge's gauges.
 #include <cstdio>
+#include <new>
+#include <string>
 
 #include "adv/advgame.h"
 #include "adv/archives.h"
 #include "adv/config.h"
 #include "adv/infotables.h"
 #include "adv/screenclasses.h"
+#include "adv/sound.h"
 #include "platform/gfx/ddraw.h"
+#include "platform/host/host.h"
 #include "platform/host/host_input.h"
 #include "platform/io/debug.h"
 #include "platform/sound/soundbuffer.h"
@@ -44,8 +48,10 @@ void Adv_ShowLoadingScreen() {
 }
 
 void Adv_PlaySystemSe(int32_t n) {
-    if (n >= 0 && n < SYSTEM_SE_COUNT && SystemSounds[n])
-        SystemSounds[n]->Play();
+    if (n < 0 || n >= SYSTEM_SE_COUNT || !SystemSounds[n])
+        return;
+    SystemSounds[n]->Play();
+    Host_Trace("sound", std::string("start system ") + SystemSoundNames[n]);
 }
 
 void Adv_PlaySystemVoice(int32_t n) {
@@ -53,10 +59,14 @@ void Adv_PlaySystemVoice(int32_t n) {
         return;
     char name[40];
     snprintf(name, sizeof name, "SystemVoice%02d%02d.ogg", Config.systemVoice, n + 1);
-    if (!SystemVoice->LoadEntry(AdvArchive, name))
-        return;  // a voice that is missing plays nothing
+    if (!SystemVoice->LoadEntry(AdvArchive, name)) {
+        // A voice that is missing plays nothing.
+        Host_Trace("sound", std::string("start system ") + name + " missing");
+        return;
+    }
     SystemVoice->SetVolume(Config.voiceVolume * 256 / 128);
     SystemVoice->Play();
+    Host_Trace("sound", std::string("start system ") + name);
 }
 
 bool Adv_IsMouseInWindow() {
@@ -110,12 +120,13 @@ void Adv_HideNameWindow() {
 
 namespace {
 
-// What Bgm_Play and Bgm_PlayFade share. The player they start reads
-// ObjectParams words 1 track, 8 fade-in time (0 none), 9 volume, 10 start
-// volume, 11 from the loop position.
-void PlayTrack(int32_t track) {
+// What Bgm_Play and Bgm_PlayFade share. The player reads ObjectParams
+// words 1 track, 8 fade-in time (0 none), 9 volume, 10 start volume, 11
+// from the loop position.
+void PlayTrack(const ObjectParams& p) {
+    const int32_t track = p.Word(1);
     if (track < 0 || track >= BGMINFO_COUNT) {
-        Sys_DebugPrint("Bgm_Play: track %d is out of range", track);
+        Sys_DebugPrint("Bgm_Play: track %d is out of range; nothing plays", track);
         return;
     }
     if (Config.bgmHeard[track] == 0) {
@@ -125,34 +136,49 @@ void PlayTrack(int32_t track) {
     // A player that fades out finishes on its own beside the new one.
     if (CurrentBgm && CurrentBgm->state != BGM_FADING_OUT)
         Bgm_Stop();
-    Adv_NotBuilt("BgmPlayer");
+    if (auto* player = new (std::nothrow) BgmPlayer())
+        CurrentBgm = Adv_AddObject(player, &p) ? player : nullptr;
     if (CurrentBgmTitle)
         CurrentBgmTitle->Close();
     CurrentBgmTitle = nullptr;
-    if (Config.optBgmTitle && !CurrentTitle)
-        Adv_NotBuilt("BgmTitle");
+    if (Config.optBgmTitle && !CurrentTitle) {
+        if (auto* caption = new (std::nothrow) BgmTitle())
+            CurrentBgmTitle = Adv_AddObject(caption, nullptr) ? caption : nullptr;
+    }
 }
 
 }  // namespace
 
-void Bgm_Play(int32_t track, int32_t, int32_t) {
-    PlayTrack(track);
+void Bgm_Play(int32_t track, int32_t volume, int32_t fromLoop) {
+    ObjectParams p;
+    p.w[1] = track;
+    p.w[8] = 0;
+    p.w[9] = volume;
+    p.w[11] = fromLoop;
+    PlayTrack(p);
 }
 
-void Bgm_PlayFade(int32_t track, int32_t, int32_t, int32_t, int32_t) {
-    PlayTrack(track);
+void Bgm_PlayFade(int32_t track, int32_t fadeTime, int32_t volume, int32_t startVolume,
+                  int32_t fromLoop) {
+    ObjectParams p;
+    p.w[1] = track;
+    p.w[8] = fadeTime;
+    p.w[9] = volume;
+    p.w[10] = startVolume;
+    p.w[11] = fromLoop;
+    PlayTrack(p);
 }
 
-void Bgm_FadeOut(int32_t frames) {
+void Bgm_FadeOut(int32_t time) {
     if (!CurrentBgm)
         return;
-    CurrentBgm->FadeOut(frames);
+    CurrentBgm->FadeOut(time);
     CurrentBgm = nullptr;
 }
 
-void Bgm_FadeTo(int32_t frames, int32_t volume) {
+void Bgm_FadeTo(int32_t time, int32_t volume) {
     if (CurrentBgm)
-        CurrentBgm->FadeTo(frames, volume);
+        CurrentBgm->FadeTo(time, volume);
 }
 
 void Bgm_Stop() {

@@ -62,6 +62,11 @@ enum ScreenClassId : int32_t {
     // The battle bridge's gauges.
     SCREEN_WAZA_GAUGE,
     SCREEN_EXP_GAUGE,
+    // The name plate of the message display, the save slot's hint window and
+    // the confirmation step of the system menus.
+    SCREEN_NAME_WINDOW,
+    SCREEN_HINT_WINDOW,
+    SCREEN_CONFIRM_DIALOG,
     // The caption of the system screens and the scroll bar of the lists
     // (the backlog's among them).
     SCREEN_CAPTION_LABEL,
@@ -139,6 +144,10 @@ extern ScreenObject* CurrentChoiceList;
 extern ScreenObject* CurrentSelectCharacter;
 // The chapter title or eye catch while its sequence runs.
 extern ScreenObject* CurrentChapterScreen;
+
+// The answer of the last confirmation dialog (1 yes), which the system
+// menus read while they wait for it.
+extern int32_t ConfirmResult;
 
 // The user-interface objects the adventure keeps for the whole run (null when
 // their class is not registered).

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "adv/advgame.h"
+#include "adv/ani.h"
 #include "adv/backlog.h"
 #include "adv/config.h"
 #include "adv/message.h"
@@ -252,6 +253,22 @@ bool Step(int32_t* value, int32_t from, int32_t to, int32_t frames, int32_t* tic
     return true;
 }
 
+// The size of a button's picture: its current cell, else its image.
+void ButtonSize(const ScreenObject* obj, int32_t* w, int32_t* h) {
+    *w = *h = 0;
+    if (obj->ani) {
+        if (const ImagePart* cell = obj->ani->Cell(obj->ani->CellAt(obj->anim, obj->tick))) {
+            *w = cell->w;
+            *h = cell->h;
+            return;
+        }
+    }
+    if (obj->image) {
+        *w = obj->image->Width();
+        *h = obj->image->Height();
+    }
+}
+
 int32_t IdOfHovered(const AdventureGame* game) {
     if (!game->hovered)
         return -1;
@@ -431,7 +448,7 @@ void AdventureGame::Update() {
 
     // 12.
     HandleInput();
-    Adv_NotBuiltOnce("AdventureGame::UpdateMessage");
+    UpdateMessage();
     UpdateScript();
     if (ObjManager) {
         ObjManager->UpdateAll();
@@ -646,14 +663,54 @@ void AdventureGame::SetHover(int32_t id) {
     }
     if (group >= 0)
         Config.menuFocus[group] = id;
-    // The hint balloon, and the slot's hint window for a save slot.
-    if (def.kind == 7)
-        Adv_NotBuilt("HintWindow");
-    else if (def.help[0] != '\0' && def.kind != 0 && def.kind != 9 && def.kind != 10 &&
-             def.kind != 12)
-        Adv_NotBuilt("HintBalloon");
+    // The hint balloon near the button, and the slot's hint window for a
+    // save slot.
+    int32_t w = 0, h = 0;
+    ButtonSize(hovered, &w, &h);
+    const int32_t bx = hovered->GetX(), by = hovered->GetY();
+    const int32_t helpLength = static_cast<int32_t>(std::strlen(def.help));
+    switch (def.kind) {
+        case 1:
+        case 3:
+        case 4:
+        case 6:
+            ShowHint(bx + w / 2, 440, def.help);
+            break;
+        case 2:
+            ShowHint(606 - 3 * helpLength, by + h / 2, def.help);
+            break;
+        case 5:
+            ShowHint(516, 440, def.help);
+            break;
+        case 7: {
+            const int32_t slot = Config.slotListTop + id - 11;
+            if (SystemState == SYS_SLOT_LIST)
+                ShowHintWindow(454, id <= 15 ? by + h + 56 : by - 56, slot);
+            else
+                ShowHintWindow(454, by + h / 2, slot);
+            break;
+        }
+        case 8:
+            ShowHint(bx + w / 2, by < 200 ? by + 40 : by - 16, def.help);
+            break;
+        case 11:
+            ShowHint(bx + w / 2, by < 200 ? by + 24 : by - 24, def.help);
+            break;
+        case 13:
+            ShowHint(bx + w / 2, 40, def.help);
+            break;
+        default:
+            break;
+    }
     if (def.kind != 0)
         Adv_PlaySystemSe(0);
+}
+
+void AdventureGame::ShowHoverHint() {
+    const int32_t id = IdOfHovered(this);
+    if (id < 0 || UiButtons[id].kind != 7 || !CurrentHint)
+        return;
+    ShowHintWindow(CurrentHint->x, CurrentHint->y, Config.slotListTop + id - 11);
 }
 
 void AdventureGame::ClearHover() {

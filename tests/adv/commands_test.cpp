@@ -429,19 +429,39 @@ TEST_F(Commands, PauseWaitsForItsFrames) {
     EXPECT_EQ(AdvGame->waitMode, 1);
 }
 
-TEST_F(Commands, MessageCommandsGoOnWithoutTheMessageDisplay) {
-    Run(
-        U8(u8"push 1\ncmd 68 1\nclear\npush 0\npush -1\npush \"名前\"\npush \"本文\"\ncmd 70 4\n"
-           u8"clear\ncmd 73\ncmd 4"));
-    EXPECT_EQ(ScriptWaitState, WAIT_STOPPED);
+TEST_F(Commands, TheMessageWindowOpensAndClosesWithItsWaits) {
+    // 68 makes the window and waits until it has opened (12 frames).
+    Run("push 1\ncmd 68 1\ncmd 4");
+    ASSERT_NE(MessageWindowObj, nullptr);
+    EXPECT_EQ(MessageWindowObj->kind, 1);
     EXPECT_EQ(Save.messageWindow, 1);
-    for (const char* name : {"AdventureGame::OpenMessageWindow", "AdventureGame::ShowMessage",
-                             "AdventureGame::AddBacklog", "AdventureGame::UpdateMessage"})
-        EXPECT_TRUE(TraceHas(std::string("debug not built yet: ") + name)) << name;
-    // Closing the window waits one frame: no window is left.
+    EXPECT_EQ(ScriptWaitState, WAIT_WINDOW_OPEN);
+    ObjManager->FlushPending();
+    for (int frame = 0; frame < 12; ++frame) {
+        AdvGame->UpdateScript();
+        EXPECT_EQ(ScriptWaitState, WAIT_WINDOW_OPEN) << frame;
+        ObjManager->UpdateAll();
+    }
+    AdvGame->UpdateScript();
+    EXPECT_EQ(ScriptWaitState, WAIT_STOPPED);
+    // A second 68 keeps the window there.
+    ScreenObject* window = MessageWindowObj;
+    Run("push 0\ncmd 68 1\ncmd 4");
+    EXPECT_EQ(MessageWindowObj, window);
+    AdvGame->UpdateScript();  // it is open already
+    EXPECT_EQ(ScriptWaitState, WAIT_STOPPED);
+
+    // 69 closes it and waits until it is gone.
     Run("cmd 69\ncmd 4");
     EXPECT_EQ(Save.messageWindow, -1);
     EXPECT_EQ(ScriptWaitState, WAIT_WINDOW_CLOSE);
+    for (int frame = 0; frame < 12; ++frame) {
+        AdvGame->UpdateScript();
+        ObjManager->UpdateAll();
+        ObjManager->FlushPending();
+        ObjManager->DeleteDead();
+    }
+    EXPECT_EQ(MessageWindowObj, nullptr);
     AdvGame->UpdateScript();
     EXPECT_EQ(ScriptWaitState, WAIT_STOPPED);
 }
@@ -456,8 +476,13 @@ TEST_F(Commands, StandPictures) {
     EXPECT_EQ(ScriptWaitState, WAIT_STOPPED);
     EXPECT_EQ(Save.standKind[1], 40);
     EXPECT_EQ(Log().calls, std::vector<std::string>{"Stand 1 Kill"});
-    EXPECT_TRUE(TraceHas("debug not built yet: StandPicture"));
     ObjManager->FlushPending();
+    ObjManager->DeleteDead();
+    ASSERT_NE(StandSlots[1], nullptr);
+    EXPECT_NE(StandSlots[1], stand);
+    EXPECT_EQ(StandSlots[1]->kind, 40);
+    EXPECT_EQ(StandSlots[1]->state, STAND_SHOWN);
+    StandSlots[1]->Kill();
     ObjManager->DeleteDead();
     EXPECT_EQ(StandSlots[1], nullptr);
 
@@ -530,17 +555,18 @@ TEST_F(Commands, SoundSlots) {
 
 TEST_F(Commands, MusicIsRecordedOnlyForLoopingTracks) {
     BGMInfo[3].loopPosition = 1000;
+    std::strcpy(BGMInfo[3].file, "t3.ogg");
     BGMInfo[4].loopPosition = -1;
     Run("push 3\npush 80\npush 0\ncmd 88 3");
     EXPECT_EQ(Save.bgm, 3);
     EXPECT_EQ(Save.bgmVolume, 80);
     EXPECT_EQ(Config.bgmHeard[3], 1);
-    EXPECT_TRUE(TraceHas("debug not built yet: BgmPlayer"));
+    EXPECT_TRUE(TraceHas("sound start bgm t3.ogg missing"));
     // The same track again does nothing.
     Mark();
     Run("push 3\npush 50\npush 0\ncmd 88 3");
     EXPECT_EQ(Save.bgmVolume, 80);
-    EXPECT_FALSE(TraceHas("debug not built yet: BgmPlayer"));
+    EXPECT_FALSE(TraceHas("sound start bgm t3.ogg missing"));
     Run("push 4\npush 10\npush 70\npush 0\npush 0\ncmd 89 5");
     EXPECT_EQ(Save.bgm, -1);
     EXPECT_EQ(Save.bgmVolume, 0);
