@@ -462,7 +462,6 @@ void BacklogEntry::ReplayVoice() {
 
 void AdventureGame::OpenBacklog() {
     Adv_HideMessageGroup();
-    // The notice line belongs to the message display.
-    Adv_NotBuilt("Adv_HideNotice");
+    Adv_HideNotice();
     Adv_AddObject(new BacklogWindow, nullptr);
 }
