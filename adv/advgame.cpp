@@ -8,8 +8,11 @@
 
 #include "adv/ani.h"
 #include "adv/archives.h"
+#include "adv/backlog.h"
 #include "adv/config.h"
+#include "adv/cursor.h"
 #include "adv/infotables.h"
+#include "adv/message.h"
 #include "adv/screenclasses.h"
 #include "adv/scriptvm.h"
 #include "adv/text.h"
@@ -87,6 +90,8 @@ void WatchAll(ObjectManager* m, AdventureGame* game) {
     m->WatchPointers(StandSlots, STAND_SLOT_COUNT);
     m->WatchPointers(WazaGauges, WAZA_GAUGE_COUNT);
     m->WatchPointers(UiSlots, UI_BUTTON_COUNT);
+    m->WatchPointers(RuleLines, RULE_LINE_SLOTS);
+    m->WatchPointer(&CurrentNotice);
     ScreenObject** const singles[] = {
         &CurrentTransition,    &CurrentMovieScene, &MessageWindowObj,  &MessageTextObj,
         &FaceIconObj,          &NameTextObj,       &NameWindowObj,     &CurrentHint,
@@ -158,8 +163,10 @@ int AdventureGame::Init() {
         return 0;
     // 11.
     ResetGameState();
-    // 12. The objects of the whole run.
-    Adv_NotBuilt("MouseCursor");
+    // 12. The objects of the whole run: the cursor, of the chosen type.
+    cursor = Adv_AddObject(new MouseCursor(), nullptr);
+    if (cursor)
+        cursor->SetKind(Config.cursorType);
     struct Singleton {
         int32_t id;
         ScreenObject** keep;
@@ -287,7 +294,7 @@ void AdventureGame::ResetGameState() {
 // Release.
 
 void AdventureGame::Release() {
-    // The backlog belongs to the message display, which holds nothing yet.
+    Adv_ClearBacklog();
     Adv_FreeIconTable();
     Bgm_Stop();
     if (ObjManager) {

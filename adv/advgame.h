@@ -75,6 +75,7 @@ enum : uint32_t {
 enum : uint32_t {
     SYS_NORMAL = 0x1,
     SYS_WINDOW_HIDDEN = 0x2,
+    SYS_MESSAGE_BACK = 0x4,  // the message group reappearing
     SYS_SLOT_LIST = 0x40,
     SYS_LOADING = 0x100,
     SYS_LOAD_RESTART = 0x200,
@@ -295,6 +296,30 @@ public:
     void ZoomCrossFade(int32_t time, int32_t zoom, int32_t x, int32_t y, int32_t skippable);
     void KillTransition();
     void FinishStandFades();
+
+    // The backlog and the mouse cursor (adv/backlog.cpp, adv/cursor.cpp).
+    // Adds a message line to the backlog (Adv_AddBacklog).
+    void AddBacklog(uint32_t speaker, int32_t face, const char* text);
+    // Hides the message group and the notice and opens the backlog window
+    // (the caller sets the system state).
+    void OpenBacklog();
+
+    // The message display (adv/message.h): a line of the script (kind 1,
+    // TEXT_MESSAGE) or one restored by a load (kind 2), its per-frame reveal
+    // with the rule lines, auto mode and advance, the window, and the hint
+    // and notice that replace one another. Speakers outside 0 to 19 take the
+    // colour of speaker 0; a face outside the StandInfo table counts as none.
+    void ShowMessage(uint32_t speaker, int32_t face, const char* name, const char* text,
+                     int32_t kind);
+    void UpdateMessage();
+    void ClearMessage();
+    void OpenMessageWindow(int32_t kind);
+    void ShowHint(int32_t x, int32_t y, const char* text);
+    void ShowHintWindow(int32_t x, int32_t y, int32_t slot);
+    void ShowHoverHint();
+    void ShowNotice(const char* text, int32_t refusal);
+    // Rule lines made for the current message (RuleLines holds the first 8).
+    int32_t ruleLineCount = 0;
 
     // Fields (Init and ResetGameState set them as their comments say).
     ScreenObject* cursor = nullptr;   // the mouse cursor

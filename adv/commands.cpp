@@ -7,11 +7,15 @@
 
 #include "adv/advgame.h"
 #include "adv/archives.h"
+#include "adv/backlog.h"
 #include "adv/config.h"
+#include "adv/hintobjects.h"
 #include "adv/infotables.h"
+#include "adv/message.h"
 #include "adv/screenclasses.h"
 #include "adv/scriptvm.h"
 #include "adv/sound.h"
+#include "adv/text.h"
 #include "battle/frames.h"
 #include "platform/host/host.h"
 #include "platform/host/host_chars.h"
@@ -57,12 +61,6 @@ bool LeftClickInWindow() {
 
 bool APressed() {
     return (GameInput.pressed & BTN_A) != 0;
-}
-
-// The standing pictures can be seen changing: a background exists, the
-// scene is not filled and a transition has revealed it.
-bool StandChangesVisible() {
-    return CurrentBackground && Save.screenFill == 0 && CurrentBackground->revealed;
 }
 
 // After a map selection or a choice.
@@ -218,8 +216,12 @@ void AdventureGame::UpdateScript() {
             }
             break;
         case WAIT_LINE_SHOWN:
-            // With a text on screen the message display decides.
-            ends = MessageTextObj == nullptr;
+            // The line is shown when its last character has begun to appear,
+            // or, when it started a voice, when the voice has ended.
+            if (const TextObject* text = static_cast<const TextObject*>(MessageTextObj))
+                ends = text->voiceStarted ? !Adv_VoicePlaying() : text->IsLastGlyphStarted();
+            else
+                ends = true;
             break;
         case WAIT_CHAPTER:
             ends = CurrentChapterScreen == nullptr;
@@ -353,8 +355,6 @@ int32_t AdventureGame::ExecCommand(int32_t command, const ScriptValue* args, int
                     cursor->Show();
                 else
                     cursor->Hide();
-            } else {
-                Adv_NotBuilt("MouseCursor");
             }
             break;
         case 10:
@@ -379,11 +379,19 @@ int32_t AdventureGame::ExecCommand(int32_t command, const ScriptValue* args, int
                                                   : WAIT_CHAR_SELECT;
             if (ScreenObject* obj = Screen_New(id)) {
                 Adv_AddObject(obj, nullptr);
-                Adv_SetWaitState(wait);
+                // A choice list without a text went at once.
+                if (command != 14 || CurrentChoiceList)
+                    Adv_SetWaitState(wait);
             }
             ClearHover();
             rememberedState = SystemState;
             Adv_SetSystemState(SYS_NORMAL);
+            if (command == 14 && !CurrentChoiceList) {
+                // No list to wait on: what the end of the wait does, at once.
+                for (auto& text : Save.choiceText)
+                    text[0] = '\0';
+                ApplySelectionRule(this);
+            }
             if (command == 12 && Config.optAutoSaveMap && Save.mapAutoSaved == 0) {
                 Save.mapAutoSaved = 1;
                 Adv_NotBuilt("AdventureGame::AutoSave");
@@ -417,10 +425,16 @@ int32_t AdventureGame::ExecCommand(int32_t command, const ScriptValue* args, int
                 Adv_SetWaitState(WAIT_STOPPED);
             }
             break;
-        case 20:
-            Adv_NotBuilt("ConfirmBox");
+        case 20: {
+            if (CurrentConfirmBox)
+                CurrentConfirmBox->Close();
+            ObjectParams p;
+            p.SetName(s(0));
+            CurrentConfirmBox = Adv_AddObject(new ConfirmBox, &p);
+            Adv_SetWaitState(WAIT_CONFIRM_BOX);
             Adv_PlaySystemSe(4);
             break;
+        }
         case 21:
             Adv_NotBuilt("AdventureGame::OpenSlotList");
             if (SystemBarObject)
@@ -696,11 +710,11 @@ int32_t AdventureGame::ExecCommand(int32_t command, const ScriptValue* args, int
             if (!InRange(command, "stand slot", slot, STAND_SLOT_COUNT))
                 break;
             const int32_t frames = Adv_TimeToFrames(a(3));
-            if (StandChangesVisible()) {
+            if (Adv_StandChangesVisible()) {
                 if (StandSlots[slot])
                     StandSlots[slot]->ChangeTo(a(0), frames);
                 else
-                    Adv_NotBuilt("StandPicture");
+                    Adv_CreateStandPicture(slot, a(0), frames);
                 if (a(2) == 0) {
                     waitStand = slot;
                     Adv_SetWaitState(WAIT_STAND_SHOW);
@@ -708,7 +722,8 @@ int32_t AdventureGame::ExecCommand(int32_t command, const ScriptValue* args, int
             } else {
                 if (StandSlots[slot])
                     StandSlots[slot]->Kill();
-                Adv_NotBuilt("StandPicture");
+                if (StandPictureBase* stand = Adv_CreateStandPicture(slot, a(0), frames))
+                    stand->FinishTransition();
             }
             Save.standKind[slot] = a(0);
             break;
@@ -717,7 +732,7 @@ int32_t AdventureGame::ExecCommand(int32_t command, const ScriptValue* args, int
             const int32_t slot = a(0);
             if (!InRange(command, "stand slot", slot, STAND_SLOT_COUNT) || !StandSlots[slot])
                 break;
-            if (StandChangesVisible()) {
+            if (Adv_StandChangesVisible()) {
                 StandSlots[slot]->SetFadeOutFrames(Adv_TimeToFrames(a(2)));
                 StandSlots[slot]->Close();
                 if (a(1) == 0) {
@@ -734,29 +749,50 @@ int32_t AdventureGame::ExecCommand(int32_t command, const ScriptValue* args, int
             break;
         }
         case 68:
-            Adv_NotBuilt("AdventureGame::OpenMessageWindow");
+            OpenMessageWindow(a(0));
             Save.messageWindow = a(0);
+            if (MessageWindowObj)
+                Adv_SetWaitState(WAIT_WINDOW_OPEN);
             break;
         case 69:
-            Adv_NotBuilt("AdventureGame::CloseMessageWindow");
+            Adv_CloseMessageWindow();
+            ClearMessage();
+            Adv_HideNameWindow();
+            Adv_HideNameText();
+            Adv_HideFaceIcon();
             Save.messageWindow = -1;
             Adv_SetWaitState(WAIT_WINDOW_CLOSE);
             break;
-        case 70:
+        case 70: {
+            Adv_SetWaitState(WAIT_MESSAGE);
             autoCounter = 0;
-            Adv_NotBuilt("AdventureGame::ShowMessage");
-            Adv_NotBuilt("AdventureGame::AddBacklog");
+            ShowMessage(static_cast<uint32_t>(a(0)), a(1), s(2), s(3), TEXT_MESSAGE);
+            // The backlog keeps the name in brackets before the line.
+            const std::string line =
+                s(2)[0] != '\0' ? std::string("【") + s(2) + "】@n" + s(3) : std::string(s(3));
+            Adv_AddBacklog(static_cast<uint32_t>(a(0)), a(1), line.c_str());
             break;
+        }
         case 71:
-            if (MessageTextObj)
-                Adv_NotBuilt("TextObject::AppendText");
+            if (auto* text = static_cast<TextObject*>(MessageTextObj)) {
+                Adv_SetWaitState(WAIT_MESSAGE);
+                text->AppendText(s(0));
+                Adv_AppendBacklog(s(0));
+            }
             autoCounter = 0;
             break;
         case 72:
-            Adv_NotBuilt("AdventureGame::ClearMessage");
+            ClearMessage();
+            Adv_HideNameWindow();
+            Adv_HideNameText();
+            Adv_HideFaceIcon();
             break;
         case 73:
-            Adv_NotBuilt("AdventureGame::UpdateMessage");
+            // Only a text on the screen can end this wait.
+            if (MessageTextObj)
+                Adv_SetWaitState(WAIT_MESSAGE);
+            else
+                Sys_DebugPrint("command 73: no message text to wait for; the script goes on");
             autoCounter = 0;
             break;
         case 74:

@@ -20,6 +20,7 @@ ScreenObject* SystemBarObject = nullptr;
 ScreenObject* ConfigMenuObject = nullptr;
 ScreenObject* SpeedLinesObject = nullptr;
 ScreenObject* FocusLinesObject = nullptr;
+int32_t ConfirmResult = 0;
 
 namespace {
 
@@ -34,6 +35,8 @@ const char* const kClassNames[SCREEN_CLASS_COUNT] = {
     "PushTransition", "ZoomFade",        "FilterTransition", "FilterCrossFade",
     "BoxFade",        "SaveBar",         "SystemBar",        "ConfigMenu",
     "SpeedLines",     "FocusLines",      "WazaGauge",        "ExpGauge",
+    "NameWindow",     "HintWindow",      "ConfirmDialog",    "CaptionLabel",
+    "ScrollBar",
 };
 
 // Filled during static initialisation by the registrars of the classes, so

@@ -62,6 +62,15 @@ enum ScreenClassId : int32_t {
     // The battle bridge's gauges.
     SCREEN_WAZA_GAUGE,
     SCREEN_EXP_GAUGE,
+    // The name plate of the message display, the save slot's hint window and
+    // the confirmation step of the system menus.
+    SCREEN_NAME_WINDOW,
+    SCREEN_HINT_WINDOW,
+    SCREEN_CONFIRM_DIALOG,
+    // The caption of the system screens and the scroll bar of the lists
+    // (the backlog's among them).
+    SCREEN_CAPTION_LABEL,
+    SCREEN_SCROLL_BAR,
     SCREEN_CLASS_COUNT,
 };
 
@@ -103,6 +112,29 @@ public:
 // The one live background, or null.
 extern BackgroundBase* CurrentBackground;
 
+// The choice list of command 14 as the keyboard handlers move it: 1 the
+// first item, 2 the last, 3 the nearest item above the remembered one, 4
+// the nearest below, any other value the remembered one again. The
+// selection is dropped first; 1 when an item is selected then, 0 when there
+// is none in that direction (nothing selected, the remembered item stays).
+class ChoiceListBase : public ScreenObject {
+public:
+    virtual int32_t MoveCursor(int32_t direction) = 0;
+};
+
+// A vertical scroll bar (ObjectParams words 2 to 5 its track rectangle, 8
+// the position, 9 the page, 10 the range): it shows the owner's position
+// and never reads input itself. 0 <= position <= range - page and page <=
+// range hold after Init and after every SetPosition.
+class ScrollBarBase : public ScreenObject {
+public:
+    // The position clamped to 0 .. range - page.
+    virtual void SetPosition(int32_t pos) = 0;
+    // 0 when py lies above the thumb, 1 below it, 2 on it.
+    virtual int32_t HitTestPart(int32_t px, int32_t py) = 0;
+    int32_t position = 0, page = 1, range = 1;
+};
+
 // The screens the adventure waits on or tests, each set by the screen's Init
 // and cleared when it goes (null while none exists).
 extern ScreenObject* CurrentTitle;
@@ -112,6 +144,10 @@ extern ScreenObject* CurrentChoiceList;
 extern ScreenObject* CurrentSelectCharacter;
 // The chapter title or eye catch while its sequence runs.
 extern ScreenObject* CurrentChapterScreen;
+
+// The answer of the last confirmation dialog (1 yes), which the system
+// menus read while they wait for it.
+extern int32_t ConfirmResult;
 
 // The user-interface objects the adventure keeps for the whole run (null when
 // their class is not registered).

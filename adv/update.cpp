@@ -6,7 +6,10 @@
 #include <cstring>
 
 #include "adv/advgame.h"
+#include "adv/ani.h"
+#include "adv/backlog.h"
 #include "adv/config.h"
+#include "adv/message.h"
 #include "adv/screenclasses.h"
 #include "battle/battle.h"
 #include "battle/frames.h"
@@ -229,6 +232,9 @@ constexpr uint32_t kEscape = 0x01;
 constexpr int32_t kPlayFramesPerSecond = 62;
 constexpr int32_t kCursorIdleFrames = 300;
 
+// The state of a message window on its way out.
+constexpr int32_t kWindowHiding = 3;
+
 constexpr uint16_t kDirections = BTN_UP | BTN_DOWN | BTN_LEFT | BTN_RIGHT;
 constexpr uint16_t kActionButtons = BTN_A | BTN_B | BTN_C;
 
@@ -245,6 +251,22 @@ bool Step(int32_t* value, int32_t from, int32_t to, int32_t frames, int32_t* tic
     ++*tick;
     *value = from + static_cast<int32_t>(static_cast<int64_t>(to - from) * *tick / frames);
     return true;
+}
+
+// The size of a button's picture: its current cell, else its image.
+void ButtonSize(const ScreenObject* obj, int32_t* w, int32_t* h) {
+    *w = *h = 0;
+    if (obj->ani) {
+        if (const ImagePart* cell = obj->ani->Cell(obj->ani->CellAt(obj->anim, obj->tick))) {
+            *w = cell->w;
+            *h = cell->h;
+            return;
+        }
+    }
+    if (obj->image) {
+        *w = obj->image->Width();
+        *h = obj->image->Height();
+    }
 }
 
 int32_t IdOfHovered(const AdventureGame* game) {
@@ -426,7 +448,7 @@ void AdventureGame::Update() {
 
     // 12.
     HandleInput();
-    Adv_NotBuiltOnce("AdventureGame::UpdateMessage");
+    UpdateMessage();
     UpdateScript();
     if (ObjManager) {
         ObjManager->UpdateAll();
@@ -437,7 +459,30 @@ void AdventureGame::Update() {
 }
 
 void AdventureGame::UpdateSystemState() {
-    // The system menus' state machine comes with the menus themselves.
+    // The rest of the system menus' state machine comes with the menus
+    // themselves.
+    switch (SystemState) {
+        case SYS_BACKLOG: {
+            // A right click or B closes the backlog, unless the message
+            // window is still on its way out.
+            const bool windowHiding = MessageWindowObj && MessageWindowObj->state == kWindowHiding;
+            if (windowHiding ||
+                !((AdvMouse.buttons & ADVMOUSE_RIGHT_PRESSED) || (GameInput.pressed & BTN_B)))
+                break;
+            if (CurrentBacklog)
+                CurrentBacklog->Close();
+            CurrentBacklog = nullptr;
+            Adv_ShowMessageGroup();
+            Adv_PlaySystemSe(2);
+            Adv_SetSystemState(SYS_MESSAGE_BACK);
+            ClearHover();
+            draggingScrollBar = 0;
+            sliderDrag = 0;
+            break;
+        }
+        default:
+            break;
+    }
 }
 
 // ---------------------------------------------------------------------------
@@ -618,14 +663,54 @@ void AdventureGame::SetHover(int32_t id) {
     }
     if (group >= 0)
         Config.menuFocus[group] = id;
-    // The hint balloon, and the slot's hint window for a save slot.
-    if (def.kind == 7)
-        Adv_NotBuilt("HintWindow");
-    else if (def.help[0] != '\0' && def.kind != 0 && def.kind != 9 && def.kind != 10 &&
-             def.kind != 12)
-        Adv_NotBuilt("HintBalloon");
+    // The hint balloon near the button, and the slot's hint window for a
+    // save slot.
+    int32_t w = 0, h = 0;
+    ButtonSize(hovered, &w, &h);
+    const int32_t bx = hovered->GetX(), by = hovered->GetY();
+    const int32_t helpLength = static_cast<int32_t>(std::strlen(def.help));
+    switch (def.kind) {
+        case 1:
+        case 3:
+        case 4:
+        case 6:
+            ShowHint(bx + w / 2, 440, def.help);
+            break;
+        case 2:
+            ShowHint(606 - 3 * helpLength, by + h / 2, def.help);
+            break;
+        case 5:
+            ShowHint(516, 440, def.help);
+            break;
+        case 7: {
+            const int32_t slot = Config.slotListTop + id - 11;
+            if (SystemState == SYS_SLOT_LIST)
+                ShowHintWindow(454, id <= 15 ? by + h + 56 : by - 56, slot);
+            else
+                ShowHintWindow(454, by + h / 2, slot);
+            break;
+        }
+        case 8:
+            ShowHint(bx + w / 2, by < 200 ? by + 40 : by - 16, def.help);
+            break;
+        case 11:
+            ShowHint(bx + w / 2, by < 200 ? by + 24 : by - 24, def.help);
+            break;
+        case 13:
+            ShowHint(bx + w / 2, 40, def.help);
+            break;
+        default:
+            break;
+    }
     if (def.kind != 0)
         Adv_PlaySystemSe(0);
+}
+
+void AdventureGame::ShowHoverHint() {
+    const int32_t id = IdOfHovered(this);
+    if (id < 0 || UiButtons[id].kind != 7 || !CurrentHint)
+        return;
+    ShowHintWindow(CurrentHint->x, CurrentHint->y, Config.slotListTop + id - 11);
 }
 
 void AdventureGame::ClearHover() {
@@ -658,6 +743,9 @@ bool ScrollSlotListBy(AdventureGame* game, int32_t delta) {
     return true;
 }
 
+// Pixels the backlog moves per wheel notch.
+constexpr int32_t kBacklogWheelStep = 48;
+
 bool Wheel(AdventureGame* game, bool up) {
     const int32_t id = IdOfHovered(game);
     const bool listHovered = id >= 10 && id <= 22;
@@ -669,15 +757,23 @@ bool Wheel(AdventureGame* game, bool up) {
         return true;
     }
     if (SystemState == SYS_BACKLOG) {
-        Adv_NotBuilt("BacklogWindow::ScrollBy");
-        return true;
+        if (!CurrentBacklog)
+            return true;
+        return CurrentBacklog->ScrollTo(CurrentBacklog->position +
+                                        (up ? -kBacklogWheelStep : kBacklogWheelStep));
     }
     if (SystemState & SYS_GALLERY) {
         Adv_NotBuilt("ExtraMode::SyncPage");
         return true;
     }
     // Turned away from the player with nothing else to scroll: the backlog
-    // opens when it holds a line (the message display keeps none yet).
+    // opens when it holds a line.
+    if (up && !game->hovered && (SystemState == SYS_NORMAL || SystemState == SYS_AUTO) &&
+        (ScriptWaitState & UiButtons[3].waitMask) && Adv_BacklogCount() > 0) {
+        game->OpenBacklog();
+        game->rememberedState = SystemState;
+        Adv_SetSystemState(SYS_BACKLOG);
+    }
     return true;
 }
 

@@ -297,6 +297,71 @@ TEST_F(Commands, BackgroundCommands) {
     EXPECT_EQ(SystemState, SYS_TITLE);
 }
 
+// Two choice texts, the list, then a branch on the result: game variable 100
+// after the first choice, 101 after the second.
+const char8_t kChoiceBranch[] =
+    u8R"(push 0
+push "右へ"
+cmd 13 2
+clear
+push 3
+push "左へ"
+cmd 13 2
+clear
+cmd 14
+clear
+push 35
+cmd 75 1
+push 3
+eq
+jnz left
+push 100
+push 1
+cmd 74 2
+end
+:left
+push 101
+push 1
+cmd 74 2
+)";
+
+TEST_F(Commands, TheScriptBranchesOnTheChoice) {
+    Adv_SetSystemState(SYS_AUTO);
+    Run(U8(kChoiceBranch));
+    EXPECT_EQ(ScriptWaitState, WAIT_CHOICE);
+    EXPECT_EQ(SystemState, SYS_NORMAL);
+    EXPECT_EQ(AdvGame->rememberedState, SYS_AUTO);
+    EXPECT_STREQ(Save.choiceText[3], "\x8D\xB6\x82\xD6");  // 左へ
+    ASSERT_NE(CurrentChoiceList, nullptr);
+    // The list stays: the script waits.
+    AdvGame->UpdateScript();
+    EXPECT_EQ(ScriptWaitState, WAIT_CHOICE);
+    // The player takes the second: the list writes 3 and goes.
+    Save.GameVars[35] = 3;
+    CurrentChoiceList->Kill();
+    AdvGame->UpdateScript();
+    EXPECT_EQ(Save.GameVars[101], 1);
+    EXPECT_EQ(Save.GameVars[100], 0);
+    EXPECT_EQ(Save.choiceText[0][0], '\0');
+    EXPECT_EQ(Save.choiceText[3][0], '\0');
+    EXPECT_EQ(SystemState, SYS_AUTO);
+    EXPECT_EQ(ScriptWaitState, WAIT_STOPPED);
+}
+
+TEST_F(Commands, AChoiceWithoutAListGoesOnAtOnce) {
+    // No list came up (here: no class): nothing to wait on; the texts are
+    // emptied and the state comes back as after a choice.
+    Screen_Register(SCREEN_CHOICE_LIST, nullptr);
+    Adv_SetSystemState(SYS_AUTO);
+    Save.GameVars[35] = 3;
+    Run(U8(kChoiceBranch));
+    EXPECT_EQ(ScriptWaitState, WAIT_STOPPED);
+    EXPECT_EQ(Save.GameVars[101], 1);
+    EXPECT_EQ(Save.choiceText[3][0], '\0');
+    EXPECT_EQ(SystemState, SYS_AUTO);
+    EXPECT_EQ(Trace({"wait"}), std::vector<std::string>{"wait 0x2 0x1"});
+}
+
 TEST_F(Commands, SelectionsRememberTheStateAndAutoSave) {
     Config.optResetAfterSelect = 0;
     Adv_SetSystemState(SYS_AUTO);
@@ -364,19 +429,39 @@ TEST_F(Commands, PauseWaitsForItsFrames) {
     EXPECT_EQ(AdvGame->waitMode, 1);
 }
 
-TEST_F(Commands, MessageCommandsGoOnWithoutTheMessageDisplay) {
-    Run(
-        U8(u8"push 1\ncmd 68 1\nclear\npush 0\npush -1\npush \"名前\"\npush \"本文\"\ncmd 70 4\n"
-           u8"clear\ncmd 73\ncmd 4"));
-    EXPECT_EQ(ScriptWaitState, WAIT_STOPPED);
+TEST_F(Commands, TheMessageWindowOpensAndClosesWithItsWaits) {
+    // 68 makes the window and waits until it has opened (12 frames).
+    Run("push 1\ncmd 68 1\ncmd 4");
+    ASSERT_NE(MessageWindowObj, nullptr);
+    EXPECT_EQ(MessageWindowObj->kind, 1);
     EXPECT_EQ(Save.messageWindow, 1);
-    for (const char* name : {"AdventureGame::OpenMessageWindow", "AdventureGame::ShowMessage",
-                             "AdventureGame::AddBacklog", "AdventureGame::UpdateMessage"})
-        EXPECT_TRUE(TraceHas(std::string("debug not built yet: ") + name)) << name;
-    // Closing the window waits one frame: no window is left.
+    EXPECT_EQ(ScriptWaitState, WAIT_WINDOW_OPEN);
+    ObjManager->FlushPending();
+    for (int frame = 0; frame < 12; ++frame) {
+        AdvGame->UpdateScript();
+        EXPECT_EQ(ScriptWaitState, WAIT_WINDOW_OPEN) << frame;
+        ObjManager->UpdateAll();
+    }
+    AdvGame->UpdateScript();
+    EXPECT_EQ(ScriptWaitState, WAIT_STOPPED);
+    // A second 68 keeps the window there.
+    ScreenObject* window = MessageWindowObj;
+    Run("push 0\ncmd 68 1\ncmd 4");
+    EXPECT_EQ(MessageWindowObj, window);
+    AdvGame->UpdateScript();  // it is open already
+    EXPECT_EQ(ScriptWaitState, WAIT_STOPPED);
+
+    // 69 closes it and waits until it is gone.
     Run("cmd 69\ncmd 4");
     EXPECT_EQ(Save.messageWindow, -1);
     EXPECT_EQ(ScriptWaitState, WAIT_WINDOW_CLOSE);
+    for (int frame = 0; frame < 12; ++frame) {
+        AdvGame->UpdateScript();
+        ObjManager->UpdateAll();
+        ObjManager->FlushPending();
+        ObjManager->DeleteDead();
+    }
+    EXPECT_EQ(MessageWindowObj, nullptr);
     AdvGame->UpdateScript();
     EXPECT_EQ(ScriptWaitState, WAIT_STOPPED);
 }
@@ -391,8 +476,13 @@ TEST_F(Commands, StandPictures) {
     EXPECT_EQ(ScriptWaitState, WAIT_STOPPED);
     EXPECT_EQ(Save.standKind[1], 40);
     EXPECT_EQ(Log().calls, std::vector<std::string>{"Stand 1 Kill"});
-    EXPECT_TRUE(TraceHas("debug not built yet: StandPicture"));
     ObjManager->FlushPending();
+    ObjManager->DeleteDead();
+    ASSERT_NE(StandSlots[1], nullptr);
+    EXPECT_NE(StandSlots[1], stand);
+    EXPECT_EQ(StandSlots[1]->kind, 40);
+    EXPECT_EQ(StandSlots[1]->state, STAND_SHOWN);
+    StandSlots[1]->Kill();
     ObjManager->DeleteDead();
     EXPECT_EQ(StandSlots[1], nullptr);
 

@@ -125,7 +125,11 @@ TEST_F(Startup, InitBuildsEverythingAndRunsTheFirstScript) {
     EXPECT_NE(FocusLinesObject, nullptr);
     for (const Created& c : Log().created)
         EXPECT_FALSE(c.params) << Screen_ClassName(c.id);
-    EXPECT_TRUE(TraceHas("debug not built yet: MouseCursor"));
+    // The mouse cursor, hidden until the script shows it, of the chosen type.
+    ASSERT_NE(AdvGame->cursor, nullptr);
+    EXPECT_EQ(AdvGame->cursor->layer, LAYER_CURSOR);
+    EXPECT_EQ(AdvGame->cursor->kind, Config.cursorType);
+    EXPECT_EQ(AdvGame->cursor->state, 0);
     // The first script at label 0, recorded with its ScriptInfo record.
     EXPECT_EQ(ScriptWaitState, WAIT_RUNNING);
     EXPECT_TRUE(TraceHas("wait 0x0 0x2"));

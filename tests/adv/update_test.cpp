@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "adv/hintobjects.h"
 #include "adv_fixture.h"
 #include "platform/gfx/fixmath.h"
 #include "platform/host/host_input.h"
@@ -492,7 +493,11 @@ TEST_F(Update, TheFirstButtonUnderThePointerThatTheStatesAdmitIsHovered) {
     Frame();
     EXPECT_EQ(AdvGame->hovered, menu);
     EXPECT_EQ(Config.menuFocus[2], 23);
-    EXPECT_TRUE(TraceHas("debug not built yet: HintBalloon"));
+    // The menu button's hint at (x + w / 2, 440).
+    auto* hint = dynamic_cast<HintBalloon*>(CurrentHint);
+    ASSERT_NE(hint, nullptr);
+    EXPECT_EQ(hint->x, 100);
+    EXPECT_EQ(hint->y, 440);
     // A state the button does not admit: nothing is hovered.
     Adv_SetSystemState(SYS_TITLE);
     Frame();

@@ -4,8 +4,10 @@
 # table, a system animation, a system sound or the first script is missing.
 source "$(dirname "$0")/lib.bash"
 
-timeout 20 "$TESSALINE" --headless --frames 70 --trace t1.txt --dump-frame 30:f30.bmp \
-  --dump-frame 65:f65.bmp 2>/dev/null || fail "run exited $?"
+# The A button (Z) ends the first line.
+printf '120 key down Z\n121 key up Z\n' > in1.txt
+timeout 20 "$TESSALINE" --headless --frames 130 --input in1.txt --trace t1.txt \
+  --dump-frame 30:f30.bmp --dump-frame 65:f65.bmp 2>/dev/null || fail "run exited $?"
 expect_line t1.txt "0 wait 0x0 0x2"
 # The room comes up from black in one second (60 frames) and the script
 # waits for it: the fade ends in the update of frame 61, the wait in 62.
@@ -14,7 +16,11 @@ expect_line t1.txt '1 cmd 28 100 0'
 expect_line t1.txt "1 wait 0x2 0x40"
 expect_line t1.txt "62 wait 0x40 0x2"
 expect_line t1.txt '62 cmd 70 0 -1 "ナレーション" "ようこそ、テッサリンへ。"'
-expect_line t1.txt '62 wait 0x2 0x40000'
+expect_line t1.txt '62 msg 0 -1 ナレーション|ようこそ、テッサリンへ。'
+# The line waits for the player; then the pause follows.
+expect_line t1.txt '62 wait 0x2 0x4'
+expect_line t1.txt '120 wait 0x4 0x2'
+expect_line t1.txt '120 wait 0x2 0x40000'
 # Half-way the room is on the screen at half brightness, then in full: the
 # lamp's light at (480, 300) of the frame dumps (BMP rows bottom up).
 pixel() { od -An -tu1 -j $((54 + ((479 - $3) * 640 + $2) * 3)) -N3 "$1" | tr -s ' ' | sed 's/^ //'; }
@@ -25,9 +31,9 @@ for i in 1 2 3; do
   [ "$h" -lt "$f" ] && [ "$h" -gt 0 ] || fail "frame 30 is not part-way: $half against $full"
 done
 # What the later parts build is named once, and the game goes on.
-expect_line t1.txt "0 debug not built yet: MouseCursor"
-[ "$(grep -c "not built yet: AdventureGame::UpdateMessage" t1.txt)" = 1 ] \
-  || fail "a per-frame step is named more than once"
+expect_line t1.txt "0 debug not built yet: Voice_SetVolume"
+[ -z "$(grep "not built yet" t1.txt | cut -d' ' -f2- | sort | uniq -d)" ] \
+  || fail "a missing part is named more than once"
 expect_no_match t1.txt " box "
 # The settings were written at the start and again at the end.
 [ -s Save/Config.dat ] || fail "no Save/Config.dat"

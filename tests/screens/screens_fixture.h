@@ -205,6 +205,7 @@ protected:
         io_test::TempDirTest::SetUp();
         HostOptions options;
         options.headless = true;
+        options.tracePath = tracePath_;
         ASSERT_EQ(Host_Init(options), 1);
         uint32_t fullScreen = 1;
         ASSERT_EQ(DD_Init(nullptr, kW, kH, 16, &fullScreen), 1);
@@ -306,6 +307,9 @@ protected:
     }
 
     AdventureGame game_;
+    // A trace file in the temporary folder, when a test sets it before
+    // SetUp (empty: no trace).
+    std::string tracePath_;
 };
 
 // Frames as the shell runs them: the adventure frame (compose, then the
