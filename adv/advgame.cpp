@@ -15,6 +15,7 @@
 #include "adv/message.h"
 #include "adv/screenclasses.h"
 #include "adv/scriptvm.h"
+#include "adv/text.h"
 #include "battle/frames.h"
 #include "engine/engine.h"
 #include "platform/host/host.h"
@@ -146,6 +147,9 @@ int AdventureGame::Init() {
     Host_CreateDirectory("Save");
     if (!Cfg_Load())
         Cfg_Save();
+    // The icon characters of the messages, in the message font (icons that
+    // cannot be rendered draw nothing).
+    Adv_LoadIconTable();
     // 5, 6.
     ApplyFrameSkip(Config.frameSkip);
     ScreenImage = new Image(Image::BackBufferView{});
@@ -291,8 +295,7 @@ void AdventureGame::ResetGameState() {
 
 void AdventureGame::Release() {
     Adv_ClearBacklog();
-    // The backlog and the glyph bitmaps belong to the message display, which
-    // holds nothing yet.
+    Adv_FreeIconTable();
     Bgm_Stop();
     if (ObjManager) {
         ObjManager->KillAll();

@@ -75,6 +75,7 @@ enum : uint32_t {
 enum : uint32_t {
     SYS_NORMAL = 0x1,
     SYS_WINDOW_HIDDEN = 0x2,
+    SYS_MESSAGE_BACK = 0x4,  // the message group reappearing
     SYS_SLOT_LIST = 0x40,
     SYS_LOADING = 0x100,
     SYS_LOAD_RESTART = 0x200,
@@ -299,6 +300,9 @@ public:
     // The backlog and the mouse cursor (adv/backlog.cpp, adv/cursor.cpp).
     // Adds a message line to the backlog (Adv_AddBacklog).
     void AddBacklog(uint32_t speaker, int32_t face, const char* text);
+    // Hides the message group and the notice and opens the backlog window
+    // (the caller sets the system state).
+    void OpenBacklog();
 
     // The message display (adv/message.h): a line of the script (kind 1,
     // TEXT_MESSAGE) or one restored by a load (kind 2), its per-frame reveal

@@ -47,15 +47,15 @@ class GlyphObject;
 
 // Text kinds (a bit set: 0x1, 0x2, 0x4 and 0x8 select behaviour).
 enum TextKind : uint32_t {
-    TEXT_MESSAGE = 1,     // a new message line from the script
-    TEXT_RESTORED = 2,    // a message restored after loading a save
-    TEXT_NAME = 4,        // names
-    TEXT_BACKLOG = 8,     // backlog entries
-    TEXT_SMALL = 16,      // hint balloon, notice line, music title, slot captions
-    TEXT_SLOT = 32,       // captions of the save slot buttons
-    TEXT_CAPTION = 64,    // small captions with a gap
-    TEXT_KEY = 128,       // key names of the key configuration
-    TEXT_CONFIRM = 256,   // the text of the confirm box
+    TEXT_MESSAGE = 1,    // a new message line from the script
+    TEXT_RESTORED = 2,   // a message restored after loading a save
+    TEXT_NAME = 4,       // names
+    TEXT_BACKLOG = 8,    // backlog entries
+    TEXT_SMALL = 16,     // hint balloon, notice line, music title, slot captions
+    TEXT_SLOT = 32,      // captions of the save slot buttons
+    TEXT_CAPTION = 64,   // small captions with a gap
+    TEXT_KEY = 128,      // key names of the key configuration
+    TEXT_CONFIRM = 256,  // the text of the confirm box
 };
 
 // ObjectParams words of a text: 2 x, 3 y (top left of the first line), 8
@@ -128,12 +128,29 @@ public:
     int32_t excerptCapacity = 44;
     int32_t voiceStarted = 0;
     int32_t fixedSpeed = 0;
+    // Where the image's top left lies from (x, y) as the glyphs were laid
+    // out (0 or less: an "@s" may lift glyphs above y). A glyph is written at
+    // its relX, relY less these.
+    int32_t imageLeft = 0, imageTop = 0;
 
 protected:
     void Layout();
     void PutChar(const char* character, bool icon);
     void NewLine();
     void CentreLine();
+    // A new image when the glyphs laid out do not fit the one there is (the
+    // old pixels and mask kept where they were); every glyph points at it.
+    void MakeImage();
+    // The byte at i, 0 at and past the end.
+    uint8_t At(int32_t i) const;
+    // The bytes of the character at i: 1, 2, or 0 for a lead byte cut by the
+    // end.
+    int32_t CharLength(int32_t i) const;
+    // IsKinsoku of the two bytes at i (0 past the end).
+    int32_t KinsokuAt(int32_t i) const;
+    // At i stands a markup code or a character that the end of the text
+    // cuts: the layout stops before it until more text is appended.
+    bool CutAt(int32_t i) const;
 };
 
 // One character of a text, owned by its TextObject (never in the manager's
@@ -145,6 +162,9 @@ protected:
 // 13 icon flag, 23 the character, 27 the parent text.
 class GlyphObject : public ScreenObject {
 public:
+    GlyphObject() = default;
+    ~GlyphObject() override;
+
     void Init(const ObjectParams* params) override;
     void Release() override;
     void Update() override;
@@ -170,6 +190,12 @@ public:
     int32_t drawX = 0, drawY = 0;
     int32_t relX = 0, relY = 0;
     int32_t icon = 0;
+
+protected:
+    // Writes a black box of coverage rows (0 to 64, stride bytes apart) into
+    // the parent's image at the glyph's cell, cut to the image, with the
+    // colour, gradient and bold rules, and makes the part over it.
+    void WriteBox(const uint8_t* coverage, int32_t stride, int32_t w, int32_t h);
 };
 
 // The icon characters ("愛" "焦" "汗" "怒" "喜" "驚" "呆" "沸") rendered

@@ -7,7 +7,9 @@
 
 #include "adv/advgame.h"
 #include "adv/ani.h"
+#include "adv/backlog.h"
 #include "adv/config.h"
+#include "adv/message.h"
 #include "adv/screenclasses.h"
 #include "battle/battle.h"
 #include "battle/frames.h"
@@ -229,6 +231,9 @@ constexpr uint32_t kEscape = 0x01;
 
 constexpr int32_t kPlayFramesPerSecond = 62;
 constexpr int32_t kCursorIdleFrames = 300;
+
+// The state of a message window on its way out.
+constexpr int32_t kWindowHiding = 3;
 
 constexpr uint16_t kDirections = BTN_UP | BTN_DOWN | BTN_LEFT | BTN_RIGHT;
 constexpr uint16_t kActionButtons = BTN_A | BTN_B | BTN_C;
@@ -454,7 +459,30 @@ void AdventureGame::Update() {
 }
 
 void AdventureGame::UpdateSystemState() {
-    // The system menus' state machine comes with the menus themselves.
+    // The rest of the system menus' state machine comes with the menus
+    // themselves.
+    switch (SystemState) {
+        case SYS_BACKLOG: {
+            // A right click or B closes the backlog, unless the message
+            // window is still on its way out.
+            const bool windowHiding = MessageWindowObj && MessageWindowObj->state == kWindowHiding;
+            if (windowHiding ||
+                !((AdvMouse.buttons & ADVMOUSE_RIGHT_PRESSED) || (GameInput.pressed & BTN_B)))
+                break;
+            if (CurrentBacklog)
+                CurrentBacklog->Close();
+            CurrentBacklog = nullptr;
+            Adv_ShowMessageGroup();
+            Adv_PlaySystemSe(2);
+            Adv_SetSystemState(SYS_MESSAGE_BACK);
+            ClearHover();
+            draggingScrollBar = 0;
+            sliderDrag = 0;
+            break;
+        }
+        default:
+            break;
+    }
 }
 
 // ---------------------------------------------------------------------------
@@ -715,6 +743,9 @@ bool ScrollSlotListBy(AdventureGame* game, int32_t delta) {
     return true;
 }
 
+// Pixels the backlog moves per wheel notch.
+constexpr int32_t kBacklogWheelStep = 48;
+
 bool Wheel(AdventureGame* game, bool up) {
     const int32_t id = IdOfHovered(game);
     const bool listHovered = id >= 10 && id <= 22;
@@ -726,15 +757,23 @@ bool Wheel(AdventureGame* game, bool up) {
         return true;
     }
     if (SystemState == SYS_BACKLOG) {
-        Adv_NotBuilt("BacklogWindow::ScrollBy");
-        return true;
+        if (!CurrentBacklog)
+            return true;
+        return CurrentBacklog->ScrollTo(CurrentBacklog->position +
+                                        (up ? -kBacklogWheelStep : kBacklogWheelStep));
     }
     if (SystemState & SYS_GALLERY) {
         Adv_NotBuilt("ExtraMode::SyncPage");
         return true;
     }
     // Turned away from the player with nothing else to scroll: the backlog
-    // opens when it holds a line (the message display keeps none yet).
+    // opens when it holds a line.
+    if (up && !game->hovered && (SystemState == SYS_NORMAL || SystemState == SYS_AUTO) &&
+        (ScriptWaitState & UiButtons[3].waitMask) && Adv_BacklogCount() > 0) {
+        game->OpenBacklog();
+        game->rememberedState = SystemState;
+        Adv_SetSystemState(SYS_BACKLOG);
+    }
     return true;
 }
 

@@ -431,6 +431,8 @@ void SelectMenu::PointerLeave() {
 }
 
 void SelectMenu::Kill() {
-    CloseLabel();
+    if (label)
+        label->Kill();
+    label = nullptr;
     ScreenObject::Kill();
 }

@@ -34,3 +34,7 @@ int GenInfo(const ToolArgs& args);
 int Cmd_Ani(const ToolArgs& args);
 // config show: the fields of a settings file (cmd_config.cpp).
 int Cmd_Config(const ToolArgs& args);
+// text layout, glyph: the text object's layout and one glyph as rendered
+// (cmd_text.cpp).
+int Cmd_Text(const ToolArgs& args);
+int Cmd_Glyph(const ToolArgs& args);

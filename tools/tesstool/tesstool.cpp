@@ -31,6 +31,8 @@ const Command kCommands[] = {
     {"gen", Cmd_Gen, "write a BMP, .fil mask, ANI set or Info table from its text form"},
     {"ani", Cmd_Ani, "print the cells and per-tick animations of an ANI set"},
     {"config", Cmd_Config, "show the fields of a settings file"},
+    {"text", Cmd_Text, "lay out a text with its markup, print where each glyph goes"},
+    {"glyph", Cmd_Glyph, "render one character as a text glyph, print its mask"},
 };
 
 int Usage() {
