@@ -618,6 +618,44 @@ TEST_F(Message, TheGroupHidesAndComesBackInTwoSteps) {
     EXPECT_EQ(RuleLines[0]->state, 1);
 }
 
+TEST_F(Message, TheHiddenWindowComesBackOnAClickAndPlayGoesOn) {
+    OpenWindow();
+    Run(Line(0, 3, "A", "one") + "cmd 4");
+    Frames(20);
+    std::string error;
+    auto rightClick = [&] {
+        ASSERT_EQ(Host_InputApply("mouse down right", &error), 1) << error;
+        Frame();
+        ASSERT_EQ(Host_InputApply("mouse up right", &error), 1) << error;
+        Frame();
+    };
+    // The right click (the hide action) hides the group.
+    rightClick();
+    EXPECT_EQ(SystemState, SYS_WINDOW_HIDDEN);
+    EXPECT_EQ(MessageWindowObj->state, 3);
+    EXPECT_EQ(FaceIconObj->state, 3);
+    // While the window still hides, a click does nothing; nor does it end
+    // the line.
+    Click();
+    EXPECT_EQ(SystemState, SYS_WINDOW_HIDDEN);
+    EXPECT_EQ(ScriptWaitState, WAIT_MESSAGE);
+    Frames(12);
+    ASSERT_EQ(MessageWindowObj->state, 4);
+    Click();
+    EXPECT_EQ(SystemState, SYS_MESSAGE_BACK);
+    EXPECT_EQ(ScriptWaitState, WAIT_MESSAGE);
+    // The window opens, then the rest comes back and play goes on.
+    for (int i = 0; i < 14 && SystemState == SYS_MESSAGE_BACK; ++i)
+        Frame();
+    EXPECT_EQ(SystemState, SYS_NORMAL);
+    EXPECT_EQ(MessageWindowObj->state, 1);
+    EXPECT_NE(FaceIconObj->state, 4);
+    EXPECT_EQ(ScriptWaitState, WAIT_MESSAGE);
+    for (int i = 0; i < 3 && ScriptWaitState == WAIT_MESSAGE; ++i)
+        Click();
+    EXPECT_EQ(ScriptWaitState, WAIT_STOPPED);
+}
+
 // ---------------------------------------------------------------------------
 // Hints and notices.
 
