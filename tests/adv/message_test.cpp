@@ -394,7 +394,7 @@ TEST_F(Message, ATextThatWaitsInsideItStaysOnTheScreen) {
     // "@p" at its end leaves ScriptWaitState 8: the click lets the script go
     // on and the text stays until it is cleared.
     Run(Line(0, -1, "", "x@p") + "cmd 4");
-    Adv_SetWaitState(0x8);
+    EXPECT_EQ(ScriptWaitState, 0x8u);
     for (int i = 0; i < 3 && ScriptWaitState == 0x8; ++i) {
         GameInput.pressed = BTN_A;
         AdvGame->UpdateMessage();
@@ -403,6 +403,40 @@ TEST_F(Message, ATextThatWaitsInsideItStaysOnTheScreen) {
     EXPECT_NE(MessageTextObj, nullptr);
     Run("cmd 72\ncmd 4");
     EXPECT_EQ(MessageTextObj, nullptr);
+}
+
+TEST_F(Message, APauseInsideTheTextGoesOnWithTheRest) {
+    Run(Line(0, -1, "", "first@psecond") + "push 1\npush 2\ncmd 74 2\ncmd 4");
+    EXPECT_EQ(ScriptWaitState, 0x8u);
+    const size_t before = Text()->Glyphs().size();
+    // The first input shows what waits, the next ones go on with the rest.
+    for (int i = 0; i < 4 && ScriptWaitState == 0x8; ++i)
+        Click();
+    EXPECT_EQ(ScriptWaitState, WAIT_MESSAGE);
+    EXPECT_GT(Text()->Glyphs().size(), before);
+    EXPECT_EQ(Save.GameVars[1], 0);  // the script still waits
+    for (int i = 0; i < 4 && ScriptWaitState == WAIT_MESSAGE; ++i)
+        Click();
+    EXPECT_EQ(ScriptWaitState, WAIT_STOPPED);
+    EXPECT_EQ(Save.GameVars[1], 2);
+    EXPECT_EQ(MessageTextObj, nullptr);
+}
+
+TEST_F(Message, EachTextLineGetsARuleLineUpToEight) {
+    OpenWindow();
+    std::string text = "a";
+    for (int i = 1; i < 10; ++i)
+        text += "@na";
+    Run(Line(0, -1, "", text) + "cmd 4");
+    for (int i = 0; i < 60; ++i)
+        Frame();
+    EXPECT_EQ(AdvGame->ruleLineCount, 10);
+    for (int32_t line = 0; line < RULE_LINE_SLOTS; ++line) {
+        SCOPED_TRACE(line);
+        ASSERT_NE(RuleLines[line], nullptr);
+        EXPECT_EQ(RuleLines[line]->y, Text()->GetLineY(line) + 2);
+    }
+    EXPECT_LT(RuleLines[0]->y, RuleLines[1]->y);
 }
 
 TEST_F(Message, AutoModeEndsTheLineAfterItsDelay) {
@@ -577,6 +611,13 @@ TEST_F(Message, TheExpressionCodeChangesFaceAndPictures) {
             EXPECT_EQ(Save.standKind[1], c.record);
         }
     }
+    // The code inside a line changes the face shown from the line before.
+    AdvGame->ClearMessage();
+    Adv_HideFaceIcon();
+    AdvGame->ShowMessage(0, 22, "", "x", TEXT_MESSAGE);
+    AdvGame->ShowMessage(0, 22, "", "y@hlaugh1z", TEXT_MESSAGE);
+    ASSERT_NE(FaceIconObj, nullptr);
+    EXPECT_EQ(FaceIconObj->kind, 21);
     // Without a face icon nothing changes.
     Adv_HideFaceIcon();
     Log().calls.clear();

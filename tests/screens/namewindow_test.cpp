@@ -214,6 +214,14 @@ TEST_F(Framed, AnEmptySlotInTheSlotListShowsOneLineAndNoInstructions) {
         game_.cursorVisible = c.mouse;
         HintWindow* w = MakeHintWindow(454, 200);
         EXPECT_EQ(PendingTexts(), c.texts);
+        // The texts are in the window's text picture: nothing below the one
+        // line in the slot list, the instructions from row 48 otherwise.
+        int64_t below = 0;
+        ASSERT_TRUE(w->textImage->HasMask());
+        for (int32_t y = 64; y < 96; ++y)
+            for (int32_t x = 0; x < 180; ++x)
+                below += w->textImage->Mask()[size_t(y) * 180 + x];
+        EXPECT_EQ(below > 0, c.texts.size() == 2);
         w->Kill();
         ObjManager->FlushPending();
         ObjManager->DeleteDead();
