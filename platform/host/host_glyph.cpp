@@ -16,6 +16,7 @@
 #include FT_SIZES_H
 #include FT_TRUETYPE_TABLES_H
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <unordered_map>
@@ -24,6 +25,9 @@
 #include "platform/host/host.h"
 
 namespace {
+
+// The sizes kept set up per font file.
+constexpr size_t kSizesKept = 8;
 
 // One opened font file and the sizes it has been set to.
 struct FaceFile {
@@ -56,11 +60,15 @@ struct FaceFile {
     }
 
     // Makes the size current for the next load; false when FreeType refuses
-    // it.
+    // it. The sizes used last are kept (sizes come from the texts' markup,
+    // so that how many there are is not the program's to choose).
     bool Activate(int32_t x64, int32_t y64) {
-        for (const Sized& s : sizes) {
-            if (s.x64 == x64 && s.y64 == y64)
-                return FT_Activate_Size(s.size) == 0;
+        for (size_t i = 0; i < sizes.size(); ++i) {
+            if (sizes[i].x64 == x64 && sizes[i].y64 == y64) {
+                std::rotate(sizes.begin() + ptrdiff_t(i), sizes.begin() + ptrdiff_t(i) + 1,
+                            sizes.end());
+                return FT_Activate_Size(sizes.back().size) == 0;
+            }
         }
         FT_Size size = nullptr;
         if (FT_New_Size(face, &size) != 0)
@@ -68,6 +76,10 @@ struct FaceFile {
         if (FT_Activate_Size(size) != 0 || FT_Set_Char_Size(face, x64, y64, 72, 72) != 0) {
             FT_Done_Size(size);
             return false;
+        }
+        if (sizes.size() >= kSizesKept) {
+            FT_Done_Size(sizes.front().size);
+            sizes.erase(sizes.begin());
         }
         sizes.push_back({x64, y64, size});
         return true;
