@@ -6,6 +6,7 @@
 // confirm box.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -679,9 +680,13 @@ TEST_F(MsgObjects, TheConfirmBoxOpensFromAWideFlatLine) {
     EXPECT_EQ(open.right, 378);  // with the shadow 8 pixels right and down
     EXPECT_EQ(open.bottom, 252);
     box->Close();
-    for (int i = 0; i < 6; ++i)
+    for (int i = 0; i < 5; ++i)
         Step();
-    EXPECT_EQ(box->dead, 1);
+    EXPECT_EQ(box->state, 2);
+    EXPECT_EQ(box->counter, 1);
+    Step();  // closed: gone
+    const auto& top = ObjManager->Layer(LAYER_TOP);
+    EXPECT_EQ(std::find(top.begin(), top.end(), box), top.end());
 }
 
 }  // namespace
