@@ -180,7 +180,7 @@ public:
     int32_t slot_;
 };
 
-// A music player whose position a test sets.
+// A music player whose position (and whether it plays at all) a test sets.
 class FakeBgm : public BgmPlayerBase {
 public:
     void FadeOut(int32_t) override {}
@@ -188,7 +188,9 @@ public:
     void Pause() override {}
     void Resume() override {}
     int32_t GetPositionMs() override { return position; }
+    bool HasSound() override { return sound; }
     int32_t position = 0;
+    bool sound = true;  // false: a track that did not open
 };
 
 template <int32_t Id>

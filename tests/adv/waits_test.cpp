@@ -89,6 +89,14 @@ const WaitCase kWaits[] = {
          CurrentBgm = static_cast<BgmPlayerBase*>(Added(bgm));
      },
      true},
+    {"music position on a track that plays nothing", WAIT_MUSIC,
+     [](AdventureGame* g) {
+         g->waitFrames = 5000;
+         auto* bgm = new FakeBgm();
+         bgm->sound = false;
+         CurrentBgm = static_cast<BgmPlayerBase*>(Added(bgm));
+     },
+     true},
     {"no movie", WAIT_MOVIE, [](AdventureGame*) {}, true},
     {"movie playing", WAIT_MOVIE,
      [](AdventureGame*) { CurrentMovieScene = Added(new FakeScreen(SCREEN_MOVIE)); }, false},

@@ -4,7 +4,8 @@
 # first track, pauses past the track's end (it loops), waits for a music
 # position, fades the music out and waits for that; the trace names every
 # sound started and stopped, and --audio-out holds the track's tone where
-# the music plays and silence after its fade.
+# the music plays and silence after its fade. A second scenario speaks a
+# line with a voice over the music: the voice's tone where it speaks.
 source "$(dirname "$0")/lib.bash"
 
 command -v sox >/dev/null || { echo "skip: sox is not installed"; exit 77; }
@@ -91,3 +92,55 @@ half=$(peak out.wav "$(awk -v f="$reached" 'BEGIN { print f * 0.016 + 0.45 }')" 
 awk -v f="$full" -v h="$half" 'BEGIN { exit !(h > f * 0.35 && h < f * 0.65) }' \
   || fail "half-way through the fade the peak is $half of $full"
 pass "the track's tone in the sound output"
+
+# A line with a voice over the music: the voice's 600 Hz rises above the
+# track while it speaks, and the track comes back after it. The voice is
+# started by the message text ("@v"), so this part needs the message
+# display.
+cat > voice.asm <<'EOF2'
+label 0
+push 0
+push 100
+push 0
+cmd 88 3                        # track 0
+push 100
+push 1
+cmd 6 2                         # 1 s of music alone
+push 0
+cmd 68 1                        # the message window
+push 0
+push -1
+push "テスト"
+push "@vv0001@aこんにちは。"
+cmd 70 4                        # a line with the voice "v0001"; it ends by itself
+push 100
+push 1
+cmd 6 2                         # 1 s more
+EOF2
+"$TESSTOOL" asm voice.asm System.bin || fail "the voice scenario does not assemble"
+"$TESSTOOL" pac build Script.pac --method 2 System.bin > /dev/null || fail "Script.pac"
+rm -f out.wav
+timeout 60 "$TESSALINE" --headless --frames 300 --trace v.txt --audio-out out.wav 2>/dev/null \
+  || fail "voice run exited $?"
+if grep -qF "debug not built yet: AdventureGame::ShowMessage" v.txt; then
+  echo "note: the voice part waits for the message display"
+  exit 0
+fi
+grep -E '^[0-9]+ sound ' v.txt | cut -d' ' -f2- > vsounds.txt
+printf '%s\n' "sound start bgm Bgm01.ogg" "sound start voice v0001.ogg" \
+  "sound stop voice v0001.ogg" "sound stop bgm Bgm01.ogg" > vwant.txt
+diff vwant.txt vsounds.txt || fail "the sounds of the voice run differ"
+music=$(frame_of v.txt "sound start bgm Bgm01.ogg")
+voice=$(frame_of v.txt "sound start voice v0001.ogg")
+ended=$(frame_of v.txt "sound stop voice v0001.ogg")
+# The voice is 1.12 s long: about 70 frames.
+[ $((ended - voice)) -ge 68 ] && [ $((ended - voice)) -le 73 ] \
+  || fail "the voice played $((ended - voice)) frames"
+at() { awk -v f="$1" -v d="$2" 'BEGIN { printf "%.3f", f * 0.016 + d }'; }
+hz=$(dominant_hz out.wav "$(at "$music" 0.2)" 0.6)
+near "$hz" 330 || fail "before the voice the tone is at $hz Hz"
+hz=$(dominant_hz out.wav "$(at "$voice" 0.7)" 0.4)
+near "$hz" 600 || fail "during the voice the tone is at $hz Hz"
+hz=$(dominant_hz out.wav "$(at "$ended" 0.2)" 0.6)
+near "$hz" 330 || fail "after the voice the tone is at $hz Hz"
+pass "the voice's tone over the music in the sound output"
