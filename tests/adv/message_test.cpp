@@ -8,17 +8,23 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "adv/backlog.h"
 #include "adv/hintobjects.h"
 #include "adv/msgobjects.h"
+#include "adv/sound.h"
 #include "adv/text.h"
 #include "adv_fixture.h"
 #include "platform/host/host_input.h"
+#include "platform/host/mixer.h"
+#include "platform/sound/soundbuffer.h"
+#include "tools/fixtures/wavewriter.h"
 
 namespace adv_test {
 namespace {
@@ -730,6 +736,118 @@ TEST_F(Message, HintsAndNoticesFollowTheirOptions) {
     Config.optShowNotices = 0;
     AdvGame->ShowNotice("quiet", 0);
     EXPECT_EQ(CurrentNotice, nullptr);
+}
+
+// ---------------------------------------------------------------------------
+// Lines with a voice ("v1": half a second), on a mixer without a device
+// that mixes one frame of sound each frame.
+
+class MessageVoice : public Message {
+protected:
+    void SetUp() override {
+        Message::SetUp();
+        HostMixerOptions m;
+        m.device = false;
+        mixer_.reset(HostMixer::Open(m));
+        ASSERT_TRUE(mixer_);
+        SoundBuffer::SetDevice(mixer_.get(), 0);
+        std::filesystem::create_directory(dir_ + "/voice");
+        std::vector<int16_t> tone(22050 / 2);
+        for (size_t i = 0; i < tone.size(); ++i)
+            tone[i] = int16_t(8000 * std::sin(2 * M_PI * 1000.0 * double(i) / 22050));
+        const std::vector<uint8_t> wave = Fixture_WaveWrite(22050, tone);
+        std::ofstream out(dir_ + "/voice/v1.wav", std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(wave.data()), (std::streamsize)wave.size());
+        out.close();
+        VoiceArchive = new PacArchive();
+        VoiceArchive->Init();
+        ASSERT_EQ(VoiceArchive->AddFolder((dir_ + "/voice").c_str()), 1);
+        CurrentVoice = nullptr;
+        Config.voiceVolume = 128;
+    }
+    void TearDown() override {
+        if (AdvGame) {
+            AdvGame->Release();
+            delete AdvGame;
+            AdvGame = nullptr;
+        }
+        CurrentVoice = nullptr;
+        SoundBuffer::SetDevice(nullptr, 0);
+        mixer_.reset();
+        Message::TearDown();
+    }
+
+public:
+    void VoiceFrame() {
+        mixer_->Render(nullptr, 44100 * 16 / 1000);
+        Frame();
+    }
+
+protected:
+    std::unique_ptr<HostMixer> mixer_;
+};
+
+TEST_F(MessageVoice, AVoiceTimeLetsTheLineGoOnWhenTheVoicePassesIt) {
+    // "@t0020": the rest comes when the voice passes 200 milliseconds.
+    Run(Line(0, -1, "", "first@vv1@t0020second") + "cmd 4");
+    ASSERT_TRUE(Adv_VoicePlaying());
+    EXPECT_EQ(ScriptWaitState, 0x20u);
+    int32_t position = -1;
+    for (int i = 0; i < 60 && ScriptWaitState == 0x20; ++i) {
+        position = Adv_VoicePositionMs();
+        VoiceFrame();
+    }
+    EXPECT_NE(ScriptWaitState, 0x20u);
+    EXPECT_GE(position, 150);  // the frame before it went on
+    EXPECT_LE(position, 260);
+}
+
+TEST_F(MessageVoice, AutoModeWaitsForTheVoice) {
+    Run(Line(0, -1, "", "x@vv1") + "cmd 4");
+    ASSERT_TRUE(Text()->voiceStarted);
+    Adv_SetSystemState(SYS_AUTO);
+    int frames = 0;
+    while (ScriptWaitState == WAIT_MESSAGE && frames < 200) {
+        VoiceFrame();
+        ++frames;
+    }
+    EXPECT_EQ(ScriptWaitState, WAIT_STOPPED);
+    // Half a second of voice is about 31 frames, far less than the delay of
+    // a text without one.
+    EXPECT_GE(frames, 25);
+    EXPECT_LE(frames, 40);
+}
+
+TEST_F(MessageVoice, EndingTheLineStopsItsVoiceWhenTheOptionSaysSo) {
+    for (int stop : {1, 0}) {
+        SCOPED_TRACE(stop);
+        Config.optStopVoiceOnAdvance = stop;
+        Run(Line(0, -1, "", "x@vv1") + "cmd 4");
+        VoiceFrame();
+        ASSERT_TRUE(Adv_VoicePlaying());
+        for (int i = 0; i < 3 && ScriptWaitState == WAIT_MESSAGE; ++i) {
+            GameInput.pressed = BTN_A;
+            VoiceFrame();
+        }
+        EXPECT_EQ(ScriptWaitState, WAIT_STOPPED);
+        VoiceFrame();
+        EXPECT_EQ(Adv_VoicePlaying(), stop == 0);
+        Adv_StopVoice();
+        VoiceFrame();
+    }
+}
+
+TEST_F(MessageVoice, ALineShownWaitWithAVoiceEndsWithTheVoice) {
+    Run(Line(0, -1, "", "x@vv1@e") + "cmd 4");
+    EXPECT_EQ(ScriptWaitState, WAIT_LINE_SHOWN);
+    int frames = 0;
+    while (ScriptWaitState == WAIT_LINE_SHOWN && frames < 100) {
+        VoiceFrame();
+        ++frames;
+    }
+    EXPECT_FALSE(Adv_VoicePlaying());
+    EXPECT_GE(frames, 25);
+    EXPECT_EQ(ScriptWaitState, WAIT_STOPPED);
 }
 
 TEST_F(Message, TheConfirmBoxTakesTheClickEvenWithoutItsPicture) {
