@@ -462,6 +462,31 @@ void AdventureGame::UpdateSystemState() {
     // The rest of the system menus' state machine comes with the menus
     // themselves.
     switch (SystemState) {
+        case SYS_WINDOW_HIDDEN: {
+            // A click, a key or the hide action again brings the message
+            // group back, once the window has finished hiding.
+            const bool windowHiding = MessageWindowObj && MessageWindowObj->state == kWindowHiding;
+            if (windowHiding || InputConsumed)
+                break;
+            const uint32_t clicks =
+                ADVMOUSE_LEFT_PRESSED | ADVMOUSE_RIGHT_PRESSED | ADVMOUSE_MIDDLE_PRESSED;
+            const bool click = (AdvMouse.buttons & clicks) && Adv_IsMouseInWindow();
+            const bool key = (GameInput.pressed & (kDirections | kActionButtons)) != 0;
+            if (!click && !key && !(frameActions & ACTION_HIDE_WINDOW))
+                break;
+            Adv_ShowMessageGroup();
+            Adv_PlaySystemSe(1);
+            Adv_SetSystemState(SYS_MESSAGE_BACK);
+            break;
+        }
+        case SYS_MESSAGE_BACK:
+            // The texts, the face and the rule lines follow the window once
+            // it is open; then play goes on as it was.
+            if (InputConsumed || !Adv_ShowMessageGroupText())
+                break;
+            Adv_SetSystemState(CurrentChoiceList || CurrentSelectMap ? SYS_NORMAL
+                                                                     : rememberedState);
+            break;
         case SYS_BACKLOG: {
             // A right click or B closes the backlog, unless the message
             // window is still on its way out.
@@ -593,10 +618,12 @@ void AdventureGame::HandleInput() {
         Adv_NotBuilt("AdventureGame::OnSlotButton");
     } else if ((frameActions & ACTION_HIDE_WINDOW) && !hovered && Adv_ButtonAdmits(1) &&
                !BattleWaitPending()) {
-        // Hiding the message group leads into a state that only the system
-        // menus' state machine leaves.
         InputConsumed = 1;
-        Adv_NotBuilt("Adv_HideMessageGroup");
+        // A choice or map selection keeps the state it remembered.
+        if (!CurrentChoiceList && !CurrentSelectMap)
+            rememberedState = SystemState;
+        Adv_HideMessageGroup();
+        Adv_SetSystemState(SYS_WINDOW_HIDDEN);
     } else if ((frameActions & ACTION_AUTO) && !hovered && Adv_ButtonAdmits(4) &&
                !BattleWaitPending() && !CurrentChoiceList && !CurrentSelectMap) {
         // Auto mode advances the message display and is left through the

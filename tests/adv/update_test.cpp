@@ -355,16 +355,16 @@ TEST_F(Update, TheFirstInputPresentGivesTheActions) {
 }
 
 TEST_F(Update, ActionsThatLeadIntoTheSystemMenusAreNotEntered) {
-    // Hiding the window and auto mode are left only through the system
-    // menus' state machine: the state stays, the input is used, the missing
-    // step is named. (The quick-bar actions act while the script waits on a
-    // message.)
+    // Auto mode is left only through the system menus' state machine: the
+    // state stays, the input is used, the missing step is named. Hiding the
+    // window (B) is entered. (The quick-bar actions act while the script
+    // waits on a message.)
     Adv_SetWaitState(WAIT_MESSAGE);
     GameInput.pressed = GameInput.held = BTN_B;
     Frame();
-    EXPECT_EQ(SystemState, SYS_NORMAL);
+    EXPECT_EQ(SystemState, SYS_WINDOW_HIDDEN);
     EXPECT_EQ(InputConsumed, 1);
-    EXPECT_TRUE(TraceHas("debug not built yet: Adv_HideMessageGroup"));
+    Adv_SetSystemState(SYS_NORMAL);
     std::memset(&GameInput, 0, sizeof GameInput);
     DiDevices.keys[0x2A] = kDown;
     Frame();
