@@ -19,8 +19,10 @@ export XDG_CONFIG_HOME=$SCRATCH/config
 export TESSALINE_LOCK_DIR=$SCRATCH
 unset TESSALINE_PIXEL_FORMAT TESSALINE_DESKTOP_DEPTH
 cd "$SCRATCH"
-# The game's data: the sample data set of the build.
+# The game's data: the sample data set of the build, without the settings
+# that playing the sample may have changed (each test starts afresh).
 cp -r "$TESS_BINARY_DIR/sample/." "$SCRATCH/"
+rm -rf "$SCRATCH/Save"
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 pass() { echo "ok: $*"; }

@@ -84,3 +84,25 @@ done
 "$TESSTOOL" pac cat Table.pac ScriptInfo.dat | head -c 10 > script.txt
 [ "$(cat script.txt)" = "System.bin" ] || fail "ScriptInfo record 0 names $(cat script.txt)"
 pass "sample tables"
+
+# config get and set by the table's names; a missing file starts from the
+# defaults; the game reads what set wrote.
+rm -f set.dat
+"$TESSTOOL" config set set.dat optBgmTitle 1 || fail "config set on a new file exited $?"
+[ "$("$TESSTOOL" config get set.dat optBgmTitle)" = "optBgmTitle 1" ] || fail "optBgmTitle"
+"$TESSTOOL" config set set.dat 'visualSeen[3]' 1 || fail "config set of an element exited $?"
+[ "$("$TESSTOOL" config get set.dat 'visualSeen[3]')" = "visualSeen 1" ] || fail "visualSeen[3]"
+[ "$("$TESSTOOL" config get set.dat textSpeed)" = "textSpeed 16" ] || fail "defaults kept"
+"$TESSTOOL" config set set.dat fontFace "IPAゴシック" || fail "config set of a text exited $?"
+[ "$("$TESSTOOL" config get set.dat fontFace)" = 'fontFace "IPAゴシック"' ] || fail "fontFace"
+for bad in "bogus 1" "keyMap[20] 1" "textSpeed x" "keyMap[0] 70000"; do
+  status=0
+  "$TESSTOOL" config set set.dat $bad 2>/dev/null || status=$?
+  [ "$status" = 1 ] || fail "config set $bad exited $status"
+done
+mkdir -p Save && cp set.dat Save/Config.dat
+timeout 20 "$TESSALINE" --headless --frames 2 --trace set.trace 2>/dev/null || fail "run exited $?"
+expect_no_match set.trace "Config.dat does not open"
+[ "$("$TESSTOOL" config get Save/Config.dat optBgmTitle)" = "optBgmTitle 1" ] \
+  || fail "the game did not keep the option"
+pass "config get and set"
