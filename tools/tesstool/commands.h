@@ -34,3 +34,8 @@ int GenInfo(const ToolArgs& args);
 int Cmd_Ani(const ToolArgs& args);
 // config show: the fields of a settings file (cmd_config.cpp).
 int Cmd_Config(const ToolArgs& args);
+// spr: sprite files built from their text form, shown, animated and drawn
+// as the game does (cmd_spr.cpp).
+int Cmd_Spr(const ToolArgs& args);
+// task run: tasks and their step lists driven frame by frame (cmd_task.cpp).
+int Cmd_Task(const ToolArgs& args);

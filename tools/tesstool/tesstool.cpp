@@ -31,6 +31,8 @@ const Command kCommands[] = {
     {"gen", Cmd_Gen, "write a BMP, .fil mask, ANI set or Info table from its text form"},
     {"ani", Cmd_Ani, "print the cells and per-tick animations of an ANI set"},
     {"config", Cmd_Config, "show the fields of a settings file"},
+    {"spr", Cmd_Spr, "build a sprite file; show, animate and draw one as the game does"},
+    {"task", Cmd_Task, "run tasks and their step lists frame by frame"},
 };
 
 int Usage() {
