@@ -406,6 +406,10 @@ int SprObj_GetSpriteRect(int32_t index, int32_t chip, Rect* out, int32_t scaled)
         r = MirrorRect(fr->chips[size_t(chip)].dst, flip);
     } else {
         r = {999, 999, -999, -999};
+        if (fr->chips.empty()) {
+            *out = r;  // the empty union, not scaled
+            return 1;
+        }
         for (const SpriteChip& c : fr->chips) {
             const Rect m = MirrorRect(c.dst, flip);
             if (m.left < r.left)

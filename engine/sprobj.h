@@ -143,7 +143,8 @@ int32_t Color_Get(uint16_t p1, uint16_t p2, int32_t k);
 // Rectangles relative to the object's position. 1, or 0 for a missing
 // object.
 // One chip (or, with chip -1, the union of all chips starting from {999,
-// 999, -999, -999}) of the frame shown, mirrored by the direction flip and
+// 999, -999, -999}, which a frame without chips gives unscaled) of the
+// frame shown, mirrored by the direction flip and
 // the frame's flip bits, scaled with the flag.
 int SprObj_GetSpriteRect(int32_t index, int32_t chip, Rect* out, int32_t scaled);
 // A type-2 object's source rectangle as offsets, mirrored by its mode's

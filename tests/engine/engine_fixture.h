@@ -28,6 +28,17 @@
 
 namespace engine_test {
 
+// A chip of bitmap `bitmap`: its destination from the frame's origin, its
+// source in the bitmap, its mode bits.
+inline FixtureSprChip Chip(uint16_t bitmap, Rect dst, Rect src, uint16_t mode = 0) {
+    FixtureSprChip c;
+    c.bitmap = bitmap;
+    c.dst = dst;
+    c.src = src;
+    c.mode = mode;
+    return c;
+}
+
 class EngineTest : public io_test::TempDirTest {
 protected:
     // The layout of the display; the pixel tests run in both.
@@ -100,16 +111,6 @@ protected:
         return s->pixels[size_t(y) * size_t(s->width) + size_t(x)];
     }
     static uint16_t Pack(uint8_t r, uint8_t g, uint8_t b) { return DD_PackColor(r, g, b); }
-
-    // A chip of a w x h bitmap drawn at its top-left from the origin.
-    static FixtureSprChip Chip(uint16_t bitmap, Rect dst, Rect src, uint16_t mode = 0) {
-        FixtureSprChip c;
-        c.bitmap = bitmap;
-        c.dst = dst;
-        c.src = src;
-        c.mode = mode;
-        return c;
-    }
 
     HeadlessDisplay display_;
     PacArchive archive_;

@@ -11,6 +11,7 @@
 
 namespace {
 
+using engine_test::Chip;
 using engine_test::EngineTest;
 
 class TaskPool : public EngineTest {};
