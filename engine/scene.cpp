@@ -191,9 +191,17 @@ void Scene_Compose(const int16_t* list) {
     Rect dst = {m.viewX, m.viewY, m.viewX + m.screenW, m.viewY + m.screenH};
     const Rect src = {0, 0, m.zoomW, m.zoomH};
     const int32_t effects = Scene_EffectsLevel ? *Scene_EffectsLevel : 0;
+    // At 100 % the scene is copied 1:1 (the scaled blitters' step rule
+    // would move it by a pixel).
+    const bool same = m.screenW == m.zoomW && m.screenH == m.zoomH;
     if (m.blur > 0 && effects != 2) {
-        Blt_HalfScaled(out, &dst, *scene, &src, 0, 0);
+        if (same)
+            Blt_Half(out, m.viewX, m.viewY, *scene, &src, 0, 0);
+        else
+            Blt_HalfScaled(out, &dst, *scene, &src, 0, 0);
         --m.blur;
+    } else if (same) {
+        Blt_Normal(out, m.viewX, m.viewY, *scene, &src, 0);
     } else {
         Blt_Stretch(out, &dst, *scene, &src, 0, 0);
     }
