@@ -10,8 +10,13 @@
 #include "platform/gfx/blend.h"
 #include "platform/gfx/ddraw.h"
 #include "platform/gfx/fixmath.h"
+#include "platform/io/debug.h"
 
 namespace {
+
+// The largest still picture a bake makes (2048 x 2048 pixels): a frame's
+// chips come from its file and may claim any size.
+constexpr int64_t kBakeMaxPixels = int64_t(1) << 22;
 
 // value x scale / 256, toward zero.
 int32_t ScaleTz(int32_t v, int32_t scale) {
@@ -260,6 +265,11 @@ void TASK_BakeSprite(int32_t taskIndex) {
     const int32_t w = r.right - r.left, h = r.bottom - r.top;
     if (w <= 0 || h <= 0)
         return;
+    if (int64_t(w) * h > kBakeMaxPixels) {
+        Sys_DebugPrint("TASK_BakeSprite: frame %d of sprite file %d is too large to keep (%dx%d)",
+                       frame, int(kept.file), w, h);
+        return;
+    }
 
     if (ts->sprObj == index)
         SprObj_Free(&ts->sprObj);

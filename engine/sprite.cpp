@@ -118,6 +118,17 @@ constexpr uint32_t kChipSize = 40;
 constexpr uint32_t kAnimHeadSize = 4;
 constexpr uint32_t kStepSize = 4;
 
+// Rectangles of a file lie within +-32767 (no surface is larger): anything
+// beyond is damage, and would overflow once mirrored or measured.
+constexpr int32_t kCoordLimit = 32767;
+bool RectInLimits(const Rect& r) {
+    for (int32_t v : {r.left, r.top, r.right, r.bottom}) {
+        if (v < -kCoordLimit || v > kCoordLimit)
+            return false;
+    }
+    return true;
+}
+
 // Parses the unpacked bytes into f (names, frames, animations; no bitmaps
 // loaded). false with *why on any damage.
 bool Parse(const uint8_t* data, uint32_t size, SpriteFile* f, const char** why) {
@@ -167,9 +178,18 @@ bool Parse(const uint8_t* data, uint32_t size, SpriteFile* f, const char** why) 
             c.src = r.R();
             c.mode = r.U16();
             c.pad1 = r.U16();
+            if (!RectInLimits(c.dst) || !RectInLimits(c.src)) {
+                *why = "a chip's rectangle is out of bounds";
+                return false;
+            }
         }
-        for (Rect& j : fr.judge)
+        for (Rect& j : fr.judge) {
             j = r.R();
+            if (!RectInLimits(j)) {
+                *why = "a judgement rectangle is out of bounds";
+                return false;
+            }
+        }
     }
     if (uint64_t(SPR_ANIM_COUNT) * kAnimHeadSize > r.left()) {
         *why = "the animation table runs past the end";

@@ -14,7 +14,8 @@
 //   S, u8 direction-count index, u8 mirror mode, S steps {u16 frame, i16
 //   wait}}.
 // Files are outside input: every read is bounded by the unpacked bytes, and
-// a file that does not hold what it claims is refused whole.
+// a file that does not hold what it claims (or whose rectangles reach past
+// +-32767) is refused whole.
 //
 // Drawing: a sprite draw names a BlendMode (platform/gfx/blend.h) and ends
 // in Spr_BltMode or Spr_BltModeStretch, which pick the blitter by the mode's

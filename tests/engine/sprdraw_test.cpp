@@ -431,17 +431,22 @@ TEST_P(Bake, FreeingAFileWithBakingLeavesItsTasksShowingTheirFrames) {
     EXPECT_EQ(SprObj_Get(TASK_MainSprite(a))->type, SPROBJ_SURFACE);
 }
 
-TEST_P(Bake, AFrameWithNothingToShowIsNotBaked) {
+TEST_P(Bake, AFrameWithNothingToShowOrTooLargeIsNotBaked) {
     FixtureSpr spr;
     spr.bitmaps = {"halves"};
-    spr.frames.resize(1);
-    const int32_t empty = LoadSpr("empty.spr", spr);
-    Task* t = TASK_CreateSprite(empty, 0, 1, 1, 20, TASK_PARTS);
-    const int32_t obj = TASK_MainSprite(t);
-    TASK_BakeSprite(t->index);
-    EXPECT_EQ(TASK_MainSprite(t), obj);
-    EXPECT_EQ(SprObj_Get(obj)->type, SPROBJ_FRAME);
-    EXPECT_EQ(t->sprite->surfSlot, -1);
+    spr.frames.resize(2);
+    // 3000 x 3000 pixels stretched from the sheet: more than a bake keeps.
+    spr.frames[1].chips = {Chip(0, {-1500, -1500, 1500, 1500}, {0, 0, 40, 40})};
+    const int32_t n = LoadSpr("empty.spr", spr);
+    for (int32_t frame : {0, 1}) {
+        SCOPED_TRACE(frame);
+        Task* t = TASK_CreateSprite(n, frame, 1, 1, 20, TASK_PARTS);
+        const int32_t obj = TASK_MainSprite(t);
+        TASK_BakeSprite(t->index);
+        EXPECT_EQ(TASK_MainSprite(t), obj);
+        EXPECT_EQ(SprObj_Get(obj)->type, SPROBJ_FRAME);
+        EXPECT_EQ(t->sprite->surfSlot, -1);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, SprDraw, ::testing::Bool(), engine_test::LayoutName);

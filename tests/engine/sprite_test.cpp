@@ -168,6 +168,10 @@ TEST_F(SprFiles, DamagedFilesAreRefusedWithoutACrash) {
     const size_t anims = good.size() - (512 * 4 + 3 * 4 + 1 * 4);
     manySteps[anims + 4 + 12 + 4 + 4] = 0xF0;
     manySteps[anims + 4 + 12 + 4 + 4 + 1] = 0xF0;
+    FixtureSpr far = SmallFile();
+    far.frames[0].chips[0].dst.right = 40000;
+    FixtureSpr farJudge = SmallFile();
+    farJudge.frames[2].judge[5].left = INT32_MIN;
     std::vector<uint8_t> huge = {'S', 'P', 'R', 0xF0, 0xFF, 0xFF, 0xFF, 0xF0, 0xFF, 0xFF, 0xFF};
 
     struct Case {
@@ -187,6 +191,8 @@ TEST_F(SprFiles, DamagedFilesAreRefusedWithoutACrash) {
          Fixture_SprPack(std::vector<uint8_t>(good.begin(), good.end() - 4))},
         {"steps past the end", Fixture_SprPack(manySteps)},
         {"huge unpacked size", huge},
+        {"a chip reaching past 32767", Fixture_SprWrite(far)},
+        {"a judgement rectangle reaching past -32767", Fixture_SprWrite(farJudge)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
