@@ -155,8 +155,13 @@ Task* TASK_Create(int32_t category, uint32_t userSize) {
 int32_t TASK_Delete(Task* task) {
     if (!task || !task->active)
         return -999;
-    if (task->onDestroy)
-        task->onDestroy(task);
+    if (TaskDestroyFn destroy = task->onDestroy) {
+        // Once only, even when the callback deletes the task itself.
+        task->onDestroy = nullptr;
+        destroy(task);
+        if (!task->active)
+            return task->next;
+    }
     if (task->battle && TASK_BattleObjectRelease)
         TASK_BattleObjectRelease(task);
     if (TASK_Resolve(BattleMap.followed) == task)

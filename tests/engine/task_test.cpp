@@ -234,6 +234,24 @@ TEST_F(TaskPool, DestroyCallbackRunsFirstAndTheCameraForgetsItsTask) {
     EXPECT_EQ(BattleMap.followed.index, -1);
 }
 
+TEST_F(TaskPool, ADestroyCallbackThatDeletesItsOwnTaskDeletesItOnce) {
+    Task* a = TASK_Create(TASK_VOID, 0);
+    Task* t = TASK_Create(TASK_VOID, 0);
+    Task* b = TASK_Create(TASK_VOID, 0);
+    t->onDestroy = [](Task* task) { TASK_Delete(task); };
+    EXPECT_EQ(TASK_Delete(t), b->index);
+    EXPECT_EQ(TaskCounts[TASK_VOID], 2);
+    EXPECT_EQ(TASK_DATA[a->index]->next, b->index);
+    EXPECT_EQ(TASK_DATA[b->index]->prev, a->index);
+    EXPECT_EQ(TaskFreeTail, t->index);
+    // The record is in the free queue once: every create until the pool is
+    // full gets a record of its own.
+    std::set<int32_t> indices = {a->index, b->index};
+    while (Task* n = TASK_Create(TASK_VOID, 0))
+        EXPECT_TRUE(indices.insert(n->index).second) << n->index;
+    EXPECT_EQ(indices.size(), size_t(TASK_COUNT));
+}
+
 TEST_F(TaskPool, SetPositionFillsTheSnapshotsOfABattleTask) {
     Task* t = TASK_Create(TASK_MEKA, 0);
     TaskPosition* p = TASK_AttachPosition(t);
