@@ -207,11 +207,15 @@ int AdventureGame::CreateManagers() {
     c.systemState = CurrentSystemState;
     c.screenFill = &Save.screenFill;
     c.fillColour = &Save.fillColour;
-    // The battle has no map yet; the capture and the task sprites draw
-    // nothing.
-    c.battleMapLoaded = nullptr;
-    c.drawCapture = nullptr;
-    c.drawTaskSprites = nullptr;
+    // The battle side: a loaded map puts the screen capture's frozen copy
+    // (or the live scene) in place of the background; the task sprites go
+    // over the whole-screen effect.
+    c.battleMapLoaded = [] { return int32_t(BattleMap.loaded); };
+    c.drawCapture = [] {
+        ScreenCapture.Draw();
+        ScreenCapture.RenderScene();
+    };
+    c.drawTaskSprites = TASK_DrawSprites;
     WatchAll(ObjManager, this);
     return 1;
 }
@@ -326,6 +330,11 @@ int Adv_Create() {
         return 0;
     App_AdventureUpdate = Adv_Update;
     Scene_AdvDraw = Adv_Draw;
+    Scene_AdvDrawScene = Adv_DrawSceneLayers;
+    Scene_AdvDrawEffectLayer = Adv_DrawEffectLayer;
+    Scene_MoviePlaying = Adv_MoviePlaying;
+    Scene_EffectsLevel = &Config.effectsLevel;
+    Scene_SeeThroughFront = &Config.optShowFrontLayers;
     return 1;
 }
 
@@ -334,6 +343,16 @@ void Adv_Destroy() {
         App_AdventureUpdate = nullptr;
     if (Scene_AdvDraw == Adv_Draw)
         Scene_AdvDraw = nullptr;
+    if (Scene_AdvDrawScene == Adv_DrawSceneLayers)
+        Scene_AdvDrawScene = nullptr;
+    if (Scene_AdvDrawEffectLayer == Adv_DrawEffectLayer)
+        Scene_AdvDrawEffectLayer = nullptr;
+    if (Scene_MoviePlaying == Adv_MoviePlaying)
+        Scene_MoviePlaying = nullptr;
+    if (Scene_EffectsLevel == &Config.effectsLevel)
+        Scene_EffectsLevel = nullptr;
+    if (Scene_SeeThroughFront == &Config.optShowFrontLayers)
+        Scene_SeeThroughFront = nullptr;
     if (!AdvGame)
         return;
     AdvGame->Release();
@@ -349,6 +368,20 @@ void Adv_Update() {
 
 void Adv_Draw() {
     Adv_DrawScreen();
+}
+
+void Adv_DrawSceneLayers() {
+    if (ObjManager)
+        ObjManager->DrawScene(0);
+}
+
+void Adv_DrawEffectLayer(Surface* surface, int32_t x, int32_t y) {
+    if (ObjManager)
+        ObjManager->DrawEffectLayerTo(surface, x, y);
+}
+
+int Adv_MoviePlaying() {
+    return CurrentMovieScene != nullptr;
 }
 
 void Adv_DrawScreen() {

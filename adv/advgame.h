@@ -364,7 +364,7 @@ public:
 extern AdventureGame* AdvGame;
 
 // Creates the object and runs Init; 1 when Init succeeded (then the frame
-// functions' update hook and the present's draw hook are set).
+// functions' update hook and the scene's hooks are set).
 int Adv_Create();
 // Release, delete, then Cfg_Save.
 void Adv_Destroy();
@@ -373,6 +373,12 @@ void Adv_Update();
 void Adv_Draw();
 // DrawAll, then RedrawFlags = 0.
 void Adv_DrawScreen();
+// The engine's scene hooks: the scene layers alone (DrawScene(0), the
+// screen capture's grab), the battle-effect layer onto a surface, and
+// whether a movie scene plays.
+void Adv_DrawSceneLayers();
+void Adv_DrawEffectLayer(Surface* surface, int32_t x, int32_t y);
+int Adv_MoviePlaying();
 // 1 once the engine has created its screen image; shutdown runs only then.
 int Adv_HasScreenImage();
 

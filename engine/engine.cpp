@@ -1,39 +1,7 @@
 #include "engine/engine.h"
 
-#include "platform/gfx/ddraw.h"
-#include "platform/io/gamestate.h"
-
-// The task pool, sprites, project database and sound effects are not built
-// yet; their entries accept every call and hold nothing. Scene_Present lets the adventure compose
-// the back buffer and presents it, so a drawn frame reaches the window.
-
-BgCapture ScreenCapture;
-
-void TASK_Init() {}
-void TASK_FreeAll() {}
-void TASK_RunAll() {}
-void TASK_MousePick(int32_t, int32_t) {}
-
-void Spr_Init() {}
-void Spr_Shutdown() {}
-int32_t Spr_FindFree() {
-    return -1;
-}
-int Spr_Load(int32_t, const char*, int32_t) {
-    return 0;
-}
-void Spr_Free(int32_t, int32_t) {}
-void SprObj_AnimateAll() {}
-
-void (*Scene_AdvDraw)() = nullptr;
-
-void Scene_Present() {
-    if (SkipDraw)
-        return;
-    if (Scene_AdvDraw)
-        Scene_AdvDraw();
-    DD_Present();
-}
+// The project database and the sound effects are not built yet; their
+// entries accept every call and hold nothing.
 
 int Db_Load(const char*) {
     return 1;
@@ -41,6 +9,3 @@ int Db_Load(const char*) {
 void Db_FreeAll() {}
 
 void Se_SetVolume(int32_t) {}
-
-void BgCapture::Init() {}
-void BgCapture::Shutdown() {}

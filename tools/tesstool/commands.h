@@ -38,3 +38,8 @@ int Cmd_Config(const ToolArgs& args);
 // (cmd_text.cpp).
 int Cmd_Text(const ToolArgs& args);
 int Cmd_Glyph(const ToolArgs& args);
+// spr: sprite files built from their text form, shown, animated and drawn
+// as the game does (cmd_spr.cpp).
+int Cmd_Spr(const ToolArgs& args);
+// task run: tasks and their step lists driven frame by frame (cmd_task.cpp).
+int Cmd_Task(const ToolArgs& args);

@@ -33,6 +33,8 @@ const Command kCommands[] = {
     {"config", Cmd_Config, "show the fields of a settings file"},
     {"text", Cmd_Text, "lay out a text with its markup, print where each glyph goes"},
     {"glyph", Cmd_Glyph, "render one character as a text glyph, print its mask"},
+    {"spr", Cmd_Spr, "build a sprite file; show, animate and draw one as the game does"},
+    {"task", Cmd_Task, "run tasks and their step lists frame by frame"},
 };
 
 int Usage() {
