@@ -14,6 +14,8 @@
 #include "adv/scriptvm.h"
 #include "battle/frames.h"
 #include "engine/engine.h"
+#include "engine/se.h"
+#include "engine/voice.h"
 #include "platform/host/host.h"
 #include "platform/host/host_cursor.h"
 #include "platform/io/debug.h"
@@ -181,7 +183,7 @@ int AdventureGame::Init() {
     Adv_SetWaitState(WAIT_RUNNING);
     // 14. The battle side's sound volumes.
     Se_SetVolume(Config.seVolume * 20 / 128);
-    Adv_NotBuilt("Voice_SetVolume");
+    Voice_SetVolume(Config.voiceVolume * 144 / 128);
     return 1;
 }
 

@@ -3,8 +3,8 @@
 #include "platform/gfx/ddraw.h"
 #include "platform/io/gamestate.h"
 
-// The task pool, sprites, project database and sound effects are not built
-// yet; their entries accept every call and hold nothing. Scene_Present lets the adventure compose
+// The task pool, sprites and project database are not built yet; their
+// entries accept every call and hold nothing. Scene_Present lets the adventure compose
 // the back buffer and presents it, so a drawn frame reaches the window.
 
 BgCapture ScreenCapture;
@@ -39,8 +39,6 @@ int Db_Load(const char*) {
     return 1;
 }
 void Db_FreeAll() {}
-
-void Se_SetVolume(int32_t) {}
 
 void BgCapture::Init() {}
 void BgCapture::Shutdown() {}

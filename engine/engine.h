@@ -30,9 +30,6 @@ extern void (*Scene_AdvDraw)();
 int Db_Load(const char* path);
 void Db_FreeAll();
 
-// Battle sound effects: the global volume in percent.
-void Se_SetVolume(int32_t percent);
-
 // The screen-capture object.
 class BgCapture {
 public:
