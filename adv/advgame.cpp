@@ -15,9 +15,12 @@
 #include "adv/message.h"
 #include "adv/screenclasses.h"
 #include "adv/scriptvm.h"
+#include "adv/sound.h"
 #include "adv/text.h"
 #include "battle/frames.h"
 #include "engine/engine.h"
+#include "engine/se.h"
+#include "engine/voice.h"
 #include "platform/host/host.h"
 #include "platform/host/host_cursor.h"
 #include "platform/io/debug.h"
@@ -192,7 +195,7 @@ int AdventureGame::Init() {
     Adv_SetWaitState(WAIT_RUNNING);
     // 14. The battle side's sound volumes.
     Se_SetVolume(Config.seVolume * 20 / 128);
-    Adv_NotBuilt("Voice_SetVolume");
+    Voice_SetVolume(Config.voiceVolume * 144 / 128);
     return 1;
 }
 
@@ -323,6 +326,17 @@ void AdventureGame::Release() {
 // ---------------------------------------------------------------------------
 // The entries of the shell and the frame functions.
 
+// The battle side's voice steps play a file once through a sound object
+// (words 1 kind, 8 volume, 9 wait flag, 23 the name).
+static void AddBattleSoundObject(int32_t kind, int32_t volume, int32_t wait, const char* name) {
+    ObjectParams p;
+    p.w[1] = kind;
+    p.w[8] = volume;
+    p.w[9] = wait;
+    p.SetName(name);
+    Adv_AddObject(new SoundObject, &p);
+}
+
 int Adv_Create() {
     delete AdvGame;
     AdvGame = new AdventureGame();
@@ -335,6 +349,7 @@ int Adv_Create() {
     Scene_MoviePlaying = Adv_MoviePlaying;
     Scene_EffectsLevel = &Config.effectsLevel;
     Scene_SeeThroughFront = &Config.optShowFrontLayers;
+    Voice_AddSoundObject = AddBattleSoundObject;
     return 1;
 }
 
@@ -353,6 +368,8 @@ void Adv_Destroy() {
         Scene_EffectsLevel = nullptr;
     if (Scene_SeeThroughFront == &Config.optShowFrontLayers)
         Scene_SeeThroughFront = nullptr;
+    if (Voice_AddSoundObject == AddBattleSoundObject)
+        Voice_AddSoundObject = nullptr;
     if (!AdvGame)
         return;
     AdvGame->Release();

@@ -16,5 +16,3 @@
 int Db_Load(const char* path);
 void Db_FreeAll();
 
-// Battle sound effects: the global volume in percent.
-void Se_SetVolume(int32_t percent);

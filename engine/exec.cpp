@@ -2,8 +2,11 @@
 // functions.
 #include "engine/exec.h"
 
+#include <cstring>
+
+#include "engine/se.h"
 #include "engine/sprobj.h"
-#include "engine/stepsound.h"
+#include "engine/voice.h"
 #include "platform/io/debug.h"
 #include "platform/io/memory.h"
 #include "platform/io/random.h"
@@ -321,8 +324,13 @@ int32_t SeEntry(Task* task, int32_t eNo, int32_t step) {
 
 int32_t VoiceEntry(Task* task, int32_t eNo, int32_t step) {
     const VoiceData* d = DataAt<VoiceData>(task, eNo, step);
-    if (const char* name = Db_VoiceFileName(d->group, d->voice))
-        Voice_PlayFile(name);
+    if (const VoiceRecord* record = Voice_Record(d->group, d->voice)) {
+        // The record's file field need not end in a NUL within its 64 bytes.
+        char file[sizeof record->file + 1];
+        std::memcpy(file, record->file, sizeof record->file);
+        file[sizeof record->file] = '\0';
+        Voice_PlayFile(file);
+    }
     return EXEC_INSTANT;
 }
 

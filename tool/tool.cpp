@@ -2,7 +2,6 @@
 #include "tool/tool.h"
 
 int32_t ToolGrpSelection = 0;
-int32_t ToolVoiceGroup = 0;
 
 void Tool_Open() {
     // The tool's windows are not built yet; there is nothing to open.

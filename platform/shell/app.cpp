@@ -8,6 +8,7 @@
 #include "adv/screenobject.h"
 #include "battle/battle.h"
 #include "engine/engine.h"
+#include "engine/se.h"
 #include "modes/modes.h"
 #include "platform/gfx/ddraw.h"
 #include "platform/gfx/fixmath.h"

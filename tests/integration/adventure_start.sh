@@ -31,7 +31,7 @@ for i in 1 2 3; do
   [ "$h" -lt "$f" ] && [ "$h" -gt 0 ] || fail "frame 30 is not part-way: $half against $full"
 done
 # What the later parts build is named once, and the game goes on.
-expect_line t1.txt "0 debug not built yet: Voice_SetVolume"
+expect_line t1.txt "0 debug not built yet: SaveBar"
 [ -z "$(grep "not built yet" t1.txt | cut -d' ' -f2- | sort | uniq -d)" ] \
   || fail "a missing part is named more than once"
 expect_no_match t1.txt " box "

@@ -26,6 +26,10 @@ int Cmd_Movie(const ToolArgs& args);
 // sound: decode a sound file, play one through the streamed path into a
 // WAVE file (cmd_sound.cpp).
 int Cmd_Sound(const ToolArgs& args);
+// se, voice: one battle sound effect or voice played frame by frame by the
+// program's players into a WAVE file (cmd_battlesound.cpp).
+int Cmd_Se(const ToolArgs& args);
+int Cmd_Voice(const ToolArgs& args);
 // gen: fixture files (BMP, .fil, ANI, Info tables) from their text forms
 // (cmd_gen.cpp). GenInfo: Info tables (cmd_info.cpp).
 int Cmd_Gen(const ToolArgs& args);

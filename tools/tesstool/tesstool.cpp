@@ -28,6 +28,8 @@ const Command kCommands[] = {
     {"blit", Cmd_Blit, "draw a BMP onto another with a blend mode, write a BMP"},
     {"movie", Cmd_Movie, "play a movie headless, write its pictures and sound"},
     {"sound", Cmd_Sound, "decode a sound file; stream one through the mixer into a WAVE"},
+    {"se", Cmd_Se, "play a battle sound effect frame by frame into a WAVE"},
+    {"voice", Cmd_Voice, "play a battle voice frame by frame into a WAVE"},
     {"gen", Cmd_Gen, "write a BMP, .fil mask, ANI set or Info table from its text form"},
     {"ani", Cmd_Ani, "print the cells and per-tick animations of an ANI set"},
     {"config", Cmd_Config, "show the fields of a settings file"},
