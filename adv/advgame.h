@@ -255,6 +255,10 @@ public:
     void HandleInput();
     void SetHover(int32_t id);
     void ClearHover();
+    // The keyboard focus by the cursor keys (of what is built so far: the
+    // items of a choice list).
+    void MoveFocusVertical(bool down);
+    void MoveFocusHorizontal(bool right);
     bool WheelUp();
     bool WheelDown();
     void UpdateSystemState();

@@ -119,7 +119,12 @@ extern BackgroundBase* CurrentBackground;
 // is none in that direction (nothing selected, the remembered item stays).
 class ChoiceListBase : public ScreenObject {
 public:
+    // Highlights an item: 0 the remembered one, 1 the first, 2 the last,
+    // 3 the one before the remembered, 4 the one after; 1 when an item is
+    // highlighted, 0 (none highlighted) when there is no such item.
     virtual int32_t MoveCursor(int32_t direction) = 0;
+    // An item is highlighted.
+    virtual bool HasSelection() const = 0;
 };
 
 // A vertical scroll bar (ObjectParams words 2 to 5 its track rectangle, 8

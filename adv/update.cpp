@@ -598,11 +598,11 @@ void AdventureGame::HandleInput() {
         WheelDown();
 
     if (GameInput.repeat & (BTN_UP | BTN_DOWN)) {
-        Adv_NotBuiltOnce("AdventureGame::MoveFocusVertical");
+        MoveFocusVertical((GameInput.repeat & BTN_DOWN) != 0);
         return;
     }
     if (GameInput.repeat & (BTN_LEFT | BTN_RIGHT)) {
-        Adv_NotBuiltOnce("AdventureGame::MoveFocusHorizontal");
+        MoveFocusHorizontal((GameInput.repeat & BTN_RIGHT) != 0);
         return;
     }
 
@@ -812,4 +812,32 @@ bool AdventureGame::WheelUp() {
 
 bool AdventureGame::WheelDown() {
     return Wheel(this, false);
+}
+
+// ---------------------------------------------------------------------------
+// Keyboard focus. Nothing moves while a confirmation or the backlog is up.
+// With a choice list up, the first key highlights its remembered item and
+// up and down then step through the items; off the list's end the focus
+// would go to the quick bar, which nothing makes, so the highlight goes.
+// The system buttons' part waits for the system menus.
+
+void AdventureGame::MoveFocusVertical(bool down) {
+    if (CurrentConfirmBox || SystemState == SYS_BACKLOG)
+        return;
+    if (CurrentChoiceList) {
+        if (auto* list = dynamic_cast<ChoiceListBase*>(CurrentChoiceList)) {
+            if (!list->HasSelection())
+                list->MoveCursor(0);
+            else
+                list->MoveCursor(down ? 4 : 3);
+        }
+        return;
+    }
+    Adv_NotBuiltOnce("AdventureGame::MoveFocusVertical");
+}
+
+void AdventureGame::MoveFocusHorizontal(bool) {
+    if (CurrentConfirmBox || SystemState == SYS_BACKLOG || CurrentChoiceList)
+        return;  // left does nothing on a choice list; right needs the save bar
+    Adv_NotBuiltOnce("AdventureGame::MoveFocusHorizontal");
 }

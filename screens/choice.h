@@ -37,6 +37,7 @@ public:
     void PointerLeave() override;  // the selection is dropped
     void Kill() override;          // the texts emptied, CurrentChoiceList cleared
     int32_t MoveCursor(int32_t direction) override;
+    bool HasSelection() const override { return selected != nullptr; }
 
     // The plates by text index (null for an empty text).
     SelectMenu* items[CHOICE_COUNT] = {};

@@ -5,8 +5,8 @@
 source "$(dirname "$0")/lib.bash"
 
 # The A button (Z) ends the first line.
-printf '120 key down Z\n121 key up Z\n' > in1.txt
-timeout 20 "$TESSALINE" --headless --frames 130 --input in1.txt --trace t1.txt \
+printf '150 key down Z\n151 key up Z\n' > in1.txt
+timeout 20 "$TESSALINE" --headless --frames 160 --input in1.txt --trace t1.txt \
   --dump-frame 30:f30.bmp --dump-frame 65:f65.bmp 2>/dev/null || fail "run exited $?"
 expect_line t1.txt "0 wait 0x0 0x2"
 # The room comes up from black in one second (60 frames) and the script
@@ -15,12 +15,15 @@ expect_line t1.txt '1 cmd 25 0 0 0 0 0'
 expect_line t1.txt '1 cmd 28 100 0'
 expect_line t1.txt "1 wait 0x2 0x40"
 expect_line t1.txt "62 wait 0x40 0x2"
-expect_line t1.txt '62 cmd 70 0 -1 "ナレーション" "ようこそ、テッサリンへ。"'
-expect_line t1.txt '62 msg 0 -1 ナレーション|ようこそ、テッサリンへ。'
-# The line waits for the player; then the pause follows.
-expect_line t1.txt '62 wait 0x2 0x4'
-expect_line t1.txt '120 wait 0x4 0x2'
-expect_line t1.txt '120 wait 0x2 0x40000'
+# Then the message window opens (12 frames) and the first line comes.
+expect_line t1.txt '62 cmd 68 0'
+expect_line t1.txt '62 wait 0x2 0x200'
+expect_line t1.txt '75 wait 0x200 0x2'
+expect_line t1.txt '75 msg 1 -1 ソラ|@vv0001やっと着いた。ここが、テッサリンの町……。'
+# The line waits for the player; then the next line follows.
+expect_line t1.txt '75 wait 0x2 0x4'
+expect_line t1.txt '150 wait 0x4 0x2'
+expect_line t1.txt '150 msg 0 -1 |この町には、古い言い伝えがある。@p星の降る夜、塔の鐘がひとりでに鳴るのだという。'
 # Half-way the room is on the screen at half brightness, then in full: the
 # lamp's light at (480, 300) of the frame dumps (BMP rows bottom up).
 pixel() { od -An -tu1 -j $((54 + ((479 - $3) * 640 + $2) * 3)) -N3 "$1" | tr -s ' ' | sed 's/^ //'; }

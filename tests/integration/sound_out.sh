@@ -60,7 +60,7 @@ wav_data once.wav | cmp -s - want1.raw || fail "the capture played once differs"
 pass "streamed playback"
 
 # The game writes what it mixed: one frame period of sound per frame, the
-# same in every run (nothing plays yet, so it is silence).
+# same in every run (the sample's music has begun).
 for run in 1 2; do
   timeout 20 "$TESSALINE" --headless --frames 30 --audio-out game$run.wav 2>/dev/null \
     || fail "game run $run exited $?"
@@ -70,7 +70,7 @@ bytes=$(wav_u32 game1.wav 40)
 [ "$bytes" -gt $((28 * 16 * 44100 / 1000 * 4)) ] && [ "$bytes" -le $((30 * 16 * 44100 / 1000 * 4 + 4)) ] \
   || fail "the game's capture holds $bytes bytes for 30 frames"
 [ "$(stat -c %s game1.wav)" = $((bytes + 44)) ] || fail "the capture's size and head disagree"
-wav_data game1.wav | cmp -s - <(head -c "$bytes" /dev/zero) || fail "the game's capture is not silent"
+wav_data game1.wav | cmp -s - <(head -c "$bytes" /dev/zero) && fail "the game's capture is silent"
 # Without --audio-out a headless run has no sound device and writes nothing.
 timeout 20 "$TESSALINE" --headless --frames 5 2>/dev/null || fail "plain run exited $?"
 pass "game --audio-out"
