@@ -96,12 +96,12 @@ void WatchAll(ObjectManager* m, AdventureGame* game) {
     m->WatchPointers(RuleLines, RULE_LINE_SLOTS);
     m->WatchPointer(&CurrentNotice);
     ScreenObject** const singles[] = {
-        &CurrentTransition,    &CurrentMovieScene, &MessageWindowObj,  &MessageTextObj,
-        &FaceIconObj,          &NameTextObj,       &NameWindowObj,     &CurrentHint,
-        &CurrentConfirmBox,    &CurrentBgmTitle,   &CurrentExpGauge,   &CurrentTitle,
-        &CurrentGameOver,      &CurrentSelectMap,  &CurrentChoiceList, &CurrentSelectCharacter,
-        &CurrentChapterScreen, &SaveBarObject,     &SystemBarObject,   &ConfigMenuObject,
-        &SpeedLinesObject,     &FocusLinesObject,  &game->cursor,      &game->hovered,
+        &CurrentTransition,   &CurrentMovieScene, &MessageWindowObj,  &MessageTextObj,
+        &FaceIconObj,         &NameTextObj,       &NameWindowObj,     &CurrentHint,
+        &CurrentConfirmBox,   &CurrentBgmTitle,   &CurrentExpGauge,   &CurrentTitle,
+        &CurrentGameOver,     &CurrentSelectMap,  &CurrentChoiceList, &CurrentSelectCharacter,
+        &CurrentChapterTitle, &SaveBarObject,     &SystemBarObject,   &ConfigMenuObject,
+        &SpeedLinesObject,    &FocusLinesObject,  &game->cursor,      &game->hovered,
     };
     for (ScreenObject** p : singles)
         m->WatchPointer(p);

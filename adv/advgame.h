@@ -79,12 +79,15 @@ enum : uint32_t {
     SYS_SLOT_LIST = 0x40,
     SYS_LOADING = 0x100,
     SYS_LOAD_RESTART = 0x200,
+    SYS_CONFIG_OPENING = 0x1000,
     SYS_CONFIG = 0x2000,
     SYS_AUTO = 0x4000,
     SYS_SKIP = 0x8000,
     SYS_BACKLOG = 0x40000,
     SYS_TITLE = 0x100000,
     SYS_GALLERY = 0xE00000,
+    SYS_GALLERY_CG = 0x200000,
+    SYS_LEAVING = 0x2000000,  // the program ends once the system voice is idle
 };
 // The states in which the shake and the wave run.
 inline constexpr uint32_t SYS_SCENE_LIVE = 0x8CF07;
@@ -301,6 +304,10 @@ public:
     void KillTransition();
     void FinishStandFades();
 
+    // The config menu over the scene or the title, with its scroll bar and
+    // caption (the caller sets the system state).
+    void OpenConfigMenu();
+
     // The backlog and the mouse cursor (adv/backlog.cpp, adv/cursor.cpp).
     // Adds a message line to the backlog (Adv_AddBacklog).
     void AddBacklog(uint32_t speaker, int32_t face, const char* text);
@@ -359,6 +366,8 @@ public:
     int32_t dragOriginPos = 0, dragOriginY = 0, draggingScrollBar = 0;
     int32_t sliderDrag = 0;
     int32_t captureState = 0, captureId = 0;
+    // The quit message has been posted (state 0x2000000).
+    int32_t quitPosted = 0;
     // The whole-screen effect the compose applies (wave amplitude and phase,
     // zoom, brightness).
     ScreenEffect effect;

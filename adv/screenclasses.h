@@ -71,6 +71,9 @@ enum ScreenClassId : int32_t {
     // (the backlog's among them).
     SCREEN_CAPTION_LABEL,
     SCREEN_SCROLL_BAR,
+    // The gallery that the title opens (ObjectParams word 1 the page's
+    // system state).
+    SCREEN_EXTRA_MODE,
     SCREEN_CLASS_COUNT,
 };
 
@@ -148,7 +151,9 @@ extern ScreenObject* CurrentSelectMap;
 extern ScreenObject* CurrentChoiceList;
 extern ScreenObject* CurrentSelectCharacter;
 // The chapter title or eye catch while its sequence runs.
-extern ScreenObject* CurrentChapterScreen;
+extern ScreenObject* CurrentChapterTitle;
+// The scene of the scene gallery being replayed, -1 while none is.
+extern int32_t ReplayScene;
 
 // The answer of the last confirmation dialog (1 yes), which the system
 // menus read while they wait for it.

@@ -14,10 +14,12 @@
 #include "battle/battle.h"
 #include "battle/frames.h"
 #include "platform/gfx/fixmath.h"
+#include "platform/host/host.h"
 #include "platform/input/input.h"
 #include "platform/io/debug.h"
 #include "platform/io/gamestate.h"
 #include "platform/io/random.h"
+#include "platform/sound/soundbuffer.h"
 
 // ---------------------------------------------------------------------------
 // The buttons.
@@ -505,6 +507,18 @@ void AdventureGame::UpdateSystemState() {
             sliderDrag = 0;
             break;
         }
+        case SYS_TITLE:
+            // The title screen: its menu reads the input and leaves this
+            // state itself.
+            break;
+        case SYS_LEAVING:
+            // Leaving the program: the farewell voice plays to its end, then
+            // the program ends as it does when the window is closed.
+            if (quitPosted || (SystemVoice && SystemVoice->IsPlaying()))
+                break;
+            quitPosted = 1;
+            Host_PostQuitMessage(0);
+            break;
         default:
             break;
     }

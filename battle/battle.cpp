@@ -1,5 +1,6 @@
 #include "battle/battle.h"
 
+#include "platform/io/debug.h"
 
 // The battle engine is not built yet: its entries hold nothing, and its two
 // modes leave at once.
@@ -16,6 +17,10 @@ void Dbg_ReleaseSurface() {}
 void Bat_InitScriptState() {}
 void Bat_InitWorld() {}
 void Bat_Release() {}
+void Bat_ResetExpRecords() {
+    // The battle keeps no experience records yet.
+    Sys_DebugPrint("not built yet: Bat_ResetExpRecords");
+}
 void Bat_CheckEvents(int32_t, uint32_t, int32_t) {}
 void Bat_UpdateObjects() {}
 void Eft_StreamUpdate() {}
