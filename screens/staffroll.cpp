@@ -215,7 +215,11 @@ void StaffRollLine::Init(const ObjectParams* params) {
     anim = index == 0 ? 0 : 1;
     state = 0;
     value = static_cast<int32_t>(std::clamp<int64_t>(int64_t{4} * index + 8, 0, 1 << 20));
-    ani = Picture_GetAni(kStaffAni, "StaffRollLine");
+    // A page's lines share the page's set (none when the page has none).
+    if (owned)
+        ani = Picture_ShareAni(reinterpret_cast<const ScreenObject*>(p.w[27])->ani, kStaffAni);
+    else
+        ani = Picture_GetAni(kStaffAni, "StaffRollLine");
 }
 
 void StaffRollLine::Release() {
