@@ -156,6 +156,37 @@ TEST_F(TitleScreen, MenuItemsSlideInFourFramesApartThenTheMenuTakesInput) {
     EXPECT_EQ(TraceFrames("menu title select 0"), (std::vector<int32_t>{menuFrame}));
 }
 
+// The logos fly in over 32 frames; logo n first shines 512 - 16 x n frames
+// later (logo 3 first, 16 frames apart), 64 frames each, and again 512
+// frames after each shine ends.
+TEST_F(TitleScreen, TheLogosShineInTurn) {
+    beforeUpdate = [this](int32_t f) {
+        if (f == 0)
+            Command(0, {});
+    };
+    std::vector<int32_t> shines[TITLE_LOGO_COUNT];
+    int32_t flown[TITLE_LOGO_COUNT] = {-1, -1, -1, -1};
+    int32_t previous[TITLE_LOGO_COUNT] = {-1, -1, -1, -1};
+    for (int32_t f = 0; f < 1200; ++f) {
+        Frame(false);
+        for (int32_t i = 0; i < TITLE_LOGO_COUNT; ++i) {
+            const int32_t now = title()->logos[i]->state;
+            if (now == 2 && flown[i] < 0)
+                flown[i] = f;
+            if (now == 3 && previous[i] != 3)
+                shines[i].push_back(f);
+            previous[i] = now;
+        }
+    }
+    for (int32_t i = 0; i < TITLE_LOGO_COUNT; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(flown[i], 33);
+        ASSERT_EQ(shines[i].size(), 2u);
+        EXPECT_EQ(shines[i][0], 33 + 512 - 16 * i);
+        EXPECT_EQ(shines[i][1] - shines[i][0], 64 + 512);
+    }
+}
+
 // The menu's input in state 1, one case at a time on a fresh title.
 TEST_F(TitleScreen, MenuInput) {
     struct Case {
