@@ -249,13 +249,32 @@ TEST_F(ChapterScreen, BadValuesEndItAtOnce) {
     }
 }
 
-// Without its animation the character draws nothing; the timing stays.
+// A character that cannot be built (its animation missing, or no
+// standing-character archive) draws nothing; the timing stays.
 TEST_F(ChapterScreen, ACharacterThatCannotBeBuiltKeepsTheTiming) {
-    SetText(StandInfo[3].ani, sizeof StandInfo[3].ani, "Nobody.ani");
-    Open(1, 0);
-    ASSERT_NE(title(), nullptr);
-    EXPECT_EQ(title()->character->picture, nullptr);
-    EXPECT_EQ(ClearedAt(), 385);
+    struct Case {
+        const char* name;
+        std::function<void()> data;
+    };
+    const Case cases[] = {
+        {"animation missing",
+         [] { SetText(StandInfo[3].ani, sizeof StandInfo[3].ani, "Nobody.ani"); }},
+        {"no standing-character archive", [] { StandArchive = nullptr; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ObjManager->KillAll();
+        ObjManager->DeleteDead();
+        c.data();
+        const int32_t start = frame;
+        Open(1, 0);
+        ASSERT_NE(title(), nullptr);
+        EXPECT_EQ(title()->character->picture, nullptr);
+        Frames(100);
+        ScreenImage->Clear();
+        ObjManager->DrawAll();  // nothing of it drawn, nothing crashes
+        EXPECT_EQ(ClearedAt() - start, 385);
+    }
 }
 
 // A band picture shorter than the strip: the rows past its end stay black
