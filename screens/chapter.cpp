@@ -164,6 +164,16 @@ void ChapterTitle::Release() {
     }
 }
 
+void ChapterTitle::Kill() {
+    ScreenObject* parts[] = {band, character, light, mahojin};
+    for (ScreenObject* part : parts)
+        if (part)
+            part->Kill();
+    if (CurrentChapterTitle == this)
+        CurrentChapterTitle = nullptr;
+    ScreenObject::Kill();
+}
+
 void ChapterTitle::CloseParts() {
     if (band)
         band->Close();

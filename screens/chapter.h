@@ -53,6 +53,9 @@ public:
     void Init(const ObjectParams* params) override;
     void Release() override;
     void Update() override;
+    // Kills the parts still held with it (a scene reset or a cleared layer
+    // that takes the controller leaves none of them on the screen).
+    void Kill() override;
 
     // Close on every part: band, character, magic circle, light.
     void CloseParts();

@@ -200,6 +200,19 @@ TEST_F(ChapterScreen, TheSidePutsTheCharacter180PixelsBesideTheCentre) {
     }
 }
 
+// The controller killed from outside (a scene reset) takes its parts along,
+// and the script goes on.
+TEST_F(ChapterScreen, KillingItTakesThePartsAlong) {
+    Open(1, 0);
+    Frames(120);
+    ASSERT_NE(title(), nullptr);
+    title()->Kill();
+    EXPECT_EQ(CurrentChapterTitle, nullptr);
+    Frame();
+    EXPECT_TRUE(ObjManager->LayerEmpty(LAYER_DEFAULT));
+    EXPECT_EQ(ScriptWaitState, WAIT_RUNNING);
+}
+
 // Values out of their tables: a debug line, the pointer cleared and the
 // screen gone in the command's frame, the script on in the next.
 TEST_F(ChapterScreen, BadValuesEndItAtOnce) {
