@@ -17,7 +17,6 @@
 #include "platform/io/random.h"
 
 MapData BattleMapData;
-std::vector<MapRecordEntry> MapRecords;
 MapAdvHooks MapAdv;
 
 namespace {
@@ -266,12 +265,12 @@ void MAP_DropCut() {
 }
 
 int MAP_GetRecord(int32_t n, MapRecordView* out) {
-    if (!out || n < 0 || size_t(n) >= MapRecords.size())
+    if (!out || n < 0 || n >= DbRoot.mapCount || !DbRoot.maps)
         return 0;
-    const MapRecordEntry& r = MapRecords[size_t(n)];
+    const MapRecord& r = DbRoot.maps[n];
     out->file = r.file;
-    out->layerCount = int32_t(r.layers.size());
-    out->layers = r.layers.data();
+    out->layerCount = r.layers ? std::max(r.layerCount, 0) : 0;
+    out->layers = r.layers;
     return 1;
 }
 

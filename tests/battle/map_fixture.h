@@ -55,21 +55,25 @@ inline void InstallFakeCuts() {
     };
 }
 
-inline MapLayerRecord Layer(const char* bitmap, int32_t place, int32_t from = 480,
-                            int32_t to = 480) {
-    MapLayerRecord l = {};
+inline MapLayer Layer(const char* bitmap, int32_t place, int32_t from = 480, int32_t to = 480) {
+    MapLayer l = {};
     std::strncpy(l.bitmap, bitmap, sizeof l.bitmap - 1);
     l.place = place;
-    l.rangeFrom = from;
-    l.rangeTo = to;
+    l.scrollFrom = from;
+    l.scrollTo = to;
     return l;
+}
+
+// Empties the database's map records.
+inline void ClearMapRecords() {
+    MapRec_Remove(&DbRoot.maps, &DbRoot.mapCount, -1);
 }
 
 class MapTest : public engine_test::EngineTest {
 protected:
     void SetUp() override {
         engine_test::EngineTest::SetUp();
-        MapRecords.clear();
+        ClearMapRecords();
         MapAdv = MapAdvHooks();
         BattleWorld.frameCounter = 0;
         GameMode = GM_BATTLE;
@@ -80,18 +84,23 @@ protected:
     void TearDown() override {
         MAP_Release();
         MAP_Init();
-        MapRecords.clear();
+        ClearMapRecords();
         MapAdv = MapAdvHooks();
         engine_test::EngineTest::TearDown();
     }
 
-    // Record n (appended) naming the map file base and the layers.
-    int32_t AddRecord(const std::string& file, const std::vector<MapLayerRecord>& layers = {}) {
-        MapRecordEntry r = {};
+    // Map record n of the database (appended) naming the map file base and
+    // the layers.
+    int32_t AddRecord(const std::string& file, const std::vector<MapLayer>& layers = {}) {
+        const int32_t n = DbRoot.mapCount;
+        EXPECT_EQ(MapRec_Add(&DbRoot.maps, &DbRoot.mapCount, n), 1);
+        MapRecord& r = DbRoot.maps[n];
         std::strncpy(r.file, file.c_str(), sizeof r.file - 1);
-        r.layers = layers;
-        MapRecords.push_back(r);
-        return int32_t(MapRecords.size()) - 1;
+        for (const MapLayer& l : layers) {
+            EXPECT_EQ(MapLayer_Add(&r.layers, &r.layerCount, r.layerCount), 1);
+            r.layers[r.layerCount - 1] = l;
+        }
+        return n;
     }
     // A map of w x h pixels, ground line at groundY, the given chips and a
     // chip image name (empty: none).

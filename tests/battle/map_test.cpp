@@ -279,7 +279,7 @@ TEST_F(MapTest, DamagedMapsAreRefusedAndGiveBackWhatTheyTook) {
         FixtureMap m = base();
         c.damage(m, head, full);
         AddMap("Bad.map", m);
-        MapRecords.clear();
+        ClearMapRecords();
         const size_t boxes = display_.TraceLines(kVersionBox).size();
         EXPECT_EQ(MAP_Load(AddRecord("Bad")), 0);
         EXPECT_EQ(BattleMap.loaded, 0);
@@ -383,7 +383,7 @@ TEST_F(MapTest, LayersLoadWithTheirSizesAndOnlyTheFirstCutIsLookedUp) {
 
 TEST_F(MapTest, OnlyEightLayersAreLoaded) {
     AddMap("Many.map", MakeMap(640, 480, 400, {0}));
-    std::vector<MapLayerRecord> layers;
+    std::vector<MapLayer> layers;
     std::vector<std::string> names;
     for (int32_t i = 0; i < 10; ++i) {
         names.push_back("L" + std::to_string(i));

@@ -150,7 +150,7 @@ TEST_P(MapDrawTest, TheScrollRangeMovesTheLayerBottomAndTheFrontTakesTopAtLeastO
     archive_.Init();
     AddPicture("Tall.bmp", Coordinates(640, 480));
     AddMap("Flat.map", MakeMap(640, 480, 400, {0}));
-    MapRecords.clear();
+    ClearMapRecords();
     ASSERT_EQ(MAP_Load(AddRecord("Flat", {Layer("Tall", 1, 400, 480)})), 1);
     OpenGameView();
     MAP_JumpTo(320, 240);
@@ -158,7 +158,7 @@ TEST_P(MapDrawTest, TheScrollRangeMovesTheLayerBottomAndTheFrontTakesTopAtLeastO
     Surf_Fill(target_, nullptr, kBackground);
     MAP_DrawFrontLayers();
     ExpectLayer(LayerSurface(0), {0, 0, 640, 480}, 0, 0);
-    MapRecords[0].layers[0].place = 0;
+    DbRoot.maps[0].layers[0].place = 0;
     BattleMapData.layerClips[0] = {0, 0, 640, 480};
     Surf_Fill(target_, nullptr, kBackground);
     MAP_DrawBackLayers();
