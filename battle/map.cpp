@@ -178,6 +178,7 @@ int ReadMapStream(DataStream* s, const char* name) {
         Sys_DebugPrint("MAP_ReadFile: %s: the chip stream is empty", name);
         return Refuse();
     }
+    d.chipsFilled = filled;
     Sys_DebugPrint("   Map = %6d Byte   (   Chip数 : %6d)", int(filled * 12), int(filled));
     if (!ReadStream(s, attr1Start, attr2Start, MAP_DecodeAttr1, nullptr) ||
         !ReadStream(s, attr2Start, attr2End, MAP_DecodeAttr2, nullptr)) {

@@ -81,6 +81,7 @@ struct MapData {
     int32_t chipSlot = -1;       // the chip image, held until the chip layer is rendered
     int32_t sprSlot = -1;        // the map's sprite file
     std::vector<MapChip> chips;  // columns x rows
+    int32_t chipsFilled = 0;     // chips the chip stream wrote
     Rect scrollAreas[MAP_AREA_COUNT] = {};
     Rect layerClips[MAP_AREA_COUNT] = {};
     Point entries[MAP_ENTRY_COUNT] = {};
