@@ -19,6 +19,8 @@ expect_line duel.txt "chip 1 0 0 0 0"
 expect_line duel2.txt "chip 1878 48 0 1 0"
 expect_line duel2.txt "chip 2000 16 0 1 0"
 expect_line duel2.txt "chip 2399 32 0 1 0"
+"$TESSTOOL" map Dat.pac:Duel.map --chips 2001 > duel3.txt || fail "map Dat.pac:Duel.map exited $?"
+expect_line duel3.txt "chip 2000 16 0 1 0"
 pass "map: the sample's Duel.map"
 
 # A loose map beside its chip image (4 x 2 chips): the width is cut down to
