@@ -5,14 +5,10 @@
 #include <cstdint>
 
 #include "engine/capture.h"
+#include "engine/database.h"
 #include "engine/exec.h"
 #include "engine/scene.h"
 #include "engine/sprite.h"
 #include "engine/sprobj.h"
 #include "engine/surfslot.h"
 #include "engine/task.h"
-
-// Project database.
-int Db_Load(const char* path);
-void Db_FreeAll();
-

@@ -281,9 +281,11 @@ int Spr_Load(int32_t n, const char* path, int32_t videoMemory) {
     return ok;
 }
 
-int Spr_LoadStream(int32_t n, DataStream* stream, const char* path, int32_t videoMemory) {
-    if (!FileInRange(n) || !stream || !path)
-        return 0;
+namespace {
+
+// Reads the file into slot n (what the slot held freed first); the bitmaps
+// are left to the caller. false with a debug line when it is refused.
+bool ReadFile(int32_t n, DataStream* stream, const char* path) {
     Spr_Free(n, 0);
     SpriteFile& f = SprFiles[n];
     ClearFile(f);
@@ -291,13 +293,13 @@ int Spr_LoadStream(int32_t n, DataStream* stream, const char* path, int32_t vide
     char magic[3];
     if (stream->Read(magic, 3) != 3 || std::memcmp(magic, "SPR", 3) != 0) {
         Sys_DebugPrint("Spr_Load: %s is not a sprite file", path);
-        return 0;
+        return false;
     }
     uint8_t* data = nullptr;
     uint32_t size = 0;
     if (!Lz_DecodeAlloc(stream, &data, &size)) {
         Sys_DebugPrint("Spr_Load: %s cannot be unpacked", path);
-        return 0;
+        return false;
     }
     const char* why = "";
     const bool parsed = Parse(data, size, &f, &why);
@@ -305,8 +307,17 @@ int Spr_LoadStream(int32_t n, DataStream* stream, const char* path, int32_t vide
     if (!parsed) {
         Sys_DebugPrint("Spr_Load: %s refused: %s", path, why);
         ClearFile(f);
-        return 0;
+        return false;
     }
+    return true;
+}
+
+}  // namespace
+
+int Spr_LoadStream(int32_t n, DataStream* stream, const char* path, int32_t videoMemory) {
+    if (!FileInRange(n) || !stream || !path || !ReadFile(n, stream, path))
+        return 0;
+    SpriteFile& f = SprFiles[n];
     const std::string folder = FolderOf(path);
     for (uint16_t i = 0; i < f.bitmapCount; ++i) {
         const std::string bmp = folder + f.bitmapNames[i] + ".bmp";
@@ -314,6 +325,21 @@ int Spr_LoadStream(int32_t n, DataStream* stream, const char* path, int32_t vide
     }
     f.used = true;
     return 1;
+}
+
+int Spr_LoadStreamNoBitmaps(int32_t n, DataStream* stream, const char* path) {
+    if (!FileInRange(n) || !stream || !path || !ReadFile(n, stream, path))
+        return 0;
+    SprFiles[n].used = true;
+    return 1;
+}
+
+void Spr_FreeKeepBitmaps(int32_t n, int32_t bake) {
+    if (!FileInRange(n) || !SprFiles[n].used)
+        return;
+    if (bake == 1)
+        TASK_BakeSpritesOfFile(n);
+    ClearFile(SprFiles[n]);
 }
 
 void Spr_Free(int32_t n, int32_t bake) {

@@ -121,6 +121,17 @@ int Spr_Load(int32_t n, const char* path, int32_t videoMemory);
 // The same from an open stream positioned at "SPR"; path names the
 // bitmaps' folder and the debug lines.
 int Spr_LoadStream(int32_t n, DataStream* stream, const char* path, int32_t videoMemory);
+// The same without loading the bitmaps: every bitmap's surface slot is -1
+// and its name kept (bitmapNames), so that the caller loads each bitmap
+// when it needs it (the project database's Objs do). The caller holds the
+// references of the surfaces it puts into surfSlot and frees the file with
+// Spr_FreeKeepBitmaps.
+int Spr_LoadStreamNoBitmaps(int32_t n, DataStream* stream, const char* path);
+// Nothing for a free slot. bake 1 first turns every task showing the file
+// into a still picture; then the frames and animations are freed and the
+// slot cleared, with no bitmap reference released (their holder releases
+// them).
+void Spr_FreeKeepBitmaps(int32_t n, int32_t bake);
 // Nothing for a free slot. bake 1 first turns every task showing the file
 // into a still picture (TASK_BakeSpritesOfFile). Then the frames and
 // animations are freed and one reference of each bitmap released.

@@ -1,8 +1,6 @@
 // The authoring tool's entry point and its selections.
 #include "tool/tool.h"
 
-int32_t ToolGrpSelection = 0;
-
 void Tool_Open() {
     // The tool's windows are not built yet; there is nothing to open.
 }

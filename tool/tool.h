@@ -3,12 +3,14 @@
 
 #include <cstdint>
 
+#include "engine/moveset.h"
 #include "engine/voice.h"
 
 // Opens the authoring tool (closing its windows first); the debug key F9.
 void Tool_Open();
 
-// The move set shown in the tool's windows (read by Waza_Init).
-extern int32_t ToolGrpSelection;
+// The move set shown in the tool's windows, ToolGrpSelection, and the
+// tool's reference to the move-set bodies, ToolGrpBodies, are kept in
+// engine/moveset.h: the engine's Waza_Init and resource sweep read them.
 // The voice group selected in the tool's voice lists, ToolVoiceGroup, is
 // kept in engine/voice.h: the engine's Voice_Init reads it.

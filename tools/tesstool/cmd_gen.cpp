@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tools/fixtures/gfxwriters.h"
+#include "tools/fixtures/mapwriter.h"
 #include "tools/fixtures/wavewriter.h"
 #include "tools/tesstool/commands.h"
 
@@ -15,11 +16,12 @@ namespace {
 
 int Usage() {
     std::fputs(
-        "usage: tesstool gen bmp|fil|ani|wav|info SPEC.txt OUT\n"
+        "usage: tesstool gen bmp|fil|ani|wav|info|map SPEC.txt OUT\n"
         "Writes OUT from the text SPEC.txt: a BMP picture, a .fil mask or an ANI\n"
         "animation set (the line formats are listed in tools/fixtures/gfxwriters.h),\n"
         "a PCM WAVE of tones (tools/fixtures/wavewriter.h),\n"
-        "or an Info table (cmd_info.cpp).\n",
+        "an Info table (cmd_info.cpp),\n"
+        "or a battle map file (tools/fixtures/mapwriter.h).\n",
         stderr);
     return 2;
 }
@@ -63,6 +65,8 @@ int Cmd_Gen(const ToolArgs& args) {
         return Generate(Fixture_AniFromSpec, args[1], args[2]);
     if (kind == "wav")
         return Generate(Fixture_WaveFromSpec, args[1], args[2]);
+    if (kind == "map")
+        return Generate(Fixture_MapFromSpec, args[1], args[2]);
     if (kind == "info")
         return GenInfo(ToolArgs(args.begin() + 1, args.end()));
     return Usage();
