@@ -896,8 +896,17 @@ bool AdventureGame::WheelDown() {
 // would go to the quick bar, which nothing makes, so the highlight goes.
 // The system buttons' part waits for the system menus.
 
+namespace {
+
+// The gallery's pages and its viewer move their own selection.
+bool GalleryKeys() {
+    return (SystemState & (SYS_GALLERY | SYS_CG_VIEWER)) != 0;
+}
+
+}  // namespace
+
 void AdventureGame::MoveFocusVertical(bool down) {
-    if (CurrentConfirmBox || SystemState == SYS_BACKLOG)
+    if (CurrentConfirmBox || SystemState == SYS_BACKLOG || GalleryKeys())
         return;
     if (CurrentChoiceList) {
         if (auto* list = dynamic_cast<ChoiceListBase*>(CurrentChoiceList)) {
@@ -914,7 +923,7 @@ void AdventureGame::MoveFocusVertical(bool down) {
 }
 
 void AdventureGame::MoveFocusHorizontal(bool right) {
-    if (CurrentConfirmBox || SystemState == SYS_BACKLOG || CurrentChoiceList)
+    if (CurrentConfirmBox || SystemState == SYS_BACKLOG || CurrentChoiceList || GalleryKeys())
         return;  // left does nothing on a choice list; right needs the save bar
     if (Adv_MoveConfigFocus(this, right ? FOCUS_RIGHT : FOCUS_LEFT))
         return;
