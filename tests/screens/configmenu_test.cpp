@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <vector>
@@ -404,6 +405,44 @@ TEST_F(Config_, TheKeysMoveTheFocusByRowsAndAlongThem) {
     EXPECT_FALSE(Adv_MoveConfigFocus(&game_, FOCUS_UP)) << "not the config menu's keys";
     SystemState = SYS_CONFIG;
     game_.CloseConfigMenu();
+}
+
+TEST_F(Config_, DraggingTheMusicSliderIsKeptInConfigDat) {
+    // The whole way of the input: the pointer over slider 60, a press, a
+    // drag, the release, the menu closed; the settings file holds the value.
+    std::filesystem::create_directory(At("Save"));
+    PutPanel(kPanelH);
+    Config.optInstantMenus = 1;
+    Config.bgmVolume = 128;
+    ScriptWaitState = 0x4;
+    ConfigMenu* menu = MakeMenu();
+    game_.OpenConfigMenu();
+    ObjManager->FlushPending();
+    Updates(2);
+    ASSERT_EQ(menu->state, CONFIG_MENU_OPEN);
+    const auto frame = [&](int32_t x, uint32_t buttons) {
+        AdvMouse.x = x;
+        AdvMouse.y = 24 + 352;
+        AdvMouse.buttons = buttons;
+        game_.HandleInput();
+        Updates(1);
+    };
+    frame(200 + 360, 0);  // the knob's end of the track: hovered
+    ASSERT_EQ(game_.hovered, UiSlots[60]);
+    frame(200 + 360, ADVMOUSE_LEFT_PRESSED | ADVMOUSE_LEFT_HELD);
+    EXPECT_EQ(game_.sliderDrag, 1);
+    for (const int32_t x : {500, 400, 290})
+        frame(x, ADVMOUSE_LEFT_HELD);
+    EXPECT_EQ(Config.bgmVolume, 32);
+    frame(290, 0);
+    EXPECT_EQ(game_.sliderDrag, 0);
+    EXPECT_EQ(TraceLines("config"),
+              (std::vector<std::string>{"config 60 107", "config 60 71", "config 60 32"}));
+    game_.CloseConfigMenu();
+    Config.bgmVolume = 0;
+    ASSERT_EQ(Cfg_ReadFile(At("Save/Config.dat").c_str(), &Config), 1);
+    EXPECT_EQ(Config.bgmVolume, 32);
+    ScriptWaitState = 0;
 }
 
 // ---------------------------------------------------------------------------
