@@ -177,8 +177,10 @@ public:
     virtual int32_t GetValue() const = 0;
 };
 
-// The extra mode (the gallery). Its kind word is the page shown: one of the
-// system states SYS_GALLERY_CG, SYS_GALLERY_MUSIC, SYS_GALLERY_SCENE.
+// The extra mode (the gallery), made with ObjectParams word 1 = the page to
+// show first: one of the system states SYS_GALLERY_CG, SYS_GALLERY_MUSIC,
+// SYS_GALLERY_SCENE (its kind word then names the page shown). Its Close
+// fades to black and sets SYS_TITLE; it kills itself when the fade ends.
 class ExtraModeBase : public ScreenObject {
 public:
     // Builds the page of that kind (its children, scroll bar and caption).

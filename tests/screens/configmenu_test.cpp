@@ -237,6 +237,44 @@ TEST_F(Config_, TheScreenModePairFollowsTheDisplayAtEachOpening) {
     EXPECT_EQ(PanelAt(menu, 409, 477), cell_);
 }
 
+TEST_F(Config_, TheScreenModeNeedsADesktopOfTheGamesDepth) {
+    PutPanel(kPanelH);
+    ConfigMenu* menu = MakeMenu();
+    menu->CreateItems();
+    ObjManager->FlushPending();
+    static int switches = 0;
+    static uint32_t asked = 99;
+    switches = 0;
+    Adv_SwitchDisplay = [](uint32_t fullScreen) {
+        ++switches;
+        asked = fullScreen;
+        return 1;
+    };
+    struct Case {
+        const char* name;
+        int depth;
+        int32_t wantMode;
+        int wantSwitches;
+    };
+    const Case cases[] = {
+        {"a desktop of 32 bits refuses", 32, 1, 0},
+        {"a desktop of 16 bits switches", 16, 0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Host_SetDesktopDepth(c.depth);
+        game_.OnSystemCommand(36);
+        EXPECT_EQ(Config.screenMode, c.wantMode);
+        EXPECT_EQ(switches, c.wantSwitches);
+        EXPECT_EQ(PanelAt(menu, 233, 477), c.wantMode ? cell_ : dark_);
+        EXPECT_EQ(PanelAt(menu, 409, 477), c.wantMode ? dark_ : cell_);
+    }
+    EXPECT_EQ(asked, 0u) << "the window";
+    EXPECT_EQ(TraceLines("config"), (std::vector<std::string>{"config 36 0"}));
+    Adv_SwitchDisplay = nullptr;
+    Host_SetDesktopDepth(16);
+}
+
 TEST_F(Config_, OpensSlidingInAndClosesItsItems) {
     PutPanel(kPanelH);
     for (const bool instant : {false, true}) {
