@@ -15,6 +15,7 @@ ScreenObject* CurrentSelectMap = nullptr;
 ScreenObject* CurrentChoiceList = nullptr;
 ScreenObject* CurrentSelectCharacter = nullptr;
 ScreenObject* CurrentChapterScreen = nullptr;
+ExtraModeBase* CurrentExtraMode = nullptr;
 ScreenObject* SaveBarObject = nullptr;
 ScreenObject* SystemBarObject = nullptr;
 ScreenObject* ConfigMenuObject = nullptr;
@@ -36,7 +37,7 @@ const char* const kClassNames[SCREEN_CLASS_COUNT] = {
     "BoxFade",        "SaveBar",         "SystemBar",        "ConfigMenu",
     "SpeedLines",     "FocusLines",      "WazaGauge",        "ExpGauge",
     "NameWindow",     "HintWindow",      "ConfirmDialog",    "CaptionLabel",
-    "ScrollBar",
+    "ScrollBar",      "ExtraMode",
 };
 
 // Filled during static initialisation by the registrars of the classes, so

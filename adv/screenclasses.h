@@ -71,6 +71,8 @@ enum ScreenClassId : int32_t {
     // (the backlog's among them).
     SCREEN_CAPTION_LABEL,
     SCREEN_SCROLL_BAR,
+    // The gallery of pictures, music and scenes that the title opens.
+    SCREEN_EXTRA_MODE,
     SCREEN_CLASS_COUNT,
 };
 
@@ -138,7 +140,56 @@ public:
     // 0 when py lies above the thumb, 1 below it, 2 on it.
     virtual int32_t HitTestPart(int32_t px, int32_t py) = 0;
     int32_t position = 0, page = 1, range = 1;
+    // The track's top and height, and the thumb's top and bottom as the
+    // last update placed it (screen pixels).
+    int32_t trackTop = 0, trackHeight = 0;
+    int32_t thumbTop = 0, thumbBottom = 0;
 };
+
+// The config menu: a tall panel of settings that scrolls in a 616 x 400 view
+// under the caption line (state 0 hidden, 1 opening, 2 open, 3 closing). It
+// is made hidden at start-up and kept; its items (the buttons and sliders of
+// UiButtons 33 to 62) exist while it is open or closing.
+class ConfigMenuBase : public ScreenObject {
+public:
+    // Opens: state 1, the items made (each in its UiSlots entry), the
+    // screen-mode pair drawn after the display's real mode, the menu sound.
+    virtual void CreateItems() = 0;
+    // Places the panel at y 24 - configScroll and redraws its view.
+    virtual void ApplyScroll() = 0;
+    // Rebuilds the label of key row 0 to 5 (keys of A, B, C, then their pad
+    // buttons) from the settings, then ApplyScroll.
+    virtual void UpdateKeyLabel(int32_t row) = 0;
+    // The panel picture's height (at least 400).
+    virtual int32_t PanelHeight() const = 0;
+};
+inline constexpr int32_t CONFIG_MENU_HIDDEN = 0;
+inline constexpr int32_t CONFIG_MENU_OPEN = 2;
+
+// A volume slider of the config menu (ids 60 to 62): a value 0 to its
+// maximum on a horizontal track.
+class ConfigSliderBase : public ScreenObject {
+public:
+    // The value clamped to 0 .. maximum.
+    virtual void SetValue(int32_t v) = 0;
+    // The value of the track step nearest to the pointer's x, clamped.
+    virtual void SetValueFromX(int32_t px) = 0;
+    virtual int32_t GetValue() const = 0;
+};
+
+// The extra mode (the gallery). Its kind word is the page shown: one of the
+// system states SYS_GALLERY_CG, SYS_GALLERY_MUSIC, SYS_GALLERY_SCENE.
+class ExtraModeBase : public ScreenObject {
+public:
+    // Builds the page of that kind (its children, scroll bar and caption).
+    virtual void OpenTab(uint32_t kind) = 0;
+    // The page follows the scroll bar: when the bar's position differs from
+    // the page's remembered first row, the row is stored and the children
+    // show the entries from there.
+    virtual void SyncPage() = 0;
+};
+// The extra mode while it exists (its Init sets it, its Release clears it).
+extern ExtraModeBase* CurrentExtraMode;
 
 // The map selection of command 12 as the keyboard handlers move it: 1 the
 // topmost point, 2 the bottommost, 3 the leftmost, 4 the rightmost; 5 up, 6
