@@ -193,6 +193,47 @@ public:
 // The extra mode while it exists (its Init sets it, its Release clears it).
 extern ExtraModeBase* CurrentExtraMode;
 
+// The map selection of command 12 as the keyboard handlers move it: 1 the
+// topmost point, 2 the bottommost, 3 the leftmost, 4 the rightmost; 5 up, 6
+// down, 7 left, 8 right of the selected point; any other value the
+// remembered point again. The selection is dropped first; 1 when a point is
+// selected then, 0 when there is none in that direction (nothing selected).
+class SelectMapBase : public ScreenObject {
+public:
+    virtual int32_t MoveCursor(int32_t direction) = 0;
+    // A point is selected.
+    virtual bool HasSelection() const = 0;
+};
+
+// The effect lines that the battle scene draws over itself (layer 1). The
+// battle side steers them through SetParams, which does nothing while the
+// screen-effects setting is not 0. Each parameter is given as a pair: a
+// negative "to" keeps the parameter as it is; otherwise it runs over frames
+// engine frames to "to", from "from" when that is not negative (it jumps
+// there first), else from where it is; with frames 0 every parameter takes
+// its "to" value at once. A parameter of 0 (the direction of the speed
+// lines aside) switches the lines off.
+//
+// Focus lines: the centre (x, y in battle-map pixels, taken at once), then
+// 1 the spawn rate (sixteenths of a streak per frame), 2 the gap between the
+// centre and a streak, 3 the half-width of a new streak, 4 its starting
+// brightness, 5 the brightness it loses per frame.
+class FocusLinesBase : public ScreenObject {
+public:
+    virtual void SetParams(int32_t frames, int32_t x, int32_t y, int32_t from1, int32_t to1,
+                           int32_t from2, int32_t to2, int32_t from3, int32_t to3, int32_t from4,
+                           int32_t to4, int32_t from5, int32_t to5) = 0;
+};
+// Speed lines: 1 the density, 2 the direction of flight (whole degrees, 0
+// to the right, 90 down), 3 the speed (pixels per frame), 4 the length of a
+// streak, 5 the half-width and 6 the brightness of every streak.
+class SpeedLinesBase : public ScreenObject {
+public:
+    virtual void SetParams(int32_t frames, int32_t from1, int32_t to1, int32_t from2, int32_t to2,
+                           int32_t from3, int32_t to3, int32_t from4, int32_t to4, int32_t from5,
+                           int32_t to5, int32_t from6, int32_t to6) = 0;
+};
+
 // The screens the adventure waits on or tests, each set by the screen's Init
 // and cleared when it goes (null while none exists).
 extern ScreenObject* CurrentTitle;

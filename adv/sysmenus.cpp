@@ -433,6 +433,20 @@ void AdventureGame::OnSystemCommand(int32_t id) {
             Adv_PlaySystemVoice(8);
             Adv_SetSystemState(SYS_CONFIG_OPENING);
             break;
+        case 10:
+        case 21:
+            // The save bar's arrows scroll as the wheel does; at the end, the
+            // fail sound (and outside the backlog a notice).
+            if (!(id == 10 ? WheelUp() : WheelDown())) {
+                if (SystemState != SYS_BACKLOG)
+                    ShowNotice("これ以上スクロールできません", 1);
+                sound = 3;
+            }
+            break;
+        case 22:
+            // The pin: the bar's pinned switch is a setting of the config
+            // menu; the button itself only sounds.
+            break;
         case 25:
             if (SystemState == SYS_CONFIG) {
                 LeaveConfigMenu(1);

@@ -10,6 +10,7 @@
 #include "adv/advgame.h"
 #include "adv/ani.h"
 #include "adv/backlog.h"
+#include "adv/barfocus.h"
 #include "adv/config.h"
 #include "adv/message.h"
 #include "adv/screenclasses.h"
@@ -908,6 +909,8 @@ bool GalleryKeys() {
 void AdventureGame::MoveFocusVertical(bool down) {
     if (CurrentConfirmBox || SystemState == SYS_BACKLOG || GalleryKeys())
         return;
+    if (Adv_MoveBarFocus(this, down ? FOCUS_DOWN : FOCUS_UP))
+        return;
     if (CurrentChoiceList) {
         if (auto* list = dynamic_cast<ChoiceListBase*>(CurrentChoiceList)) {
             if (!list->HasSelection())
@@ -923,8 +926,12 @@ void AdventureGame::MoveFocusVertical(bool down) {
 }
 
 void AdventureGame::MoveFocusHorizontal(bool right) {
-    if (CurrentConfirmBox || SystemState == SYS_BACKLOG || CurrentChoiceList || GalleryKeys())
-        return;  // left does nothing on a choice list; right needs the save bar
+    if (CurrentConfirmBox || SystemState == SYS_BACKLOG || GalleryKeys())
+        return;
+    if (Adv_MoveBarFocus(this, right ? FOCUS_RIGHT : FOCUS_LEFT))
+        return;
+    if (CurrentChoiceList)
+        return;  // left does nothing on a choice list
     if (Adv_MoveConfigFocus(this, right ? FOCUS_RIGHT : FOCUS_LEFT))
         return;
     Adv_NotBuiltOnce("AdventureGame::MoveFocusHorizontal");

@@ -37,6 +37,7 @@ const Command kCommands[] = {
     {"glyph", Cmd_Glyph, "render one character as a text glyph, print its mask"},
     {"spr", Cmd_Spr, "build a sprite file; show, animate and draw one as the game does"},
     {"task", Cmd_Task, "run tasks and their step lists frame by frame"},
+    {"lines", Cmd_Lines, "run the focus or speed lines, draw them onto a black screen"},
 };
 
 int Usage() {
