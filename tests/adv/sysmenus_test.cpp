@@ -149,8 +149,9 @@ TEST_F(SysMenus, LeavingTheConfigMenu) {
         EXPECT_EQ(Called("Config Close"), c.after != SYS_CONFIG);
         EXPECT_EQ(std::filesystem::exists("Save/Config.dat"), c.after != SYS_CONFIG)
             << "the settings are saved as the menu closes";
-        if (c.title)
+        if (c.title) {
             EXPECT_TRUE(Called("Show " + std::to_string(SCREEN_TITLE)));
+        }
         if (CurrentTitle)
             CurrentTitle->Kill();
         CurrentTitle = nullptr;
