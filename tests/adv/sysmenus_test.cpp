@@ -160,6 +160,19 @@ TEST_F(SysMenus, LeavingTheConfigMenu) {
     }
 }
 
+TEST_F(SysMenus, BOverAConfigItemLeavesTheMenu) {
+    Adv_SetSystemState(SYS_CONFIG);
+    menu_->state = CONFIG_MENU_OPEN;
+    UiSlots[37] = Adv_AddObject(new FakeScreen(SCREEN_CONFIG_MENU), nullptr);
+    AdvGame->hovered = UiSlots[37];
+    Mark();
+    GameInput.pressed = GameInput.held = BTN_B;
+    Frame();
+    EXPECT_EQ(SystemState, SYS_MESSAGE_BACK);
+    for (const std::string& line : Trace({"debug"}))
+        EXPECT_EQ(line.find("OnSlotButton"), std::string::npos) << line;
+}
+
 TEST_F(SysMenus, ItemsStoreTraceAndApplyTheirValues) {
     Adv_SetSystemState(SYS_CONFIG);
     Mark();
