@@ -1019,7 +1019,9 @@ void ExtraMode::Close() {
     if (AdvGame)
         AdvGame->ClearHover();
     Bgm_FadeOut(50);
+    // No music in the saved scene: track -1, volume 0.
     Save.bgm = -1;
+    Save.bgmVolume = 0;
     Adv_SetSystemState(SYS_TITLE);
 }
 
