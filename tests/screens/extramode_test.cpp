@@ -13,6 +13,7 @@
 #include "adv/cursor.h"
 #include "platform/input/input.h"
 #include "screens_fixture.h"
+#include "tools/fixtures/gfxwriters.h"
 
 namespace screens_test {
 namespace {
@@ -264,6 +265,54 @@ TEST_F(Extra, TheMusicPageHasNoPlateForTrack41) {
     Frame(0, BTN_A);
     EXPECT_EQ(Selected(mode), 22);
     EXPECT_EQ(mode->state, 2);
+}
+
+TEST_F(Extra, ThePointerSelectsAndAClickPlaysAHeardTrack) {
+    Config.bgmHeard[3] = 1;
+    // The plate: 276 x 28 (tick 0) and its shine (tick 1).
+    FixturePicture sheet{276, 56, std::vector<uint32_t>(276 * 56, 0x808080)};
+    const std::vector<uint8_t> bmp = Fixture_BmpWrite(sheet, FixtureBmpOptions{});
+    PutFile("PlateSheet.bmp", std::string(bmp.begin(), bmp.end()));
+    FixtureAni plate;
+    plate.sheet = "PlateSheet.bmp";
+    plate.cells = {{0, 0, 276, 28, 0, 0}, {0, 28, 276, 28, 0, 0}};
+    plate.anims = {{{0, 1}, {1, 1}}};
+    const std::vector<uint8_t> ani = Fixture_AniWrite(plate);
+    PutFile("ExtraModeBGMThumbnail.ani", std::string(ani.begin(), ani.end()));
+    ExtraMode* mode = Open(SYS_GALLERY_MUSIC);
+    game_.cursorVisible = 1;  // the mouse is in use: nothing is selected for it
+    Browse(mode);
+    EXPECT_EQ(Selected(mode), -1);
+    ExtraModeBGMButton* three = mode->bgmButtons[3];
+    ASSERT_NE(three, nullptr);
+    AdvMouse.x = three->x + 10;
+    AdvMouse.y = three->y + 5;
+    Frame();
+    EXPECT_EQ(Selected(mode), 3);
+    EXPECT_EQ(three->highlight, 1);
+    // Off every plate: the selection is dropped.
+    AdvMouse.x = 5;
+    AdvMouse.y = 460;
+    Frame();
+    EXPECT_EQ(Selected(mode), -1);
+    EXPECT_EQ(three->highlight, 0);
+    // A click on a track never heard keeps the music as it is.
+    ExtraModeBGMButton* two = mode->bgmButtons[2];
+    AdvMouse.x = two->x + 10;
+    AdvMouse.y = two->y + 5;
+    Frame();
+    AdvMouse.buttons = ADVMOUSE_LEFT_PRESSED | ADVMOUSE_LEFT_HELD;
+    Frame();
+    EXPECT_TRUE(ObjManager->LayerEmpty(LAYER_BGM));
+    // The heard one plays.
+    AdvMouse.x = three->x + 10;
+    AdvMouse.y = three->y + 5;
+    Frame();
+    AdvMouse.buttons = ADVMOUSE_LEFT_PRESSED | ADVMOUSE_LEFT_HELD;
+    Frame();
+    EXPECT_FALSE(ObjManager->LayerEmpty(LAYER_BGM));
+    EXPECT_EQ(mode->state, 2);
+    CurrentBgm = nullptr;
 }
 
 TEST_F(Extra, CancelInTheViewerReturnsToTheCgPage) {
