@@ -105,11 +105,13 @@ void WatchAll(ObjectManager* m, AdventureGame* game) {
         &CurrentGameOver,     &CurrentSelectMap,  &CurrentChoiceList, &CurrentSelectCharacter,
         &CurrentChapterTitle, &SaveBarObject,     &SystemBarObject,   &ConfigMenuObject,
         &SpeedLinesObject,    &FocusLinesObject,  &game->cursor,      &game->hovered,
+        &game->caption,
     };
     for (ScreenObject** p : singles)
         m->WatchPointer(p);
     m->WatchPointer(&CurrentBgm);
     m->WatchPointer(&CurrentBackground);
+    m->WatchPointer(&CurrentExtraMode);
 }
 
 }  // namespace
@@ -144,6 +146,8 @@ int AdventureGame::Init() {
     idleFrames = 0;
     dragOriginPos = dragOriginY = draggingScrollBar = sliderDrag = 0;
     captureState = captureId = 0;
+    sliderId = 0;
+    caption = nullptr;
     SaveBarEnabled = 0;
     rememberedState = SYS_NORMAL;
     // 2. The adventure draws its own cursor.

@@ -15,6 +15,7 @@ ScreenObject* CurrentSelectMap = nullptr;
 ScreenObject* CurrentChoiceList = nullptr;
 ScreenObject* CurrentSelectCharacter = nullptr;
 ScreenObject* CurrentChapterTitle = nullptr;
+ExtraModeBase* CurrentExtraMode = nullptr;
 ScreenObject* SaveBarObject = nullptr;
 ScreenObject* SystemBarObject = nullptr;
 ScreenObject* ConfigMenuObject = nullptr;

@@ -150,6 +150,12 @@ void App_Startup() {
     App_InitSound();
     Di_Create(MainWindow, AppInstance);
     Inp_Init(&GameInput, nullptr, nullptr);
+    // The config menu's screen-mode items switch the display through the
+    // shell, at the game's size and depth.
+    Adv_SwitchDisplay = [](uint32_t fullScreen) {
+        return App_SetDisplayMode(MainWindow, DisplayWidth, DisplayHeight, DisplayDepth,
+                                  fullScreen);
+    };
     if (!Adv_Create()) {
         Host_PostQuitMessage(kStartupFailed);
         return;

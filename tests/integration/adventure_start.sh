@@ -79,8 +79,11 @@ for i in 1 2 3; do
   h=$(echo "$half" | cut -d' ' -f$i); f=$(echo "$full" | cut -d' ' -f$i)
   [ "$h" -lt "$f" ] && [ "$h" -gt 0 ] || fail "frame 30 is not part-way: $half against $full"
 done
-# What the later parts build is named once, and the game goes on.
-expect_line t1.txt "0 debug not built yet: SaveBar"
+# The bars and lines of the whole run are made at the start; what the later
+# parts build is named once, and the game goes on.
+for name in SaveBar SystemBar SpeedLines FocusLines; do
+  expect_line t1.txt "0 screen open $name"
+done
 [ -z "$(grep "not built yet" t1.txt | cut -d' ' -f2- | sort | uniq -d)" ] \
   || fail "a missing part is named more than once"
 expect_no_match t1.txt " box "

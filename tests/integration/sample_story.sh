@@ -11,8 +11,10 @@ printf '60 key down Z\n62 key up Z\n' > start.txt
 timeout 90 "$TESSALINE" --headless --frames 3600 --input start.txt --trace t.txt \
   --audio-out a.wav 2>/dev/null || fail "the run exited $?"
 
-# The screens in their order (their owned children and repeats folded).
-grep -E '^[0-9]+ screen open ' t.txt | cut -d' ' -f4 | uniq > order.txt
+# The screens in their order (repeats folded; the bars and the effect lines,
+# which live from the start to the end, left out).
+grep -E '^[0-9]+ screen open ' t.txt | cut -d' ' -f4 |
+  grep -vxE 'SaveBar|SystemBar|SpeedLines|FocusLines' | uniq > order.txt
 movie=
 [ -n "$("$TESSTOOL" pac list System.pac | grep -i '^Op\.mpg')" ] && movie=MovieScene
 {

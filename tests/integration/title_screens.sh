@@ -39,7 +39,9 @@ pixel() { od -An -tu1 -j $((54 + ((479 - $3) * 640 + $2) * 3)) -N3 "$1" | tr -s 
 printf '60 key down Z\n62 key up Z\n' > start.txt
 timeout 60 "$TESSALINE" --headless --frames 900 --input start.txt --trace t1.txt \
   --dump-frame 650:movie.bmp 2>/dev/null || fail "run 1 exited $?"
-grep -E '^[0-9]+ (screen|menu|movie) ' t1.txt | cut -d' ' -f2- > order1.txt
+# (The bars and the effect lines live from the start to the end: left out.)
+grep -E '^[0-9]+ (screen|menu|movie) ' t1.txt | cut -d' ' -f2- |
+  grep -vxE 'screen (open|close) (SaveBar|SystemBar|SpeedLines|FocusLines)' > order1.txt
 cat > want1.txt <<'EOT'
 screen open Title
 menu title select 0

@@ -49,3 +49,6 @@ int Cmd_Spr(const ToolArgs& args);
 int Cmd_Map(const ToolArgs& args);
 // task run: tasks and their step lists driven frame by frame (cmd_task.cpp).
 int Cmd_Task(const ToolArgs& args);
+// lines: the focus or speed lines run for some updates and drawn onto a
+// black screen (cmd_lines.cpp).
+int Cmd_Lines(const ToolArgs& args);

@@ -38,6 +38,7 @@ const Command kCommands[] = {
     {"spr", Cmd_Spr, "build a sprite file; show, animate and draw one as the game does"},
     {"map", Cmd_Map, "read a battle map as the game does, print its grid and chips"},
     {"task", Cmd_Task, "run tasks and their step lists frame by frame"},
+    {"lines", Cmd_Lines, "run the focus or speed lines, draw them onto a black screen"},
 };
 
 int Usage() {
