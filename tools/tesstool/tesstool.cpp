@@ -37,6 +37,9 @@ const Command kCommands[] = {
     {"glyph", Cmd_Glyph, "render one character as a text glyph, print its mask"},
     {"spr", Cmd_Spr, "build a sprite file; show, animate and draw one as the game does"},
     {"task", Cmd_Task, "run tasks and their step lists frame by frame"},
+    {"osy", Cmd_Osy, "read a project file and write the database back"},
+    {"wa2", Cmd_Wa2, "read a move-set file and write the set back"},
+    {"db", Cmd_Db, "resave the database of a data folder as the authoring tool does"},
 };
 
 int Usage() {
