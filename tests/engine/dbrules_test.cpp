@@ -220,4 +220,88 @@ TEST_F(DbRules, InsertedRuntimeEntriesAreZeroed) {
     ASSERT_EQ(GrpRuntime_Remove(&DbRuntime.grps, &grps, 0), 1);
 }
 
+// ---------------------------------------------------------------------------
+// Reference fix-ups after the tool inserts or deletes a record.
+
+class ShiftRefs : public DbRules {
+protected:
+    // Sets 0 to n - 1 from their texts, all loaded; fields adds to each
+    // set's record.
+    void LoadSets(const std::vector<std::string>& sets, const std::string& fields = "") {
+        std::string osy;
+        for (size_t i = 0; i < sets.size(); ++i) {
+            const std::string name = "S" + std::to_string(i) + ".wa2";
+            osy += "grp path=\"Dat\\\\" + name + "\" " + fields + "\n";
+            AddFile(name, Wa2(sets[i]));
+        }
+        ASSERT_EQ(LoadOsy(osy), 1);
+        for (int32_t i = 0; i < int32_t(sets.size()); ++i)
+            ASSERT_EQ(Grp_Load(i), 1) << i;
+    }
+    const MekaParams& Params(int32_t set) { return *DbRoot.bodies[set].params; }
+    const CmdSlot& Slot(int32_t set, int32_t s) {
+        return DbRoot.bodies[set].moves[0].cmds[0].slots[s];
+    }
+    const ProcessStep& Step(int32_t set, int32_t list, int32_t i) {
+        return DbRoot.bodies[set].moves[0].blocks[0].procs[list].steps[i];
+    }
+};
+
+TEST_F(ShiftRefs, InsertedSetMovesCommandSlotsAtOrAfterIt) {
+    LoadSets({"set kind=2\nmove\nmeka sets[0]=2 sets[1]=1 sets[2]=-998 sets[3]=5\n"});
+    Db_ShiftRefs(0, 2, -998, +1);
+    EXPECT_EQ(Params(0).slotSet[0], 3);
+    EXPECT_EQ(Params(0).slotSet[1], 1);
+    EXPECT_EQ(Params(0).slotSet[2], -998);
+    EXPECT_EQ(Params(0).slotSet[3], 6);
+}
+
+TEST_F(ShiftRefs, InsertedMoveMovesThePairsOfItsSet) {
+    const std::string pairs = "set kind=1\nmove\n  cmd set=3,3,3,4,-998 move=5,7,4,5,5\nmove\n";
+    LoadSets({pairs, pairs, pairs, pairs, pairs});
+    Db_ShiftRefs(1, 3, 5, +1);
+    const struct {
+        int32_t slot, set, move;
+    } expected[] = {{0, 3, 6}, {1, 3, 8}, {2, 3, 4}, {3, 4, 5}};
+    for (int32_t g = 0; g < 5; ++g) {
+        for (const auto& e : expected) {
+            EXPECT_EQ(Slot(g, e.slot).set, e.set) << g << " " << e.slot;
+            EXPECT_EQ(Slot(g, e.slot).move, e.move) << g << " " << e.slot;
+        }
+        // (-998, 5) names the referring set: moved only in set 3.
+        EXPECT_EQ(Slot(g, 4).move, g == 3 ? 6 : 5) << g;
+    }
+}
+
+TEST_F(ShiftRefs, DeletedObjMovesSpriteStepsAndKeepsTheBaseObj) {
+    LoadSets({"move\n  block\n    sprite obj=1\n    sprite obj=0\n    sprite obj=-999\n"},
+             "base=1");
+    Db_ShiftRefs(2, 0, -998, -1);
+    EXPECT_EQ(DbRoot.grps[0].baseObj, 0);
+    EXPECT_EQ(Proc_Sprite(&Step(0, 0, 0))->obj, 0);
+    EXPECT_EQ(Proc_Sprite(&Step(0, 0, 1))->obj, -1);
+    EXPECT_EQ(Proc_Sprite(&Step(0, 0, 2))->obj, PROC_OBJ_BASE);
+}
+
+TEST_F(ShiftRefs, InsertedSeMovesWaveStepsOfTheSoundListOnly) {
+    LoadSets({"move\n  block\n    wave ids=0,2\n    wave ids=0 list=3\n"});
+    Db_ShiftRefs(3, 1, -998, +1);
+    EXPECT_EQ(Proc_Wave(&Step(0, 6, 0))->ids[0], 0);
+    EXPECT_EQ(Proc_Wave(&Step(0, 6, 0))->ids[1], 3);
+    Db_ShiftRefs(3, 0, -998, +1);
+    EXPECT_EQ(Proc_Wave(&Step(0, 6, 0))->ids[0], 1);
+    EXPECT_EQ(Proc_Wave(&Step(0, 3, 0))->ids[0], 0);
+}
+
+TEST_F(ShiftRefs, DeletedVoiceMovesTheSituationVoicesOfItsGroup) {
+    LoadSets(
+        {"set kind=2\nmove\nmeka vgroup[0]=1 vvoice[0]=4 vgroup[1]=0 vvoice[1]=4 "
+         "vgroup[2]=1 vvoice[2]=1\n"});
+    Db_ShiftRefs(5, 1, 2, -1);
+    EXPECT_EQ(Params(0).voices[0][0].voice, 3);
+    EXPECT_EQ(Params(0).voices[0][1].voice, 4);
+    EXPECT_EQ(Params(0).voices[0][2].voice, 1);
+    EXPECT_EQ(Params(0).voices[0][0].group, 1);
+}
+
 }  // namespace
