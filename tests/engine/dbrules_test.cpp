@@ -133,6 +133,20 @@ TEST_F(ObjRefs, PathWithoutDotIsRefusedByLoadAndUnload) {
     EXPECT_EQ(Rt(0).bitmapRefs[0], 0);
 }
 
+TEST_F(DbRules, PatternNamesComeFromTheListBesideTheSpriteFile) {
+    std::filesystem::create_directories(At("Bmp"));
+    io_test::WriteAll(At("Bmp/hero.txt"),
+                      "// a comment\nstand\n\npunch high\n/also a comment\nlast");
+    ASSERT_EQ(LoadOsy("obj path=\"Bmp\\\\hero.spr\"\nobj path=\"Bmp\\\\none.spr\"\n"), 1);
+    EXPECT_STREQ(Obj_PatternName(0, 0), "stand");
+    EXPECT_STREQ(Obj_PatternName(0, 1), OBJ_PATTERN_DEFAULT);
+    EXPECT_STREQ(Obj_PatternName(0, 2), "punch");
+    EXPECT_STREQ(Obj_PatternName(0, 3), "last");
+    EXPECT_STREQ(Obj_PatternName(0, 4), OBJ_PATTERN_DEFAULT);
+    EXPECT_STREQ(Obj_PatternName(1, 0), OBJ_PATTERN_DEFAULT);
+    EXPECT_STREQ(DbRuntime.objs[0].name, "hero");
+}
+
 TEST_F(DbRules, ReleaseAtZeroDoesNothing) {
     AddFile("S0.wa2", Wa2("set kind=1\nmove\nmove\n"));
     ASSERT_EQ(LoadOsy("grp path=\"Dat\\\\S0.wa2\"\n"), 1);
