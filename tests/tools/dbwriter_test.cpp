@@ -119,10 +119,12 @@ TEST(DbWriter, ChangeParametersTakeTheSizeOfTheirCategory) {
         const size_t chg = 8 + 160 + 180;
         EXPECT_EQ(b[chg + 2], 2);        // timing: while running
         EXPECT_EQ(I32(b, chg + 8), -2);  // value 1: the next step
-        if (c.category == 2)
+        if (c.category == 2) {
             EXPECT_EQ(b[chg + 20 + 30], 1);  // contact mode: any
-        if (c.category == 3)
+        }
+        if (c.category == 3) {
             EXPECT_EQ(b[chg + 20 + 6], 1);  // key history: one frame
+        }
     }
 }
 
