@@ -84,7 +84,7 @@ int EnhancedMove(Task* task) {
 
 // An actor: an actor's own task (not one of the bullets or effects that
 // inherit its slot).
-int IsActor(Task* task, const ProcActorSlot&, int hasSlot) {
+int IsActor(Task* task, int hasSlot) {
     return hasSlot && task->category == TASK_MEKA;
 }
 
@@ -797,8 +797,7 @@ namespace {
 // The brightness of a move of an actor of side 1 or 2 that is neither
 // enhanced nor its chain is not the actor's to change.
 int BgBrightAllowed(Task* task, const ProcActorSlot& slot, int hasSlot) {
-    return !(IsActor(task, slot, hasSlot) && (slot.side == 1 || slot.side == 2) &&
-             !EnhancedMove(task));
+    return !(IsActor(task, hasSlot) && (slot.side == 1 || slot.side == 2) && !EnhancedMove(task));
 }
 
 }  // namespace
@@ -811,7 +810,7 @@ int32_t ProcBg_Start(Task* task, int32_t channel, int32_t*) {
     ch->bg.params = p;
     ProcActorSlot slot;
     const int hasSlot = ActorSlot(task, &slot);
-    const int actor = IsActor(task, slot, hasSlot);
+    const int actor = IsActor(task, hasSlot);
 
     // Look-ahead: the player side's.
     const int ahead = hasSlot && slot.side == 0;
@@ -924,7 +923,7 @@ int FrameTakeOver(Task* task, const ProcessChannel* ch, int mayTakeOver) {
 
 int FrameMayTakeOver(Task* task, ProcActorSlot* slot, int* hasSlot) {
     *hasSlot = ActorSlot(task, slot);
-    return !IsActor(task, *slot, *hasSlot) || slot->isPlayer || EnhancedMove(task);
+    return !IsActor(task, *hasSlot) || slot->isPlayer || EnhancedMove(task);
 }
 
 }  // namespace
