@@ -268,6 +268,44 @@ TEST_F(ProcessFlow, UpdateSkipsEmptyAndFinishedChannels) {
     EXPECT_EQ(Ch(t, 1).zoom.targetX, 384 * 256);
 }
 
+TEST_F(ProcessFlow, WithOnlyTheObjectsStateEveryKindRunsNeutrally) {
+    Task* t = MakeObject(TASK_MEKA);
+    ProcessHooks only;
+    only.state = ProcHooks.state;
+    ProcHooks = only;
+    WazaBlock block = {};
+    WazaBlock_Init(&block);
+    List lists[PROC_LIST_COUNT];
+    for (int32_t k = 0; k < PROC_LIST_COUNT; ++k) {
+        // Every kind in every channel, each followed by a wait.
+        for (uint32_t kind = 0; kind < PROC_KIND_COUNT; ++kind)
+            lists[k].Kind(kind).Wait(1);
+        auto* bg = lists[k].At<ProcBg>(2 * PROC_BG);
+        bg->aheadXFrom = 10;
+        bg->zoomFrom = 500;
+        bg->brightFrom = 10;
+        bg->blur = 1;
+        lists[k].At<ProcFrame>(2 * PROC_FRAME)->fromMode = PROC_FRAME_VALUE;
+        block.procs[k] = lists[k].list;
+    }
+    BattleMap.aheadOverX = -999;
+    Proc_EnterBlock(t, &block);
+    Proc_UpdateAll(t);
+    for (int32_t i = 0; i < 40; ++i)
+        Step(t, 2);
+    for (int32_t k = 0; k < PROC_LIST_COUNT; ++k)
+        EXPECT_EQ(Ch(t, k).state, PROC_FINISHED) << k;
+    EXPECT_EQ(BattleMap.aheadOverX, -999);  // no actor slot: no look-ahead
+    Flash_Set(t, 3, 100);
+    Flash_Update(t);
+    Flash_Update(t);
+    Flash_Update(t);
+    EXPECT_EQ(Find(t)->state.flashMode, 0);
+    Proc_Abandon(t);
+    for (ProcessList& l : block.procs)
+        l = ProcessList{};
+}
+
 TEST_F(ProcessFlow, WithoutABattleEngineNothingRuns) {
     Task* t = MakeObject();
     List l;

@@ -208,7 +208,7 @@ TEST_F(ProcKinds, AStepWithoutParametersRunsWithTheDefaults) {
     Task* t = MakeObject();
     List l;
     l.Kind(PROC_SPRITE);
-    l.list.steps[0].params = nullptr;  // as the tool inserts it
+    Proc_FreeStep(&l.list.steps[0]);  // no parameters, as the tool inserts it
     l.Kind(PROC_ZOOM);
     Proc_FreeStep(&l.list.steps[1]);
     EXPECT_EQ(Run(t, 0, l), PROC_STAY);
