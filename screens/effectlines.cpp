@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cstdlib>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "adv/config.h"
 #include "engine/mapstate.h"
 #include "platform/gfx/fixmath.h"
@@ -174,30 +178,95 @@ void Walk(uint16_t* p, int32_t count, ptrdiff_t majorStep, ptrdiff_t minorStep, 
 // Segments whose major length is below this take Run.
 constexpr int64_t kFastMajor = 32768;
 
+#if defined(__SSE2__)
+// Eight pixels at once: each channel moved to the top of its 16-bit lane,
+// added with unsigned saturation and moved back.
+template <bool Is555>
+struct GreyLanes {
+    __m128i r, g, b;
+    explicit GreyLanes(int32_t v) {
+        const int32_t c5 = v >> 3, c6 = Is555 ? v >> 3 : v >> 2;
+        r = _mm_set1_epi16(int16_t(c5 << 11));
+        g = _mm_set1_epi16(int16_t(c6 << (Is555 ? 11 : 10)));
+        b = _mm_set1_epi16(int16_t(c5 << 11));
+    }
+    __m128i AddTo(__m128i d) const {
+        // The shifts that bring red and green to the top; blue is at bit 0.
+        constexpr int kR = Is555 ? 1 : 0, kG = Is555 ? 6 : 5;
+        const __m128i top5 = _mm_set1_epi16(int16_t(0xF800));
+        const __m128i top6 = _mm_set1_epi16(int16_t(Is555 ? 0xF800 : 0xFC00));
+        __m128i rr = _mm_adds_epu16(_mm_and_si128(_mm_slli_epi16(d, kR), top5), r);
+        __m128i gg = _mm_adds_epu16(_mm_and_si128(_mm_slli_epi16(d, kG), top6), g);
+        __m128i bb = _mm_adds_epu16(_mm_slli_epi16(d, 11), b);
+        rr = _mm_srli_epi16(_mm_and_si128(rr, top5), kR);
+        gg = _mm_srli_epi16(_mm_and_si128(gg, top6), kG);
+        bb = _mm_srli_epi16(bb, 11);
+        return _mm_or_si128(_mm_or_si128(rr, gg), bb);
+    }
+};
+
+// Four pixels by their addresses and, with twin not 0, the four twin
+// further on: read, added, written back (the addresses are distinct).
+template <bool Is555>
+inline void AddFour(uint16_t* q0, uint16_t* q1, uint16_t* q2, uint16_t* q3, ptrdiff_t twin,
+                    const GreyLanes<Is555>& lanes) {
+    __m128i v = _mm_cvtsi32_si128(*q0);
+    v = _mm_insert_epi16(v, *q1, 1);
+    v = _mm_insert_epi16(v, *q2, 2);
+    v = _mm_insert_epi16(v, *q3, 3);
+    if (twin != 0) {
+        v = _mm_insert_epi16(v, q0[twin], 4);
+        v = _mm_insert_epi16(v, q1[twin], 5);
+        v = _mm_insert_epi16(v, q2[twin], 6);
+        v = _mm_insert_epi16(v, q3[twin], 7);
+    }
+    v = lanes.AddTo(v);
+    *q0 = uint16_t(_mm_extract_epi16(v, 0));
+    *q1 = uint16_t(_mm_extract_epi16(v, 1));
+    *q2 = uint16_t(_mm_extract_epi16(v, 2));
+    *q3 = uint16_t(_mm_extract_epi16(v, 3));
+    if (twin != 0) {
+        q0[twin] = uint16_t(_mm_extract_epi16(v, 4));
+        q1[twin] = uint16_t(_mm_extract_epi16(v, 5));
+        q2[twin] = uint16_t(_mm_extract_epi16(v, 6));
+        q3[twin] = uint16_t(_mm_extract_epi16(v, 7));
+    }
+}
+#endif
+
 // The same steps with the minor moves of step k read from k times the
 // slope in 32.32 fixed point, which is exact for the major lengths below
 // kFastMajor: the only value carried from step to step is a sum, so the
-// steps overlap in the processor.
+// steps overlap in the processor. With twin not 0 every step also adds the
+// pixel twin further on (a segment and its twin moved across by it); the
+// pixels of one segment are distinct, and so are those of the pair.
 template <bool Is555>
-void Run(uint16_t* p, int32_t count, ptrdiff_t majorStep, ptrdiff_t minorStep, uint64_t acc,
-         uint64_t rate, Grey<Is555> grey) {
+void Run(uint16_t* p, ptrdiff_t twin, int32_t count, ptrdiff_t majorStep, ptrdiff_t minorStep,
+         uint64_t acc, uint64_t rate, Grey<Is555> grey, int32_t v) {
     const int64_t m0 = int64_t(acc >> 32);
-    for (int32_t k = 0; k < count; ++k) {
-        uint16_t* q = p + k * majorStep + (int64_t(acc >> 32) - m0) * minorStep;
-        *q = grey.AddTo(*q);
-        acc += rate;
+    int32_t k = 0;
+#if defined(__SSE2__)
+    const GreyLanes<Is555> lanes(v);
+    uint16_t* row = p;  // the pixel of step k before its minor moves
+    auto at = [&](uint64_t sum) { return row + (int64_t(sum >> 32) - m0) * minorStep; };
+    for (; k + 4 <= count; k += 4) {
+        uint16_t* q0 = at(acc);
+        uint16_t* q1 = at(acc + rate) + majorStep;
+        uint16_t* q2 = at(acc + 2 * rate) + 2 * majorStep;
+        uint16_t* q3 = at(acc + 3 * rate) + 3 * majorStep;
+        AddFour<Is555>(q0, q1, q2, q3, twin, lanes);
+        acc += 4 * rate;
+        row += 4 * majorStep;
     }
-}
-
-// Run over a segment and its twin, the same segment moved by twin pixels
-// (a pointer offset) across: one walk for both.
-template <bool Is555>
-void RunTwin(uint16_t* p, ptrdiff_t twin, int32_t count, ptrdiff_t majorStep, ptrdiff_t minorStep,
-             uint64_t acc, uint64_t rate, Grey<Is555> grey) {
-    const int64_t m0 = int64_t(acc >> 32);
-    for (int32_t k = 0; k < count; ++k) {
-        uint16_t* q = p + k * majorStep + (int64_t(acc >> 32) - m0) * minorStep;
-        grey.AddTo2(q, q + twin);
+#else
+    (void)v;
+#endif
+    for (; k < count; ++k) {
+        uint16_t* r = p + k * majorStep + (int64_t(acc >> 32) - m0) * minorStep;
+        if (twin != 0)
+            grey.AddTo2(r, r + twin);
+        else
+            *r = grey.AddTo(*r);
         acc += rate;
     }
 }
@@ -268,8 +337,8 @@ int64_t Segment(const LineTarget& t, int32_t sx, int32_t sy, int32_t ex, int32_t
         uint16_t* const first = t.pixels + py * t.pitch + px;
         const int32_t count = int32_t(hi - lo + 1);
         if (fast) {
-            Run<Is555>(first, count, majorStep, minorStep,
-                       uint64_t(lo) * rate + (uint64_t(1) << 31), rate, grey);
+            Run<Is555>(first, 0, count, majorStep, minorStep,
+                       uint64_t(lo) * rate + (uint64_t(1) << 31), rate, grey, Level(v));
         } else {
             // Twice the accumulated minor difference, within -b .. b - 1.
             const int64_t error = 2 * (lo * a - moves * b);
@@ -294,8 +363,8 @@ int64_t Segment(const LineTarget& t, int32_t sx, int32_t sy, int32_t ex, int32_t
     const int64_t major = major0 + majorSign * lo, minor = minor0 + minorSign * moves;
     const int64_t px = xMajor ? major : minor, py = xMajor ? minor : major;
     const ptrdiff_t across = xMajor ? ptrdiff_t(twin) * t.pitch : ptrdiff_t(twin);
-    RunTwin<Is555>(t.pixels + py * t.pitch + px, across, int32_t(hi - lo + 1), majorStep, minorStep,
-                   uint64_t(lo) * rate + (uint64_t(1) << 31), rate, grey);
+    Run<Is555>(t.pixels + py * t.pitch + px, across, int32_t(hi - lo + 1), majorStep, minorStep,
+               uint64_t(lo) * rate + (uint64_t(1) << 31), rate, grey, Level(v));
     return written + 2 * (hi - lo + 1);
 }
 
