@@ -683,7 +683,11 @@ void AdventureGame::HandleInput() {
             CurrentHint = nullptr;
         }
     } else if ((rightClick || (GameInput.pressed & BTN_B)) && hoveredId >= 0) {
-        Adv_NotBuilt("AdventureGame::OnSlotButton");
+        OnSlotButton(hoveredId);
+        if (!hovered && CurrentHint) {
+            CurrentHint->Close();
+            CurrentHint = nullptr;
+        }
     } else if ((frameActions & ACTION_HIDE_WINDOW) && !hovered && Adv_ButtonAdmits(1) &&
                !BattleWaitPending()) {
         InputConsumed = 1;
