@@ -280,6 +280,11 @@ public:
     // command whose bar or menu is not built writes "not built yet: system
     // command N" and plays the fail sound).
     void OnSystemCommand(int32_t id);
+    // The second command of a system button, for a right click or B on it
+    // (adv/barfocus.cpp): B on a button of the save bar lets the bar go
+    // (the hover cleared, the bar let go); a save slot's load is not built
+    // yet ("not built yet: slot button N", the fail sound).
+    void OnSlotButton(int32_t id);
 
     // The config menu (adv/sysmenus.cpp): OpenConfigMenu makes its items, the
     // scroll bar (configScroll brought into 0 .. panel height - 400 first)

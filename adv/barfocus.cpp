@@ -1,9 +1,12 @@
 #include "adv/barfocus.h"
 
+#include <string>
+
 #include "adv/advgame.h"
 #include "adv/config.h"
 #include "adv/savestate.h"
 #include "adv/screenclasses.h"
+#include "platform/input/input.h"
 
 namespace {
 
@@ -104,4 +107,19 @@ bool Adv_MoveBarFocus(AdventureGame* game, FocusMove move) {
     if (Adv_ButtonAdmits(kFirstSlotButton) && Save.GameVars[37] == 0)
         return FocusSaveBar(game);
     return false;
+}
+
+void AdventureGame::OnSlotButton(int32_t id) {
+    if (id < 0 || id >= UI_BUTTON_COUNT)
+        return;
+    const int32_t kind = UiButtons[id].kind;
+    if (kind == 7) {
+        if (!(ScriptWaitState & WAIT_SLOT_LIST) && InPlay()) {
+            Adv_NotBuilt(("slot button " + std::to_string(id)).c_str());
+            Adv_PlaySystemSe(3);
+        }
+        return;
+    }
+    if (kind == 2 && (GameInput.pressed & BTN_B))
+        LeaveSaveBar(this);
 }

@@ -1,6 +1,6 @@
 // The keyboard's focus on the save bar and on the map selection (the part
 // of AdventureGame::MoveFocusVertical and MoveFocusHorizontal that belongs
-// to them, adv/barfocus.cpp).
+// to them, adv/barfocus.cpp), where AdventureGame::OnSlotButton is too.
 #pragma once
 
 #include "adv/sysmenus.h"

@@ -703,12 +703,14 @@ void AdventureGame::HandleInput() {
             CurrentHint = nullptr;
         }
     } else if ((rightClick || (GameInput.pressed & BTN_B)) && hoveredId >= 0) {
-        // Only the save slots and the bars' buttons have a second command;
-        // over another button (a config item, say) the cancel is the
-        // state machine's.
-        const int32_t kind = UiButtons[hoveredId].kind;
-        if (kind == 1 || kind == 2 || kind == 7)
-            Adv_NotBuilt("AdventureGame::OnSlotButton");
+        // Only the save slots and the bars' buttons have a second command
+        // (OnSlotButton picks them); over another button (a config item,
+        // say) the cancel is the state machine's.
+        OnSlotButton(hoveredId);
+        if (!hovered && CurrentHint) {
+            CurrentHint->Close();
+            CurrentHint = nullptr;
+        }
     } else if ((frameActions & ACTION_HIDE_WINDOW) && !hovered && Adv_ButtonAdmits(1) &&
                !BattleWaitPending()) {
         InputConsumed = 1;

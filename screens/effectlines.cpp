@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cstdlib>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "adv/config.h"
 #include "engine/mapstate.h"
 #include "platform/gfx/fixmath.h"
@@ -66,6 +70,23 @@ struct Grey {
         r |= cr - (cr >> 5);
         n |= cn - (cn >> C::gShift);
         return uint16_t((r & C::rb) | (n & C::g));
+    }
+    // The same for two pixels at once, one in each half of a 64-bit word
+    // (no carry crosses from the low pixel into the high one).
+    void AddTo2(uint16_t* p, uint16_t* q) const {
+        using C = Channels<Is555>;
+        constexpr uint64_t kRb = C::rb | uint64_t(C::rb) << 32, kG = C::g | uint64_t(C::g) << 32;
+        constexpr uint64_t kRbCarry = C::rbCarry | uint64_t(C::rbCarry) << 32;
+        constexpr uint64_t kGCarry = C::gCarry | uint64_t(C::gCarry) << 32;
+        const uint64_t d = *p | uint64_t(*q) << 32;
+        uint64_t r = (d & kRb) + (rb | uint64_t(rb) << 32);
+        uint64_t n = (d & kG) + (g | uint64_t(g) << 32);
+        const uint64_t cr = r & kRbCarry, cn = n & kGCarry;
+        r |= cr - (cr >> 5);
+        n |= cn - (cn >> C::gShift);
+        const uint64_t out = (r & kRb) | (n & kG);
+        *p = uint16_t(out);
+        *q = uint16_t(out >> 32);
     }
 };
 
@@ -154,25 +175,111 @@ void Walk(uint16_t* p, int32_t count, ptrdiff_t majorStep, ptrdiff_t minorStep, 
     }
 }
 
-// The pixels from (sx, sy) to (ex, ey), both included, one per step along
-// the major axis, the minor axis following by the midpoint rule; only the
-// steps that land inside the target are walked.
+// Segments whose major length is below this take Run.
+constexpr int64_t kFastMajor = 32768;
+
+#if defined(__SSE2__)
+// Eight pixels at once: each channel moved to the top of its 16-bit lane,
+// added with unsigned saturation and moved back.
 template <bool Is555>
-int64_t Segment(const LineTarget& t, int32_t sx, int32_t sy, int32_t ex, int32_t ey, int32_t v) {
-    if (v < 1)
-        return 0;
-    const int64_t dx = int64_t(ex) - sx, dy = int64_t(ey) - sy;
-    const bool xMajor = std::llabs(dx) >= std::llabs(dy);
-    const int64_t b = std::llabs(xMajor ? dx : dy), a = std::llabs(xMajor ? dy : dx);
-    if (b == 0)
-        return 0;
-    const int64_t major0 = xMajor ? sx : sy, minor0 = xMajor ? sy : sx;
-    const int64_t majorSign = (xMajor ? dx : dy) > 0 ? 1 : -1;
-    const int64_t minorSign = (xMajor ? dy : dx) >= 0 ? 1 : -1;
-    const int64_t majorSize = xMajor ? t.width : t.height;
-    const int64_t minorSize = xMajor ? t.height : t.width;
-    // The major coordinate inside 0 .. size - 1.
+struct GreyLanes {
+    __m128i r, g, b;
+    explicit GreyLanes(int32_t v) {
+        const int32_t c5 = v >> 3, c6 = Is555 ? v >> 3 : v >> 2;
+        r = _mm_set1_epi16(int16_t(c5 << 11));
+        g = _mm_set1_epi16(int16_t(c6 << (Is555 ? 11 : 10)));
+        b = _mm_set1_epi16(int16_t(c5 << 11));
+    }
+    __m128i AddTo(__m128i d) const {
+        // The shifts that bring red and green to the top; blue is at bit 0.
+        constexpr int kR = Is555 ? 1 : 0, kG = Is555 ? 6 : 5;
+        const __m128i top5 = _mm_set1_epi16(int16_t(0xF800));
+        const __m128i top6 = _mm_set1_epi16(int16_t(Is555 ? 0xF800 : 0xFC00));
+        __m128i rr = _mm_adds_epu16(_mm_and_si128(_mm_slli_epi16(d, kR), top5), r);
+        __m128i gg = _mm_adds_epu16(_mm_and_si128(_mm_slli_epi16(d, kG), top6), g);
+        __m128i bb = _mm_adds_epu16(_mm_slli_epi16(d, 11), b);
+        rr = _mm_srli_epi16(_mm_and_si128(rr, top5), kR);
+        gg = _mm_srli_epi16(_mm_and_si128(gg, top6), kG);
+        bb = _mm_srli_epi16(bb, 11);
+        return _mm_or_si128(_mm_or_si128(rr, gg), bb);
+    }
+};
+
+// Four pixels by their addresses and, with twin not 0, the four twin
+// further on: read, added, written back (the addresses are distinct).
+template <bool Is555>
+inline void AddFour(uint16_t* q0, uint16_t* q1, uint16_t* q2, uint16_t* q3, ptrdiff_t twin,
+                    const GreyLanes<Is555>& lanes) {
+    __m128i v = _mm_cvtsi32_si128(*q0);
+    v = _mm_insert_epi16(v, *q1, 1);
+    v = _mm_insert_epi16(v, *q2, 2);
+    v = _mm_insert_epi16(v, *q3, 3);
+    if (twin != 0) {
+        v = _mm_insert_epi16(v, q0[twin], 4);
+        v = _mm_insert_epi16(v, q1[twin], 5);
+        v = _mm_insert_epi16(v, q2[twin], 6);
+        v = _mm_insert_epi16(v, q3[twin], 7);
+    }
+    v = lanes.AddTo(v);
+    *q0 = uint16_t(_mm_extract_epi16(v, 0));
+    *q1 = uint16_t(_mm_extract_epi16(v, 1));
+    *q2 = uint16_t(_mm_extract_epi16(v, 2));
+    *q3 = uint16_t(_mm_extract_epi16(v, 3));
+    if (twin != 0) {
+        q0[twin] = uint16_t(_mm_extract_epi16(v, 4));
+        q1[twin] = uint16_t(_mm_extract_epi16(v, 5));
+        q2[twin] = uint16_t(_mm_extract_epi16(v, 6));
+        q3[twin] = uint16_t(_mm_extract_epi16(v, 7));
+    }
+}
+#endif
+
+// The same steps with the minor moves of step k read from k times the
+// slope in 32.32 fixed point, which is exact for the major lengths below
+// kFastMajor: the only value carried from step to step is a sum, so the
+// steps overlap in the processor. With twin not 0 every step also adds the
+// pixel twin further on (a segment and its twin moved across by it); the
+// pixels of one segment are distinct, and so are those of the pair.
+template <bool Is555>
+void Run(uint16_t* p, ptrdiff_t twin, int32_t count, ptrdiff_t majorStep, ptrdiff_t minorStep,
+         uint64_t acc, uint64_t rate, Grey<Is555> grey, int32_t v) {
+    const int64_t m0 = int64_t(acc >> 32);
+    int32_t k = 0;
+#if defined(__SSE2__)
+    const GreyLanes<Is555> lanes(v);
+    uint16_t* row = p;  // the pixel of step k before its minor moves
+    auto at = [&](uint64_t sum) { return row + (int64_t(sum >> 32) - m0) * minorStep; };
+    for (; k + 4 <= count; k += 4) {
+        uint16_t* q0 = at(acc);
+        uint16_t* q1 = at(acc + rate) + majorStep;
+        uint16_t* q2 = at(acc + 2 * rate) + 2 * majorStep;
+        uint16_t* q3 = at(acc + 3 * rate) + 3 * majorStep;
+        AddFour<Is555>(q0, q1, q2, q3, twin, lanes);
+        acc += 4 * rate;
+        row += 4 * majorStep;
+    }
+#else
+    (void)v;
+#endif
+    for (; k < count; ++k) {
+        uint16_t* r = p + k * majorStep + (int64_t(acc >> 32) - m0) * minorStep;
+        if (twin != 0)
+            grey.AddTo2(r, r + twin);
+        else
+            *r = grey.AddTo(*r);
+        acc += rate;
+    }
+}
+
+// The steps k of a segment whose pixels lie inside the target, for a
+// segment whose minor coordinate starts at minor0: kLo > kHi for none.
+struct SegmentSteps {
+    int64_t kLo, kHi;
+};
+SegmentSteps Clip(int64_t a, int64_t b, int64_t major0, int64_t majorSign, int64_t majorSize,
+                  int64_t minor0, int64_t minorSign, int64_t minorSize) {
     int64_t kLo = 0, kHi = b;
+    // The major coordinate inside 0 .. size - 1.
     if (majorSign > 0) {
         kLo = std::max(kLo, -major0);
         kHi = std::min(kHi, majorSize - 1 - major0);
@@ -185,19 +292,80 @@ int64_t Segment(const LineTarget& t, int32_t sx, int32_t sy, int32_t ex, int32_t
         StepsWithMoves(a, b, -minor0, minorSize - 1 - minor0, &kLo, &kHi);
     else
         StepsWithMoves(a, b, minor0 - (minorSize - 1), minor0, &kLo, &kHi);
-    if (kLo > kHi)
-        return 0;
+    return {kLo, kHi};
+}
 
-    const int64_t moves = Moves(kLo, a, b);
-    const int64_t major = major0 + majorSign * kLo, minor = minor0 + minorSign * moves;
-    const int64_t px = xMajor ? major : minor, py = xMajor ? minor : major;
+// The pixels from (sx, sy) to (ex, ey), both included, one per step along
+// the major axis, the minor axis following by the midpoint rule; only the
+// steps that land inside the target are walked. With twin not 0 also the
+// same segment moved by twin pixels down (twinInY) or right; moved across
+// its major axis it has the very same steps.
+template <bool Is555>
+int64_t Segment(const LineTarget& t, int32_t sx, int32_t sy, int32_t ex, int32_t ey, int32_t v,
+                int32_t twin = 0, bool twinInY = false) {
+    if (v < 1)
+        return 0;
+    const int64_t dx = int64_t(ex) - sx, dy = int64_t(ey) - sy;
+    const bool xMajor = std::llabs(dx) >= std::llabs(dy);
+    if (twin != 0 && xMajor != twinInY) {
+        // Moved along its major axis (a segment at 45 degrees): two walks.
+        const int32_t tx = twinInY ? 0 : twin, ty = twinInY ? twin : 0;
+        return Segment<Is555>(t, sx, sy, ex, ey, v) +
+               Segment<Is555>(t, sx + tx, sy + ty, ex + tx, ey + ty, v);
+    }
+    const int64_t b = std::llabs(xMajor ? dx : dy), a = std::llabs(xMajor ? dy : dx);
+    if (b == 0)
+        return 0;
+    const int64_t major0 = xMajor ? sx : sy, minor0 = xMajor ? sy : sx;
+    const int64_t majorSign = (xMajor ? dx : dy) > 0 ? 1 : -1;
+    const int64_t minorSign = (xMajor ? dy : dx) >= 0 ? 1 : -1;
+    const int64_t majorSize = xMajor ? t.width : t.height;
+    const int64_t minorSize = xMajor ? t.height : t.width;
     const ptrdiff_t majorStep = xMajor ? ptrdiff_t(majorSign) : ptrdiff_t(majorSign) * t.pitch;
     const ptrdiff_t minorStep = xMajor ? ptrdiff_t(minorSign) * t.pitch : ptrdiff_t(minorSign);
-    // Twice the accumulated minor difference, within -b .. b - 1.
-    const int64_t error = 2 * (kLo * a - moves * b);
-    Walk<Is555>(t.pixels + py * t.pitch + px, int32_t(kHi - kLo + 1), majorStep, minorStep,
-                int32_t(error), int32_t(2 * a), int32_t(2 * b), int32_t(b), Grey<Is555>(Level(v)));
-    return kHi - kLo + 1;
+    const Grey<Is555> grey(Level(v));
+    const bool fast = b < kFastMajor;
+    // The moves as a fraction of 2^32 a step: exact while 2 b k < 2^32.
+    const uint64_t rate = fast ? ((uint64_t(a) << 32) + uint64_t(b) - 1) / uint64_t(b) : 0;
+    // The first pixel of steps lo .. hi of the segment moved by shift across.
+    auto draw = [&](int64_t shift, int64_t lo, int64_t hi) -> int64_t {
+        if (lo > hi)
+            return 0;
+        const int64_t moves = Moves(lo, a, b);
+        const int64_t major = major0 + majorSign * lo, minor = minor0 + shift + minorSign * moves;
+        const int64_t px = xMajor ? major : minor, py = xMajor ? minor : major;
+        uint16_t* const first = t.pixels + py * t.pitch + px;
+        const int32_t count = int32_t(hi - lo + 1);
+        if (fast) {
+            Run<Is555>(first, 0, count, majorStep, minorStep,
+                       uint64_t(lo) * rate + (uint64_t(1) << 31), rate, grey, Level(v));
+        } else {
+            // Twice the accumulated minor difference, within -b .. b - 1.
+            const int64_t error = 2 * (lo * a - moves * b);
+            Walk<Is555>(first, count, majorStep, minorStep, int32_t(error), int32_t(2 * a),
+                        int32_t(2 * b), int32_t(b), grey);
+        }
+        return count;
+    };
+    const SegmentSteps s0 = Clip(a, b, major0, majorSign, majorSize, minor0, minorSign, minorSize);
+    if (twin == 0)
+        return draw(0, s0.kLo, s0.kHi);
+    const SegmentSteps s1 =
+        Clip(a, b, major0, majorSign, majorSize, minor0 + twin, minorSign, minorSize);
+    // The steps both take are walked once for both; the rest alone.
+    const int64_t lo = std::max(s0.kLo, s1.kLo), hi = std::min(s0.kHi, s1.kHi);
+    if (!fast || lo > hi)
+        return draw(0, s0.kLo, s0.kHi) + draw(twin, s1.kLo, s1.kHi);
+    int64_t written =
+        draw(0, s0.kLo, std::min(s0.kHi, lo - 1)) + draw(0, std::max(s0.kLo, hi + 1), s0.kHi) +
+        draw(twin, s1.kLo, std::min(s1.kHi, lo - 1)) + draw(twin, std::max(s1.kLo, hi + 1), s1.kHi);
+    const int64_t moves = Moves(lo, a, b);
+    const int64_t major = major0 + majorSign * lo, minor = minor0 + minorSign * moves;
+    const int64_t px = xMajor ? major : minor, py = xMajor ? minor : major;
+    const ptrdiff_t across = xMajor ? ptrdiff_t(twin) * t.pitch : ptrdiff_t(twin);
+    Run<Is555>(t.pixels + py * t.pitch + px, across, int32_t(hi - lo + 1), majorStep, minorStep,
+               uint64_t(lo) * rate + (uint64_t(1) << 31), rate, grey, Level(v));
+    return written + 2 * (hi - lo + 1);
 }
 
 // An oblique row of a bar: from p0 to p1 (whole pixels), shortened at both
@@ -205,7 +373,7 @@ int64_t Segment(const LineTarget& t, int32_t sx, int32_t sy, int32_t ex, int32_t
 // no length along the streak's own major axis.
 template <bool Is555>
 int64_t Oblique(const LineTarget& t, const LineStreak& st, int32_t x0, int32_t y0, int32_t x1,
-                int32_t y1, int32_t s, int32_t v) {
+                int32_t y1, int32_t s, int32_t v, int32_t twin = 0) {
     const int32_t cx = Trig_MulCos(s, st.angle), cy = Trig_MulSin(s, st.angle);
     const int64_t sx = int64_t(x0) + cx, sy = int64_t(y0) + cy;
     const int64_t ex = int64_t(x1) - cx, ey = int64_t(y1) - cy;
@@ -214,7 +382,8 @@ int64_t Oblique(const LineTarget& t, const LineStreak& st, int32_t x0, int32_t y
     const int64_t left = horizontal ? ex - sx : ey - sy;
     if (whole == 0 || left == 0 || (whole > 0) != (left > 0))
         return 0;
-    return Segment<Is555>(t, int32_t(sx), int32_t(sy), int32_t(ex), int32_t(ey), v);
+    return Segment<Is555>(t, int32_t(sx), int32_t(sy), int32_t(ex), int32_t(ey), v, twin,
+                          horizontal);
 }
 
 // The level of row i of n.
@@ -278,21 +447,27 @@ int64_t Streak(const LineTarget& t, const LineStreak& st, int32_t dx, int32_t dy
             const int64_t cMin = horizontal ? std::min(y0, y1) : std::min(x0, x1);
             const int64_t cMax = horizontal ? std::max(y0, y1) : std::max(x0, x1);
             const int64_t size = horizontal ? t.height : t.width;
-            for (int side = 0; side < 2; ++side) {
-                int64_t lo, hi;
-                SideRange(side == 0, cMin, cMax, size, n, &lo, &hi);
-                for (int64_t i = lo; i <= hi; ++i) {
-                    const int32_t v = RowLevel(level, i, n);
-                    if (v < 1)
-                        break;  // the levels only fall from here
-                    const int32_t off = side == 0 ? int32_t(-i) : int32_t(1 + i);
-                    const int64_t cut64 = sign * kTaper * i;
-                    const int32_t cut = int32_t(std::clamp<int64_t>(cut64, -(1 << 24), 1 << 24));
-                    if (horizontal)
-                        written += Oblique<Is555>(t, st, x0, y0 + off, x1, y1 + off, cut, v);
-                    else
-                        written += Oblique<Is555>(t, st, x0 + off, y0, x1 + off, y1, cut, v);
-                }
+            // Row i of the two sides (moved by -i and by 1 + i) is one segment
+            // and its twin 2 i + 1 pixels on: they are walked together.
+            int64_t lo0, hi0, lo1, hi1;
+            SideRange(true, cMin, cMax, size, n, &lo0, &hi0);
+            SideRange(false, cMin, cMax, size, n, &lo1, &hi1);
+            for (int64_t i = std::min(lo0, lo1); i <= std::max(hi0, hi1); ++i) {
+                const int32_t v = RowLevel(level, i, n);
+                if (v < 1)
+                    break;  // the levels only fall from here
+                const bool minus = i >= lo0 && i <= hi0, plus = i >= lo1 && i <= hi1;
+                if (!minus && !plus)
+                    continue;
+                const int64_t cut64 = sign * kTaper * i;
+                const int32_t cut = int32_t(std::clamp<int64_t>(cut64, -(1 << 24), 1 << 24));
+                // The first of the rows drawn, and the other one's distance.
+                const int32_t off = minus ? int32_t(-i) : int32_t(1 + i);
+                const int32_t twin = minus && plus ? int32_t(2 * i + 1) : 0;
+                if (horizontal)
+                    written += Oblique<Is555>(t, st, x0, y0 + off, x1, y1 + off, cut, v, twin);
+                else
+                    written += Oblique<Is555>(t, st, x0 + off, y0, x1 + off, y1, cut, v, twin);
             }
             break;
         }

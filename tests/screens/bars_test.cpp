@@ -410,5 +410,28 @@ TEST_F(Bars, TheArrowsScrollAndFailAtTheEnd) {
     EXPECT_EQ(SystemState, SYS_NORMAL);
 }
 
+// B on a focused button of the save bar lets the bar go; a right click
+// there does nothing.
+TEST_F(Bars, BOnTheSaveBarLetsItGo) {
+    SaveBar* save = Make<SaveBar>(SCREEN_SAVE_BAR);
+    ASSERT_NE(save, nullptr);
+    SaveBarObject = save;
+    game_.cursorVisible = 0;
+    game_.SetHover(21);
+    save->PointerEnter();
+    Updates(6);
+    ASSERT_EQ(save->x, 616);
+    game_.OnSlotButton(21);  // a right click: not B
+    EXPECT_EQ(game_.hovered, UiSlots[21]);
+    GameInput.pressed = BTN_B;
+    game_.OnSlotButton(21);
+    GameInput.pressed = 0;
+    EXPECT_EQ(game_.hovered, nullptr);
+    EXPECT_EQ(save->held, 0);
+    Updates(6);
+    EXPECT_EQ(save->x, 640);
+    SaveBarObject = nullptr;
+}
+
 }  // namespace
 }  // namespace screens_test

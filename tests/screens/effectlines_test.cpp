@@ -227,10 +227,22 @@ TEST(LineDrawer, ObliqueSegmentsFollowTheMidpointRuleWhenClipped) {
         int32_t angle, x0, y0, x1, y1;
     };
     const Case cases[] = {
-        {30, 10, 10, 350, 200},      {30, -300, -80, 300, 260}, {60, 40, -50, 120, 300},
-        {120, 300, -20, 100, 330},   {150, 390, 5, -40, 250},   {210, -50, -30, 420, 240},
-        {240, 20, -90, 200, 310},    {300, 100, 50, 260, 330},  {330, 10, 60, 420, 300},
-        {17, -1000, 100, 1200, 700}, {73, 150, -400, 260, 700},
+        {30, 10, 10, 350, 200},
+        {30, -300, -80, 300, 260},
+        {60, 40, -50, 120, 300},
+        {120, 300, -20, 100, 330},
+        {150, 390, 5, -40, 250},
+        {210, -50, -30, 420, 240},
+        {240, 20, -90, 200, 310},
+        {300, 100, 50, 260, 330},
+        {330, 10, 60, 420, 300},
+        {17, -1000, 100, 1200, 700},
+        {73, 150, -400, 260, 700},
+        // At 45 degrees the segments are as long across as along.
+        {45, 10, 10, 280, 280},
+        {135, 390, -20, 80, 290},
+        {225, -30, -50, 300, 280},
+        {315, 60, 290, 360, -10},
     };
     for (const Case& k : cases) {
         Canvas got(400, 300), want(400, 300);
@@ -246,6 +258,87 @@ TEST(LineDrawer, ObliqueSegmentsFollowTheMidpointRuleWhenClipped) {
             for (int32_t x = 0; x < 400; ++x)
                 ASSERT_EQ(got.At(x, y), want.At(x, y))
                     << "angle " << k.angle << " at " << x << "," << y;
+    }
+}
+
+// The model of a whole oblique bar as the drawing is described: for each
+// row i of n on both sides, the segment moved across by -i and 1 + i,
+// shortened at both ends by 32 i along the direction (nothing once no
+// length is left), every pixel getting the grey of its level added with
+// saturation per channel.
+void ModelAdd(Canvas* c, int32_t x, int32_t y, int v) {
+    if (x < 0 || x >= c->w || y < 0 || y >= c->h)
+        return;
+    uint16_t& p = c->At(x, y);
+    const int r = std::min(31, (p >> 11) + (v >> 3)), g = std::min(63, (p >> 5 & 63) + (v >> 2));
+    const int b = std::min(31, (p & 31) + (v >> 3));
+    p = uint16_t(r << 11 | g << 5 | b);
+}
+void ModelAddSegment(Canvas* c, int32_t sx, int32_t sy, int32_t ex, int32_t ey, int v) {
+    const int32_t dx = ex - sx, dy = ey - sy;
+    const bool xMajor = std::abs(dx) >= std::abs(dy);
+    const int32_t b = std::abs(xMajor ? dx : dy), a = std::abs(xMajor ? dy : dx);
+    if (b == 0 || v < 1)
+        return;
+    const int32_t sM = (xMajor ? dx : dy) > 0 ? 1 : -1, sm = (xMajor ? dy : dx) >= 0 ? 1 : -1;
+    int32_t M = xMajor ? sx : sy, m = xMajor ? sy : sx, acc = 0;
+    for (int32_t k = 0; k <= b; ++k) {
+        ModelAdd(c, xMajor ? M : m, xMajor ? m : M, std::min(v, 255));
+        M += sM;
+        acc += a;
+        if (2 * acc >= b) {
+            m += sm;
+            acc -= b;
+        }
+    }
+}
+void ModelBar(Canvas* c, const LineStreak& st, int32_t w, int32_t level) {
+    const int32_t x0 = st.x0 >> 8, y0 = st.y0 >> 8, x1 = st.x1 >> 8, y1 = st.y1 >> 8;
+    const bool flat = st.octant == 4 || st.octant == 7 || st.octant == 8 || st.octant == 11;
+    const int64_t trig = std::llabs(flat ? Trig_Cos(st.angle) : Trig_Sin(st.angle));
+    const int64_t n = int64_t(w) * 65536 / trig;
+    const int32_t sign = st.octant <= 7 ? 1 : -1;
+    for (int64_t i = 0; i < n; ++i) {
+        const int v = int(level - level * i / n);
+        const int32_t cut = int32_t(sign * 32 * i);
+        const int32_t cx = Trig_MulCos(cut, st.angle), cy = Trig_MulSin(cut, st.angle);
+        const int32_t whole = flat ? x1 - x0 : y1 - y0;
+        const int32_t left = flat ? (x1 - cx) - (x0 + cx) : (y1 - cy) - (y0 + cy);
+        if (whole == 0 || left == 0 || (whole > 0) != (left > 0))
+            continue;
+        for (const int32_t off : {int32_t(-i), int32_t(1 + i)}) {
+            const int32_t ox = flat ? 0 : off, oy = flat ? off : 0;
+            ModelAddSegment(c, x0 + cx + ox, y0 + cy + oy, x1 - cx + ox, y1 - cy + oy, v);
+        }
+    }
+}
+
+// Wide bars in many directions, partly off a small picture, over pixels
+// already lit: the drawer gives exactly the pixels of the model.
+TEST(LineDrawer, WideObliqueBarsMatchTheModel) {
+    const int32_t widths[] = {3, 9, 16};
+    for (int32_t angle = 3; angle < 360; angle += 11) {
+        if (angle % 90 == 0)
+            continue;
+        for (const int32_t w : widths) {
+            Canvas got(320, 240), want(320, 240);
+            for (int32_t y = 0; y < 240; ++y)
+                for (int32_t x = 0; x < 320; ++x)
+                    got.At(x, y) = want.At(x, y) = uint16_t((x * 7 + y * 13) & 0x39E7);
+            // From near the middle, 20 out, 700 long: the far end leaves the
+            // picture, the near rows are shortened past their length.
+            const int32_t cx = 150 + angle % 40, cy = 110 + angle % 30;
+            const int32_t ax = cx + Trig_MulCos(20, angle), ay = cy + Trig_MulSin(20, angle);
+            const int32_t bx = ax + Trig_MulCos(700, angle), by = ay + Trig_MulSin(700, angle);
+            const LineStreak s =
+                angle < 180 ? Streak(angle, ax, ay, bx, by) : Streak(angle, bx, by, ax, ay);
+            Lines_DrawStreak(got.Target(), s, 0, 0, w, 200);
+            ModelBar(&want, s, w, 200);
+            for (int32_t y = 0; y < 240; ++y)
+                for (int32_t x = 0; x < 320; ++x)
+                    ASSERT_EQ(got.At(x, y), want.At(x, y))
+                        << "angle " << angle << " w " << w << " at " << x << "," << y;
+        }
     }
 }
 
