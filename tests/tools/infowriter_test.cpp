@@ -70,6 +70,16 @@ TEST_F(InfoWriter, FieldsInOrderLittleEndianTextsInShiftJis) {
     EXPECT_EQ(bytes, cg);
     ASSERT_EQ(Fixture_InfoBuild("table map\n", &bytes, &error), 1);
     EXPECT_TRUE(bytes.empty());
+    // "at N" fills the gap with zero records; "at" the current count is no gap.
+    ASSERT_EQ(Fixture_InfoBuild("table cg\nrecord 1\nat 3\nrecord 7\nat 4\nrecord 9\n", &bytes,
+                                &error),
+              1)
+        << error;
+    Bytes gapped(5 * 64, 0);
+    gapped[0] = 1;
+    gapped[3 * 64] = 7;
+    gapped[4 * 64] = 9;
+    EXPECT_EQ(bytes, gapped);
 }
 
 TEST_F(InfoWriter, Errors) {
@@ -81,7 +91,12 @@ TEST_F(InfoWriter, Errors) {
         {"record 1\n", "line 1: the first line names the table"},
         {"table song\n", "line 1: table bgm|script|cg|visual|scene|stand|map|chapter is expected"},
         {"table cg\ntable cg\n", "line 2: the table is already named"},
-        {"table cg\nrow 1\n", "line 2: 'row': a line begins with 'table' or 'record'"},
+        {"table cg\nrow 1\n", "line 2: 'row': a line begins with 'table', 'record' or 'at'"},
+        {"at 3\n", "line 1: the first line names the table"},
+        {"table cg\nrecord 1\nrecord 2\nat 1\n",
+         "line 4: at N: N is a record number not below the records so far"},
+        {"table cg\nat -1\n", "line 2: at N: N is a record number not below the records so far"},
+        {"table cg\nat x\n", "line 2: at N: N is a record number not below the records so far"},
         {"table script\nrecord \"a\" \"b\"\n",
          "line 2: a script record has 1 fields, 2 values given"},
         {"table script\nrecord 5\n", "line 2: value 1 is a text field"},
