@@ -79,7 +79,8 @@ for entry in BGMInfo.dat:136 ScriptInfo.dat:64 CGInfo.dat:64 VisualInfo.dat:148 
   [ -n "$bytes" ] || fail "Table.pac has no $name"
   [ $((bytes % size)) = 0 ] && [ "$bytes" -gt 0 ] || fail "$name has $bytes bytes"
 done
-"$TESSTOOL" pac cat Table.pac VisualInfo.dat | head -c 20 | tail -c 8 > room.txt
+"$TESSTOOL" pac cat Table.pac VisualInfo.dat > visualinfo.dat
+head -c 20 visualinfo.dat | tail -c 8 > room.txt
 [ "$(cat room.txt)" = "Room.bmp" ] || fail "VisualInfo record 0 names $(cat room.txt)"
 "$TESSTOOL" pac cat Table.pac ScriptInfo.dat | head -c 10 > script.txt
 [ "$(cat script.txt)" = "System.bin" ] || fail "ScriptInfo record 0 names $(cat script.txt)"
