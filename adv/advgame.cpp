@@ -11,13 +11,16 @@
 #include "adv/backlog.h"
 #include "adv/config.h"
 #include "adv/cursor.h"
+#include "adv/imagecache.h"
 #include "adv/infotables.h"
 #include "adv/message.h"
 #include "adv/screenclasses.h"
+#include "adv/screenobject.h"
 #include "adv/scriptvm.h"
 #include "adv/sound.h"
 #include "adv/text.h"
 #include "battle/frames.h"
+#include "battle/map.h"
 #include "engine/engine.h"
 #include "engine/se.h"
 #include "engine/voice.h"
@@ -337,6 +340,41 @@ static void AddBattleSoundObject(int32_t kind, int32_t volume, int32_t wait, con
     Adv_AddObject(new SoundObject, &p);
 }
 
+// The battle map's front-layer cut comes from the animation cache.
+static AniFile* MapGetAni(const char* name) {
+    return AnimCache && AdvArchive ? AnimCache->Get(AdvArchive, name, 0) : nullptr;
+}
+
+static void MapReleaseAni(AniFile* ani) {
+    if (AnimCache)
+        AnimCache->Release(ani);
+}
+
+static void MapCutCells(const AniFile* ani, std::vector<Rect>* out) {
+    out->clear();
+    if (!ani || ani->animCount < 1 || ani->lengths.empty())
+        return;
+    int32_t last = -2;
+    for (int32_t tick = 0; tick < ani->lengths[0]; ++tick) {
+        const int32_t cell = ani->CellAt(0, tick);
+        if (cell == last)
+            continue;
+        last = cell;
+        if (const ImagePart* p = ani->Cell(cell))
+            out->push_back({p->left, p->top, p->right, p->bottom});
+    }
+}
+
+static void FillMapHooks() {
+    MapAdv.getAni = MapGetAni;
+    MapAdv.releaseAni = MapReleaseAni;
+    MapAdv.cutCells = MapCutCells;
+    MapAdv.shakeX = &SceneShake.x;
+    MapAdv.shakeY = &SceneShake.y;
+    MapAdv.systemVars = Config.SystemVars;
+    MapAdv.systemVarCount = int32_t(sizeof Config.SystemVars / sizeof Config.SystemVars[0]);
+}
+
 int Adv_Create() {
     delete AdvGame;
     AdvGame = new AdventureGame();
@@ -350,6 +388,7 @@ int Adv_Create() {
     Scene_EffectsLevel = &Config.effectsLevel;
     Scene_SeeThroughFront = &Config.optShowFrontLayers;
     Voice_AddSoundObject = AddBattleSoundObject;
+    FillMapHooks();
     return 1;
 }
 
@@ -370,6 +409,11 @@ void Adv_Destroy() {
         Scene_SeeThroughFront = nullptr;
     if (Voice_AddSoundObject == AddBattleSoundObject)
         Voice_AddSoundObject = nullptr;
+    if (MapAdv.getAni == MapGetAni) {
+        // The map's cut goes back while the cache is still there.
+        MAP_DropCut();
+        MapAdv = MapAdvHooks();
+    }
     if (!AdvGame)
         return;
     AdvGame->Release();

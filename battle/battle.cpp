@@ -1,8 +1,11 @@
 #include "battle/battle.h"
 
+#include "engine/sprobj.h"
+#include "engine/task.h"
 
-// The battle engine is not built yet: its entries hold nothing, and its two
-// modes leave at once.
+// The battle engine is not built yet beyond its map and camera: the other
+// entries hold nothing (the release lets the map go), and its two modes
+// leave at once.
 
 BattleWorldState BattleWorld = {0, 0, -1};
 BattleReadyMode BattleReady;
@@ -15,7 +18,9 @@ void Dbg_ReleaseSurface() {}
 
 void Bat_InitScriptState() {}
 void Bat_InitWorld() {}
-void Bat_Release() {}
+void Bat_Release() {
+    MAP_Release();
+}
 void Bat_CheckEvents(int32_t, uint32_t, int32_t) {}
 void Bat_UpdateObjects() {}
 void Eft_StreamUpdate() {}
@@ -23,8 +28,36 @@ void Bat_UpdateBrightness() {}
 void Bat_UpdateZoom() {}
 void Bat_UpdateSpeed() {}
 
-void MAP_Init() {}
-void MAP_Update() {}
+int sMap_Load(int32_t map, int32_t viewValue, int32_t area) {
+    if (!MAP_Load(map))
+        return 0;
+    MAP_SetScrollArea(area);
+    MAP_OpenView(0, 0, 640, 480, 1000, viewValue);
+    MAP_SetQuakeDecay(2048, 2048);
+    return 1;
+}
+
+Task* Bat_PlayerTask() {
+    return nullptr;
+}
+
+int32_t Meka_ForcedFacing(const Task*) {
+    return -999;
+}
+
+int32_t Bat_ObjDirection(const Task*) {
+    return 0;
+}
+
+static ZoomSlot ZoomSlots[ZOOM_SLOT_COUNT];
+
+ZoomSlot* Bat_ZoomSlot(int32_t n) {
+    return n >= 0 && n < ZOOM_SLOT_COUNT ? &ZoomSlots[n] : nullptr;
+}
+
+int Dbg_IsOn(int32_t toggle) {
+    return Spr_DebugIsOn ? Spr_DebugIsOn(toggle) : 0;
+}
 
 void SCR_PollWait() {}
 void SCR_Suspend() {}

@@ -4,7 +4,11 @@
 
 #include <cstdint>
 
+#include "battle/camera.h"
+#include "battle/map.h"
 #include "platform/io/gamestate.h"
+
+struct Task;
 
 // The battle world: the parts the shell reads and writes.
 struct BattleWorldState {
@@ -29,8 +33,34 @@ void Bat_UpdateBrightness();
 void Bat_UpdateZoom();
 void Bat_UpdateSpeed();
 
-void MAP_Init();
-void MAP_Update();
+// Entries of the battle engine's parts that are not built yet, with the
+// neutral results that their callers here rely on until they are:
+// - the scenario's map load: MAP_Load(map); on success the scroll area,
+//   MAP_OpenView(0, 0, 640, 480, 1000, view value) and quake decay 2048,
+//   2048 (the scenario's other map commands come with the battle
+//   functions); 1 loaded, 0 not;
+// - the player's actor's task (null: none);
+// - an actor's forced facing (-999 none) and a battle object's direction
+//   in degrees (0);
+// - zoom request slot n (0 to 5) of the zoom controller; the slots are kept
+//   here until the battle world holds the controller (null outside 0..5);
+// - the debug overlay's toggles (those of the sprite engine's hook).
+int sMap_Load(int32_t map, int32_t viewValue, int32_t area);
+Task* Bat_PlayerTask();
+int32_t Meka_ForcedFacing(const Task* task);
+int32_t Bat_ObjDirection(const Task* task);
+struct ZoomSlot {
+    uint8_t mode;  // 0 approach, 1 timed, other idle
+    uint8_t pad[3];
+    int32_t value;       // per mille, -999 idle
+    int32_t target;      // -999 the base zoom
+    int32_t step;        // approach: the step; timed: frames left
+    int32_t returnStep;  // approach
+};
+static_assert(sizeof(ZoomSlot) == 20);
+inline constexpr int32_t ZOOM_SLOT_COUNT = 6;
+ZoomSlot* Bat_ZoomSlot(int32_t n);
+int Dbg_IsOn(int32_t toggle);
 
 // Script waits and the scenario's suspend / resume.
 void SCR_PollWait();
