@@ -7,6 +7,7 @@
 
 #include <vector>
 
+#include "battle/camera.h"
 #include "battle/meka.h"
 #include "battle/object.h"
 #include "battle/world.h"
