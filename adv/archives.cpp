@@ -6,6 +6,7 @@
 
 #include "platform/host/host.h"
 #include "platform/io/debug.h"
+#include "platform/io/gamestate.h"
 #include "platform/io/pacarchive.h"
 
 namespace {
@@ -62,8 +63,28 @@ int Adv_MountArchives() {
             return 0;
         }
     }
+    // In debug mode the loose folders of the battle side come first, so that
+    // the files the authoring tool saves there are the ones read back (the
+    // first entry under a name wins); their archive files follow as usual.
+    bool looseBattle[3] = {false, false, false};
+    if (DebugMode) {
+        for (int i = 0; i < 3; ++i) {
+            const char* name = kMountList[i].name;
+            if (IsKind(name, HOST_KIND_FOLDER))
+                looseBattle[i] = BattleArchive->AddFolder(name) != 0;
+        }
+    }
     for (const MountEntry* e = kMountList; e->archive; ++e) {
-        const MountResult result = Mount(*e->archive, e->name);
+        const int index = int(e - kMountList);
+        MountResult result;
+        if (index < 3 && looseBattle[index]) {
+            char path[32];
+            snprintf(path, sizeof path, "%s.pac", e->name);
+            result = IsKind(path, HOST_KIND_FILE) && !BattleArchive->OpenPac(path) ? MOUNT_DAMAGED
+                                                                                   : MOUNT_DONE;
+        } else {
+            result = Mount(*e->archive, e->name);
+        }
         if (result == MOUNT_DONE)
             continue;
         if (e->optional) {

@@ -11,7 +11,9 @@
 // Voice and Thumb. Each is "NAME.pac", or the folder NAME when there is no
 // such file. 1 ok; 0 (a debug line) when one of the first eight is missing
 // or damaged, the archives made so far staying. An optional one that is
-// missing leaves its archive empty.
+// missing leaves its archive empty. In debug mode (DebugMode) the folders
+// Dat, Bmp and Se, where present, are added to BattleArchive before all of
+// its archive files, so that loose files there win over the archives.
 int Adv_MountArchives();
 // Deletes the battle-side archive object and clears its pointer.
 void Adv_DeleteBattleArchive();

@@ -443,7 +443,11 @@ int32_t AdventureGame::ExecCommand(int32_t command, const ScriptValue* args, int
         case 22:
             if (!InRange(command, "picture slot", a(0), PICTURE_SLOT_COUNT))
                 break;
-            if (PictureSlots[a(0)] || a(1) < 0 || a(1) > 14)
+            if (a(1) < 0 || a(1) > 14) {
+                OutOfRange(command, "picture kind", a(1));
+                break;
+            }
+            if (PictureSlots[a(0)])
                 break;
             if (ScreenObject* obj = Screen_New(SCREEN_STAFF_ANI_KEEPER + a(1))) {
                 ObjectParams p;

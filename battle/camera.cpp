@@ -257,7 +257,7 @@ void DrawLayers(bool front, PieceKind kind) {
 
     const bool cut = front && d.cut;
     for (int32_t i = std::min(rec.layerCount, MAP_LAYER_MAX) - 1; i >= 0; --i) {
-        const MapLayerRecord& layer = rec.layers[i];
+        const MapLayer& layer = rec.layers[i];
         if ((layer.place != 0) != front)
             continue;
         const Surface* bmp = SlotSurface(d.layers[i].surfSlot);
@@ -267,7 +267,7 @@ void DrawLayers(bool front, PieceKind kind) {
         const int64_t ox = (int64_t(bw) - m.zoomW) * m.originX / rx;
         const int32_t top = front ? std::max(m.originY, 1) : m.originY;
         const int64_t p = std::clamp<int64_t>(int64_t(top) * 100 / ry, 0, 100);
-        const int64_t from = layer.rangeFrom, to = layer.rangeTo;
+        const int64_t from = layer.scrollFrom, to = layer.scrollTo;
         const int64_t layerTop = from + (to - from) * p / 100 - bh;
         for (int32_t k = 0; k < clipCount; ++k) {
             const Rect& c = clips[k];

@@ -17,7 +17,6 @@
 #include "platform/io/random.h"
 
 MapData BattleMapData;
-std::vector<MapRecordEntry> MapRecords;
 MapAdvHooks MapAdv;
 
 namespace {
@@ -179,6 +178,7 @@ int ReadMapStream(DataStream* s, const char* name) {
         Sys_DebugPrint("MAP_ReadFile: %s: the chip stream is empty", name);
         return Refuse();
     }
+    d.chipsFilled = filled;
     Sys_DebugPrint("   Map = %6d Byte   (   Chip数 : %6d)", int(filled * 12), int(filled));
     if (!ReadStream(s, attr1Start, attr2Start, MAP_DecodeAttr1, nullptr) ||
         !ReadStream(s, attr2Start, attr2End, MAP_DecodeAttr2, nullptr)) {
@@ -266,12 +266,12 @@ void MAP_DropCut() {
 }
 
 int MAP_GetRecord(int32_t n, MapRecordView* out) {
-    if (!out || n < 0 || size_t(n) >= MapRecords.size())
+    if (!out || n < 0 || n >= DbRoot.mapCount || !DbRoot.maps)
         return 0;
-    const MapRecordEntry& r = MapRecords[size_t(n)];
+    const MapRecord& r = DbRoot.maps[n];
     out->file = r.file;
-    out->layerCount = int32_t(r.layers.size());
-    out->layers = r.layers.data();
+    out->layerCount = r.layers ? std::max(r.layerCount, 0) : 0;
+    out->layers = r.layers;
     return 1;
 }
 

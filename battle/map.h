@@ -44,6 +44,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/database.h"
 #include "engine/mapstate.h"
 #include "platform/io/rect.h"
 
@@ -80,6 +81,7 @@ struct MapData {
     int32_t chipSlot = -1;       // the chip image, held until the chip layer is rendered
     int32_t sprSlot = -1;        // the map's sprite file
     std::vector<MapChip> chips;  // columns x rows
+    int32_t chipsFilled = 0;     // chips the chip stream wrote
     Rect scrollAreas[MAP_AREA_COUNT] = {};
     Rect layerClips[MAP_AREA_COUNT] = {};
     Point entries[MAP_ENTRY_COUNT] = {};
@@ -99,26 +101,15 @@ struct MapData {
 };
 extern MapData BattleMapData;
 
-// The map records of the project database, as the map reads them. Until
-// the database holds its map records they are kept in MapRecords (the
-// tools and tests fill it); MAP_GetRecord is then the one place that reads
-// them.
-struct MapLayerRecord {
-    char bitmap[MAP_NAME_SIZE];  // base name, ".bmp" added
-    int32_t place;               // 0 back, else front
-    int32_t rangeFrom, rangeTo;  // the bottom edge at the top and bottom of the scroll range
-};
-struct MapRecordEntry {
-    char file[MAP_NAME_SIZE];  // base name of the map file, ".map" added
-    std::vector<MapLayerRecord> layers;
-};
-extern std::vector<MapRecordEntry> MapRecords;
-// Record n: its file field (MAP_NAME_SIZE bytes, not always terminated),
-// its layer count and layers. 0 for a record that does not exist.
+// Map record n of the project database (DbRoot.maps): its file field
+// (MAP_NAME_SIZE bytes, not always terminated), its layer count and layers
+// (engine/database.h: bitmap base name, place 0 back or else front, and the
+// layer's bottom edge at the top and the bottom of the scroll range). 0 for
+// a record that does not exist. The one place the map reads records.
 struct MapRecordView {
     const char* file;
     int32_t layerCount;
-    const MapLayerRecord* layers;
+    const MapLayer* layers;
 };
 int MAP_GetRecord(int32_t n, MapRecordView* out);
 

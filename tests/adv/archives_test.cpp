@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/io/datastream.h"
+#include "platform/io/gamestate.h"
 #include "platform/io/pacarchive.h"
 #include "platform/io/path.h"
 #include "tests/platform/io/io_test_util.h"
@@ -187,3 +188,34 @@ TEST_F(Mounting, OptionalArchivesFromFileOrFolderAndNeverAFailure) {
 }
 
 }  // namespace
+
+TEST_F(Mounting, LooseBattleFoldersComeFirstInDebugModeOnly) {
+    PutRequired();
+    auto bytes = [](const std::string& s) { return std::vector<uint8_t>(s.begin(), s.end()); };
+    // The tool's saves: a project file beside the archive's copy, and a file
+    // in the Bmp folder that Dat.pac also holds.
+    PutFolder("Dat", {{"shared.bin", bytes("saved"), PAC_STORED}});
+    PutFolder("Bmp", {{"Dat.txt", bytes("loose Bmp"), PAC_STORED}});
+    PutFolder("Se", {{"Se.txt", bytes("loose Se"), PAC_STORED}});
+    const struct {
+        uint32_t debug;
+        const char* shared;
+        const char* datTxt;
+        const char* battleSe;
+    } cases[] = {
+        {0, "from Dat", "Dat", "Se"},
+        {1, "saved", "loose Bmp", "loose Se"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.debug);
+        DebugMode = c.debug;
+        ASSERT_EQ(Adv_MountArchives(), 1);
+        DebugMode = 0;
+        EXPECT_EQ(Content(BattleArchive, "shared.bin"), c.shared);
+        EXPECT_EQ(Content(BattleArchive, "Dat.txt"), c.datTxt);
+        EXPECT_EQ(Content(BattleArchive, "Se.txt"), c.battleSe);
+        // The adventure side mounts as built.
+        EXPECT_EQ(Content(AdvArchive, "Se.txt"), "Se");
+        EXPECT_EQ(Content(AdvArchive, "shared.bin"), "-");
+    }
+}

@@ -732,6 +732,8 @@ const OutOfRangeCase kOutOfRange[] = {
     {"push 10\npush \"x\"\ncmd 13 2", "command 13: choice 10 is out of range; nothing done"},
     {"push -1\npush \"x\"\ncmd 13 2", "command 13: choice -1 is out of range; nothing done"},
     {"push 160\npush 0\ncmd 22 2", "command 22: picture slot 160 is out of range; nothing done"},
+    {"push 0\npush 15\ncmd 22 2", "command 22: picture kind 15 is out of range; nothing done"},
+    {"push 0\npush -1\ncmd 22 2", "command 22: picture kind -1 is out of range; nothing done"},
     {"push 160\ncmd 23 1", "command 23: picture slot 160 is out of range; nothing done"},
     {"push 200\npush 1\npush 1\ncmd 24 3",
      "command 24: picture slot 200 is out of range; nothing done"},

@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "tools/fixtures/dbwriter.h"
 #include "tools/fixtures/gfxwriters.h"
+#include "tools/fixtures/mapwriter.h"
 #include "tools/fixtures/wavewriter.h"
 #include "tools/tesstool/commands.h"
 
@@ -15,11 +17,12 @@ namespace {
 
 int Usage() {
     std::fputs(
-        "usage: tesstool gen bmp|fil|ani|wav|info SPEC.txt OUT\n"
+        "usage: tesstool gen bmp|fil|ani|wav|info|map|osy|wa2 SPEC.txt OUT\n"
         "Writes OUT from the text SPEC.txt: a BMP picture, a .fil mask or an ANI\n"
         "animation set (the line formats are listed in tools/fixtures/gfxwriters.h),\n"
         "a PCM WAVE of tones (tools/fixtures/wavewriter.h),\n"
-        "or an Info table (cmd_info.cpp).\n",
+        "an Info table (cmd_info.cpp), a battle map file (tools/fixtures/mapwriter.h),\n"
+        "or a project file or move-set file (tools/fixtures/dbwriter.h).\n",
         stderr);
     return 2;
 }
@@ -63,6 +66,12 @@ int Cmd_Gen(const ToolArgs& args) {
         return Generate(Fixture_AniFromSpec, args[1], args[2]);
     if (kind == "wav")
         return Generate(Fixture_WaveFromSpec, args[1], args[2]);
+    if (kind == "map")
+        return Generate(Fixture_MapFromSpec, args[1], args[2]);
+    if (kind == "osy")
+        return Generate(Fixture_OsyFromSpec, args[1], args[2]);
+    if (kind == "wa2")
+        return Generate(Fixture_Wa2FromSpec, args[1], args[2]);
     if (kind == "info")
         return GenInfo(ToolArgs(args.begin() + 1, args.end()));
     return Usage();

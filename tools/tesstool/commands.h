@@ -45,5 +45,12 @@ int Cmd_Glyph(const ToolArgs& args);
 // spr: sprite files built from their text form, shown, animated and drawn
 // as the game does (cmd_spr.cpp).
 int Cmd_Spr(const ToolArgs& args);
+// map: a battle map file as the program reads it (cmd_map.cpp).
+int Cmd_Map(const ToolArgs& args);
 // task run: tasks and their step lists driven frame by frame (cmd_task.cpp).
 int Cmd_Task(const ToolArgs& args);
+// osy, wa2, db resave: the project database and move-set files read and
+// written back by the program (cmd_db.cpp).
+int Cmd_Osy(const ToolArgs& args);
+int Cmd_Wa2(const ToolArgs& args);
+int Cmd_Db(const ToolArgs& args);

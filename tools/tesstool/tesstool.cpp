@@ -36,7 +36,11 @@ const Command kCommands[] = {
     {"text", Cmd_Text, "lay out a text with its markup, print where each glyph goes"},
     {"glyph", Cmd_Glyph, "render one character as a text glyph, print its mask"},
     {"spr", Cmd_Spr, "build a sprite file; show, animate and draw one as the game does"},
+    {"map", Cmd_Map, "read a battle map as the game does, print its grid and chips"},
     {"task", Cmd_Task, "run tasks and their step lists frame by frame"},
+    {"osy", Cmd_Osy, "read a project file and write the database back"},
+    {"wa2", Cmd_Wa2, "read a move-set file and write the set back"},
+    {"db", Cmd_Db, "resave the database of a data folder as the authoring tool does"},
 };
 
 int Usage() {
