@@ -42,7 +42,8 @@ WA2
 "$TESSTOOL" gen wa2 enemy.txt Dat/Enemy.wa2 || fail "gen wa2 exited $?"
 
 cat > duel.txt <<'BAT'
-# the player on the ground, the enemy in the air facing left
+# the player on the ground, the enemy in the air facing left (base level 2:
+# level 3 at the default difficulty, normal, and 10 x (3 x 25 + 100) life)
 map 0
 actor 0 0 4 200 400 player
 actor 1 2 5 900 300 angle 180 cpu level 2
@@ -57,16 +58,16 @@ run_battle duel.txt > out.txt 2> err.txt || fail "the battle exited $?"
 cat > want.txt <<'OUT'
 0 db obj=1 grp=6 se=0 vgrp=0 map=1
 1 obj task=0 cat=2 slot=0 set=4 move=0 step=0 block=0 x=200 y=400 h=0 life=2000/2000 spr=-1
-1 obj task=1 cat=2 slot=1 set=5 move=0 step=0 block=0 x=900 y=300 h=100 life=1500/1500 spr=-1
+1 obj task=1 cat=2 slot=1 set=5 move=0 step=0 block=0 x=900 y=300 h=100 life=1750/1750 spr=-1
 1 cam x=323 y=240 zoom=1000
 2 obj task=0 cat=2 slot=0 set=4 move=0 step=0 block=0 x=200 y=400 h=0 life=2000/2000 spr=-1
-2 obj task=1 cat=2 slot=1 set=5 move=0 step=0 block=0 x=900 y=300 h=100 life=1500/1500 spr=-1
+2 obj task=1 cat=2 slot=1 set=5 move=0 step=0 block=0 x=900 y=300 h=100 life=1750/1750 spr=-1
 2 cam x=328 y=240 zoom=1000
 3 obj task=0 cat=2 slot=0 set=4 move=0 step=0 block=0 x=200 y=400 h=0 life=2000/2000 spr=-1
-3 obj task=1 cat=2 slot=1 set=5 move=0 step=0 block=0 x=900 y=300 h=100 life=1500/1500 spr=-1
+3 obj task=1 cat=2 slot=1 set=5 move=0 step=0 block=0 x=900 y=300 h=100 life=1750/1750 spr=-1
 3 cam x=334 y=240 zoom=1000
 4 obj task=0 cat=2 slot=0 set=4 move=0 step=0 block=0 x=200 y=400 h=0 life=2000/2000 spr=-1
-4 obj task=1 cat=2 slot=1 set=5 move=0 step=0 block=0 x=900 y=300 h=100 life=1500/1500 spr=-1
+4 obj task=1 cat=2 slot=1 set=5 move=0 step=0 block=0 x=900 y=300 h=100 life=1750/1750 spr=-1
 4 cam x=326 y=240 zoom=1000
 OUT
 diff -u want.txt out.txt || fail "the battle's lines differ"
