@@ -9,6 +9,7 @@
 #include "battle/world.h"
 #include "engine/database.h"
 #include "engine/mapstate.h"
+#include "engine/se.h"
 #include "engine/sprite.h"
 #include "engine/sprobj.h"
 #include "engine/surfslot.h"
@@ -707,6 +708,99 @@ void Meka_ResetForBattle(Task* task) {
     s->expYield = 0;
     s->flash = 0;
     s->allyDelay = s->slowDown = s->speedMod = s->steps2 = 0;
+}
+
+// ---------------------------------------------------------------------------
+// Cancels, children and entrances.
+
+int Meka_CanCancel(const Task* task) {
+    const MekaSlot* s = Meka_SlotOf(task);
+    const BattleObject* o = Bat_Obj(task);
+    if (!s || (o->state & OBJ_DEFEATED))
+        return 0;
+    if ((o->block && (o->block->flags & BLOCK_NO_FORCED_CANCEL)) || !o->move || o->move->type == 0)
+        return 0;
+    if (s->side == 2)
+        return 1;
+    return Meka_GetGauge(&s->gauges, 0) >= 1;
+}
+
+int Meka_CancelFx(Task* task) {
+    MekaSlot* s = Meka_SlotOf(task);
+    BattleObject* o = Bat_Obj(task);
+    if (!s)
+        return 1;
+    if (o->slotNo == BattleWorld.playerSlot) {
+        SpeedSlot* speed = BattleWorld.speed.slots;
+        if (s->comboHits > 0) {
+            speed[3] = {0, {}, 256, 0, 64, 512, 12, 0};
+            o->susceptibility[3] = 100;
+            o->susceptibility[1] = 100;
+            speed[1].value = SPEED_NEUTRAL;
+            speed[1].step = speed[1].stepTarget = speed[1].stepChange = 0;
+            BrightSlot& b = BattleWorld.bright.slots[3];
+            b.mode = 0;
+            b.value = 14336;
+            b.target = 31;
+            b.step = -384;
+            const int32_t cur = BattleMap.baseZoom;
+            MAP_ZoomBySpeed(3, cur + 800, cur, 10, 5);
+        } else {
+            speed[3].step = speed[3].stepTarget = 128;
+            speed[1].step = speed[1].stepTarget = 128;
+        }
+        BattleWorld.slowCauser = task->index;
+        Fx_SetFocusLines(30, task->position->now.x,
+                         task->position->now.y - (task->sprite ? task->sprite->boxH / 2 : 0));
+    }
+    Se_Play(229, 0);
+    Voice_StopForState(&o->voice);
+    s->cancels++;
+    return 1;
+}
+
+int Meka_SetChild(Task* child, Task* parent, int32_t set) {
+    const MekaSlot* ps = Meka_SlotOf(parent);
+    const BattleObject* po = Bat_Obj(parent);
+    BattleObject* co = Bat_Obj(child);
+    const int32_t slot = Meka_FindFreeSlot();
+    if (!ps || !co || slot < 0)
+        return 0;
+    Meka_InitSlot(child, ps->side == 0 ? 1 : ps->side, slot, set, ps->level, ps->cpu, po->scale,
+                  ps->finish, 0);
+    co->life[0].max = -1;
+    if (GameModeFlag == 0)
+        Meka_InitFromParams(slot);
+    return 1;
+}
+
+void Meka_SpawnPos(int32_t set, int32_t* x, int32_t* slot) {
+    *slot = CMD_ENTRANCE;
+    switch (set) {
+        case 13:
+        case 30:
+        case 31:
+        case 32:
+        case 36:
+        case 37:
+        case 38:
+        case 39:
+        case 54:
+        case 55:
+        case 56:
+        case 57:
+        case 61: {
+            const int32_t left = MAP_GetEdgeX(2), width = MAP_GetEdgeX(3) - left;
+            *x = width > 0 ? left + Sys_Rand() % width : left;
+            break;
+        }
+        case 87:
+            *x = BattleMap.width - 200;
+            break;
+        default:
+            *x = MAP_GetEdgeX(4);
+            break;
+    }
 }
 
 // ---------------------------------------------------------------------------

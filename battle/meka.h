@@ -170,3 +170,15 @@ void Meka_BindGauge(Task* actor);
 // deeply slowed.
 void Meka_PlayVoice(Task* task, int32_t situation, int32_t entry);
 void Meka_RewardKill(Task* victim);
+
+// Cancels: 0 for a defeated actor, a block that forbids it or a move of
+// kind 0; enemies always may; sides 0 and 1 need one whole red unit.
+int Meka_CanCancel(const Task* task);
+// The cancel's slow motion, flash and zoom for the player's actor, its
+// sound and the cancel count. 1.
+int Meka_CancelFx(Task* task);
+// A slot for a launched actor on its parent's side (side 0 gives 1), set up
+// from the parent: 1, or 0 when no slot is free.
+int Meka_SetChild(Task* child, Task* parent, int32_t set);
+// Where an actor of set enters: start slot 30 and its x.
+void Meka_SpawnPos(int32_t set, int32_t* x, int32_t* slot);

@@ -85,3 +85,5 @@ int32_t Bat_VoiceOption() {
 int32_t Bat_ScriptVoiceSwitch() {
     return 0;
 }
+
+void Fx_SetFocusLines(int32_t, int32_t, int32_t) {}

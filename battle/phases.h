@@ -124,3 +124,6 @@ void sMap_Scroll_RockZure(int32_t ahead);
 // switch for GM_BATTLE_READY (0: off).
 int32_t Bat_VoiceOption();
 int32_t Bat_ScriptVoiceSwitch();
+
+// The focus-line screen effect of a cancel (nothing).
+void Fx_SetFocusLines(int32_t frames, int32_t x, int32_t y);

@@ -250,3 +250,98 @@ TEST_F(Actors, SetStateSwitchesToTheCommandSlotsMove) {
 }
 
 }  // namespace
+
+namespace {
+
+class ActorRules : public battle_test::BattleTest {};
+
+// The target: the nearest opponent in front; when the nearest is behind, a
+// front one remembered earlier at a distance (squared / 256) between 200
+// and 300 is kept instead. The actors between count the target itself and
+// the ally at x 101 when they lie between (edges included).
+TEST_F(ActorRules, TargetChoice) {
+    struct Case {
+        const char* what;
+        int32_t frontX;   // slot 1, -1 none
+        int32_t behindX;  // slot 2, -1 none
+        int32_t target;
+        int32_t between;
+    };
+    const Case cases[] = {
+        {"only one in front", 150, -1, 1, 2},
+        {"the nearer one behind", 400, 90, 2, 1},
+        {"a front one in the band wins over a nearer one behind", 100 + 253, 90, 1, 2},
+        {"a front one past the band", 100 + 320, 90, 2, 1},
+        {"nobody", -1, -1, -1, 0},
+    };
+    MakeActorSet(4);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Task* me = MEKA_Set(0, 0, 4, 0, 0, 100, 400, 0, 256, 0, -1, 0, 0);
+        Task* front =
+            c.frontX >= 0 ? MEKA_Set(2, 1, 4, 0, 0, c.frontX, 400, 0, 256, 0, -1, 0, 0) : nullptr;
+        Task* behind =
+            c.behindX >= 0 ? MEKA_Set(2, 2, 4, 0, 0, c.behindX, 400, 0, 256, 0, -1, 0, 0) : nullptr;
+        // An ally never counts as a target.
+        Task* ally = MEKA_Set(1, 3, 4, 0, 0, 101, 400, 0, 256, 0, -1, 0, 0);
+        ASSERT_NE(me, nullptr);
+        Meka_ChooseTarget(me);
+        EXPECT_EQ(MekaSlots[0].target, c.target);
+        if (c.target >= 0) {
+            EXPECT_EQ(MekaSlots[0].between, c.between);
+        }
+        for (Task* t : {me, front, behind, ally})
+            TASK_Delete(t);
+    }
+}
+
+TEST_F(ActorRules, CancelNeedsARedUnitExceptForEnemies) {
+    MakeActorSet(4);
+    DbRoot.bodies[4].moves[0].type = 1;
+    Task* own = MEKA_Set(0, 0, 4, 0, 0, 10, 400, 0, 256, 0, -1, 0, 0);
+    Task* enemy = MEKA_Set(2, 1, 4, 0, 0, 10, 400, 0, 256, 0, -1, 0, 0);
+    MekaSlots[0].gauges = {0, 0, 4095, 0, 3};
+    MekaSlots[1].gauges = {2, 3, 0, 0, 3};
+    EXPECT_EQ(Meka_CanCancel(own), 0);
+    EXPECT_EQ(Meka_CanCancel(enemy), 1);
+    MekaSlots[0].gauges.red = 4096;
+    EXPECT_EQ(Meka_CanCancel(own), 1);
+    own->battle->block->flags |= BLOCK_NO_FORCED_CANCEL;
+    EXPECT_EQ(Meka_CanCancel(own), 0);
+    enemy->battle->state |= OBJ_DEFEATED;
+    EXPECT_EQ(Meka_CanCancel(enemy), 0);
+    DbRoot.bodies[4].moves[0].type = 0;
+    own->battle->block->flags = 0;
+    EXPECT_EQ(Meka_CanCancel(own), 0);
+    // The effect counts the cancel.
+    EXPECT_EQ(Meka_CancelFx(own), 1);
+    EXPECT_EQ(MekaSlots[0].cancels, 1);
+}
+
+TEST_F(ActorRules, AChildTakesAFreeSlotOnItsParentsSide) {
+    MakeActorSet(4);
+    Task* player = MEKA_Set(0, 0, 4, 2, 1, 10, 400, 0, 300, 0, -1, 0, 0);
+    Task* enemy = MEKA_Set(2, 1, 4, 1, 0, 10, 400, 0, 256, 0, -1, 0, 0);
+    Task* a = Bat_ObjCreate(TASK_MEKA);
+    Task* b = Bat_ObjCreate(TASK_MEKA);
+    EXPECT_EQ(Meka_SetChild(a, player, 4), 1);
+    EXPECT_EQ(Meka_SetChild(b, enemy, 4), 1);
+    EXPECT_EQ(MekaSlots[2].side, 1);
+    EXPECT_EQ(MekaSlots[2].baseLevel, MekaSlots[0].level);
+    EXPECT_EQ(MekaSlots[2].cpu, 1);
+    EXPECT_EQ(a->battle->scale, 300);
+    EXPECT_EQ(MekaSlots[3].side, 2);
+    for (int32_t i = 4; i < MEKA_SLOTS; ++i)
+        MekaSlots[i].inUse = 1;
+    Task* c = Bat_ObjCreate(TASK_MEKA);
+    EXPECT_EQ(Meka_SetChild(c, player, 4), 0);
+    for (int32_t i = 4; i < MEKA_SLOTS; ++i)
+        MekaSlots[i].inUse = 0;
+    int32_t x = 0, slot = 0;
+    BattleMap.width = 1280;
+    Meka_SpawnPos(87, &x, &slot);
+    EXPECT_EQ(x, 1080);
+    EXPECT_EQ(slot, CMD_ENTRANCE);
+}
+
+}  // namespace
