@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "battle/battle.h"
+#include "battle/camera.h"
 #include "battle/meka.h"
 #include "battle/phases.h"
 #include "battle/world.h"
@@ -33,20 +34,137 @@ int32_t GlobalSpeedPercent() {
     return BattleWorld.speed.head.value / 256;
 }
 
-// The animation processes of the current block. The interpreter keeps
-// them; until it runs them the object only keeps its block.
-void ProcAllocLoopCounters(Task*) {}
-void ProcStartAll(Task*) {}
-void ProcApplyAll(Task*) {}
-void ProcTickAll(Task*) {}
-void ProcUpdateAll(Task*) {}
-void ProcFreeAll(Task*) {}
-void ProcFlashUpdate(Task*) {}
-
 // The link parent of an object driven by a link point (none until links are
 // kept).
 Task* LinkParent(Task*) {
     return nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// What the animation processes read and change of a battle object.
+
+BattleObject* ObjOf(Task* task) {
+    return task && task->active ? task->battle : nullptr;
+}
+
+ProcessState* HookState(Task* task) {
+    BattleObject* o = ObjOf(task);
+    return o ? &o->procs : nullptr;
+}
+Task* HookParent(Task* task) {
+    const BattleObject* o = ObjOf(task);
+    return o ? TASK_Resolve(o->parent) : nullptr;
+}
+int32_t HookMoveSet(Task* task) {
+    const BattleObject* o = ObjOf(task);
+    return o && o->move ? o->set : -1;
+}
+const WazaRecord* HookMove(Task* task) {
+    const BattleObject* o = ObjOf(task);
+    return o ? o->move : nullptr;
+}
+int32_t HookScale(Task* task) {
+    const BattleObject* o = ObjOf(task);
+    return o ? o->scale : 256;
+}
+void HookSetScale(Task* task, int32_t scale) {
+    if (BattleObject* o = ObjOf(task))
+        o->scale = scale;
+}
+int HookActorSlot(Task* task, ProcActorSlot* out) {
+    const BattleObject* o = ObjOf(task);
+    if (!o || !o->slot)
+        return 0;
+    out->side = o->slot->side;
+    out->set = o->slot->set;
+    out->speedModifier = o->slot->speedMod;
+    out->isPlayer = o->slotNo == BattleWorld.playerSlot ? 1 : 0;
+    out->actorTask = TASK_Resolve(o->slot->task);
+    return 1;
+}
+int32_t HookFramesToStep(Task* task) {
+    const BattleObject* o = ObjOf(task);
+    return o ? o->framesToStep : 1;
+}
+int32_t HookSpeedPercent(Task* task) {
+    const BattleObject* o = ObjOf(task);
+    return o ? o->speed : 100;
+}
+void HookSetSusceptibility(Task* task, int32_t slot, int32_t percent) {
+    BattleObject* o = ObjOf(task);
+    if (o && slot >= 0 && slot < CTRL_SLOTS)
+        o->susceptibility[slot] = percent;
+}
+int32_t HookSpeedSlotValue(int32_t slot) {
+    return slot >= 0 && slot < CTRL_SLOTS ? BattleWorld.speed.slots[slot].value : SPEED_NEUTRAL;
+}
+void HookSpeedSlotHold(int32_t slot, int32_t value) {
+    if (slot < 0 || slot >= CTRL_SLOTS)
+        return;
+    SpeedSlot& s = BattleWorld.speed.slots[slot];
+    s.mode = 0;
+    s.value = value;
+    s.step = s.stepTarget = s.stepChange = 0;
+}
+int32_t HookSlowCauser() {
+    return BattleWorld.slowCauser;
+}
+void HookSetSlowCauser(int32_t index) {
+    BattleWorld.slowCauser = index;
+}
+int32_t HookBrightness() {
+    return BatBrightness;
+}
+void HookBrightSlotHold(int32_t slot, int32_t value) {
+    if (slot < 0 || slot >= CTRL_SLOTS)
+        return;
+    BrightSlot& s = BattleWorld.bright.slots[slot];
+    s.mode = 0;
+    s.value = value;
+    s.target = 31;
+    s.step = 0;
+}
+int32_t HookZoomSlotValue(int32_t slot) {
+    const ZoomSlot* s = Bat_ZoomSlot(slot);
+    return s && s->value != -999 ? s->value : BattleMap.baseZoom;
+}
+int32_t HookFrameCounter() {
+    return int32_t(BattleWorld.frameCounter);
+}
+
+// The voice state that speaks for an object: the companions and the
+// following sets speak through the first actor of the set they belong to
+// (none: no voice), every other object for itself.
+VoiceState* HookVoiceSpeaker(Task* task) {
+    BattleObject* o = ObjOf(task);
+    if (!o)
+        return nullptr;
+    auto firstOfSet = [](int32_t set) -> VoiceState* {
+        for (const MekaSlot& m : MekaSlots) {
+            if (m.inUse && m.set == set) {
+                BattleObject* mo = ObjOf(TASK_Resolve(m.task));
+                return mo ? &mo->voice : nullptr;
+            }
+        }
+        return nullptr;
+    };
+    switch (o->set) {
+        case 15:
+        case 16:
+            return firstOfSet(15);
+        case 10:
+            return firstOfSet(10);
+        case 11:
+        case 12: {
+            Task* t = TASK_Resolve(o->target1);
+            const BattleObject* to = ObjOf(t);
+            if (to && (to->set == 23 || Meka_IsHurt(t)))
+                return nullptr;
+            return firstOfSet(10);
+        }
+        default:
+            return &o->voice;
+    }
 }
 
 void ReleaseObject(Task* task) {
@@ -71,6 +189,34 @@ void Bat_ClearFlags(BattleObject* o, int32_t first, int32_t last) {
 
 void Bat_InstallHooks() {
     TASK_BattleObjectRelease = ReleaseObject;
+    ProcessHooks& h = ProcHooks;
+    h.state = HookState;
+    h.parent = HookParent;
+    h.moveSet = HookMoveSet;
+    h.move = HookMove;
+    h.scale = HookScale;
+    h.setScale = HookSetScale;
+    h.actorSlot = HookActorSlot;
+    // The view test and the launch set-up come with the collision and the
+    // launchers (neutral until then).
+    h.actorInView = nullptr;
+    h.launchSetup = nullptr;
+    h.playerActor = Bat_PlayerTask;
+    h.framesToStep = HookFramesToStep;
+    h.speedPercent = HookSpeedPercent;
+    h.setSusceptibility = HookSetSusceptibility;
+    h.calcStepFrames = Bat_ObjCalcStepFrames;
+    h.speedSlotValue = HookSpeedSlotValue;
+    h.speedSlotHold = HookSpeedSlotHold;
+    h.slowCauser = HookSlowCauser;
+    h.setSlowCauser = HookSetSlowCauser;
+    h.brightness = HookBrightness;
+    h.brightSlotHold = HookBrightSlotHold;
+    h.zoomSlotValue = HookZoomSlotValue;
+    h.zoomBySpeed = MAP_ZoomBySpeed;
+    h.setBlur = MAP_SetBlur;
+    h.frameCounter = HookFrameCounter;
+    h.voiceSpeaker = HookVoiceSpeaker;
 }
 
 // ---------------------------------------------------------------------------
@@ -198,6 +344,7 @@ int Bat_ObjStartMove(Task* task, Task* parent, int32_t set, int32_t moveNo, int3
     }
     if (!Bat_AllocStepCounters(task))
         return 0;
+    Proc_ClearLoopedSe(task);
     Launch_AllocChannels(task);
     if (Bat_GotoStep(task, step) == STEP_DELETE) {
         DeleteTask(task);
@@ -298,7 +445,8 @@ void Bat_ObjFreeData(Task* task) {
     Launch_FreeChannels(task);
     Mem_Free(&o->loopCounters);
     o->loopCount = 0;
-    ProcFreeAll(task);
+    Proc_StopLoopedSe(task);
+    Proc_Abandon(task);
 }
 
 // ---------------------------------------------------------------------------
@@ -419,8 +567,7 @@ void Waza_EnterBlock(Task* task, int32_t n) {
     }
     if (b->attackDir != WAZA_KEEP)
         o->speedLineDir = b->attackDir;
-    ProcAllocLoopCounters(task);
-    ProcStartAll(task);
+    Proc_EnterBlock(task, b);
     FreeMove_Select(task, b->freeMove);
     Cmd_Select(task, b->cmdTable);
     Link_Select(task, b->link);
@@ -594,7 +741,7 @@ int Bat_ObjUpdate(Task* task) {
             advanced = true;
         }
     }
-    ProcFlashUpdate(task);
+    Flash_Update(task);
     RefreshJudgeBox(task);
     if (advanced)
         Col_Move(task);
@@ -648,7 +795,7 @@ int Bat_ObjUpdateLinked(Task* task) {
         o->stepPending = 0;
     }
     Col_LinkedMove(task);
-    ProcFlashUpdate(task);
+    Flash_Update(task);
     Col_GroundFlags(task);
     Hit_Update(task);
     return Bat_ObjPostUpdate(task) == 1;
@@ -708,7 +855,7 @@ void Bat_ObjTick(Task* task) {
         return;
     Cmd_FreeMoveTick(task);
     Motion_Tick(task);
-    ProcApplyAll(task);
+    Proc_ApplyAll(task);
     o->framesToStep = std::max(o->framesToStep - 1, 1);
 }
 
@@ -801,7 +948,7 @@ int Bat_ObjFrameStep(Task* task) {
     BattleObject* o = Bat_Obj(task);
     if (!o)
         return 1;
-    ProcTickAll(task);
+    Proc_TickAll(task);
     if (o->moveTimer > 0)
         o->moveTimer--;
     o->framesInBlock++;
@@ -834,7 +981,7 @@ int Bat_ObjFrameStep(Task* task) {
 void Bat_ObjAfterStep(Task* task) {
     Cmd_FreeMoveUpdate(task);
     Dir_UpdateAll(task);
-    ProcUpdateAll(task);
+    Proc_UpdateAll(task);
     Motion_AfterStep(task);
     Launch_RotateAll(task);
     Launch_UpdateAll(task);

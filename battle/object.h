@@ -34,6 +34,7 @@
 
 #include <cstdint>
 
+#include "engine/process.h"
 #include "engine/task.h"
 #include "engine/voice.h"
 #include "engine/waza.h"
@@ -163,6 +164,10 @@ struct BattleObject {
     int16_t hitStop;   // the object stands while positive
     int32_t jitter[2];
 
+    // The animation processes of the current block, the colour flash and
+    // the looped sound effects.
+    ProcessState procs;
+
     int32_t scale;     // 256 = 100 %
     VoiceState voice;  // group -1 none
 
@@ -179,7 +184,8 @@ inline int Bat_TestFlag(const BattleObject* o, int32_t n) {
 }
 void Bat_ClearFlags(BattleObject* o, int32_t first, int32_t last);
 
-// Fills the task pool's battle-object hooks and the process hooks.
+// Fills the task pool's battle-object hooks and the animation processes'
+// hooks (ProcHooks).
 void Bat_InstallHooks();
 
 // Objects.

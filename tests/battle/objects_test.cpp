@@ -420,3 +420,41 @@ TEST_F(BattleObjects, VitalityAndGroundedness) {
 }
 
 }  // namespace
+
+namespace {
+
+class BattleObjectProcesses : public battle_test::BattleTest {};
+
+// Block entry starts the block's process channels; each animation step
+// ticks them: a WAIT of two steps hands over to the next step after the
+// object's second animation step, and a FRAME process's slow motion reaches
+// the speed controller through the battle engine's hooks.
+TEST_F(BattleObjectProcesses, BlockEntryStartsTheChannelsAndStepsTickThem) {
+    const int32_t move = AddMove(4, {Block(0)}, 1, SPEED_FIXED, 100);
+    const int32_t other = AddMove(4, {Block(0)});
+    WazaBlock& b = DbRoot.bodies[4].moves[move].blocks[0];
+    ProcessList& waits = b.procs[PROC_CH_SPRITE];
+    for (int32_t k = 0; k < 2; ++k) {
+        ASSERT_EQ(ProcList_Add(&waits.steps, &waits.count, k), 1);
+        ASSERT_EQ(Proc_InitStep(&waits.steps[k], PROC_WAIT, 0), 1);
+        static_cast<ProcWait*>(waits.steps[k].params)->steps = 2;
+    }
+    Task* t = Placed(TASK_TAMA, 4, move);
+    ASSERT_NE(t, nullptr);
+    const ProcessChannel& ch = t->battle->procs.channels[PROC_CH_SPRITE];
+    EXPECT_EQ(ch.list, &waits);
+    EXPECT_EQ(ch.state, PROC_RUNNING);
+    EXPECT_EQ(ch.current, 0);
+    // Frame 1 is the block entry's after-step work; frames 2 and 3 step.
+    Bat_UpdateObjects();
+    Bat_UpdateObjects();
+    EXPECT_EQ(ch.current, 0);
+    Bat_UpdateObjects();
+    EXPECT_EQ(t->battle->stepsInMove, 2);
+    EXPECT_EQ(ch.current, 1);
+    // A move change forgets the old block's lists.
+    ASSERT_EQ(Bat_ObjSetMove(t, nullptr, 4, other, 0, 0), 1);
+    EXPECT_EQ(ch.list, &DbRoot.bodies[4].moves[other].blocks[0].procs[PROC_CH_SPRITE]);
+}
+
+}  // namespace
