@@ -17,8 +17,9 @@ grp name="enemy" path="Dat\\Enemy.wa2" header="ENEMY"
 obj path="Bmp\\test.spr"
 map name="duel" file="Duel" header="DUEL"
 OSY
-# The player stands in block 0 at half speed, loops back to it twice and
-# then stays in block 1; the enemy stands at a quarter speed. Slots 0
+# The player stands in block 0 at half speed, showing frame 1 of test.spr
+# (animation 0, step 1) for two animation steps, then frame 0; the enemy
+# stands at a quarter speed showing frame 3 (animation 1, step 1). Slots 0
 # (stand) and 9 (airborne) name move 0.
 cat > player.txt <<'WA2'
 set kind=2
@@ -27,6 +28,8 @@ move name="stand" header="STAND"
   step kind=1 target=0 rounds=3
   step kind=0 block=1
   block calc=4 calcvalue=50
+    sprite obj=0 anim=0 astep=1 show=2
+    sprite obj=0 anim=0 astep=0 show=2
   block calc=4 calcvalue=100
 meka moves[0]=0 moves[9]=0 lifebase=100
 WA2
@@ -35,6 +38,7 @@ set kind=2
 move name="stand" header="STAND"
   step kind=0 block=0
   block calc=4 calcvalue=25
+    sprite obj=0 anim=1 astep=1 show=1
 meka moves[0]=0 moves[9]=0
 WA2
 "$TESSTOOL" gen osy osy.txt Dat/Morvane.osy || fail "gen osy exited $?"
@@ -49,7 +53,7 @@ actor 0 0 4 200 400 player
 actor 1 2 5 900 300 angle 180 cpu level 2
 camera follow 1
 camera speed 4 16 1
-run 3
+run 4
 camera jump 320 240
 run 1
 BAT
@@ -57,21 +61,24 @@ run_battle() { "$TESSALINE" --headless --debug --seed 5 --battle "$@"; }
 run_battle duel.txt > out.txt 2> err.txt || fail "the battle exited $?"
 cat > want.txt <<'OUT'
 0 db obj=1 grp=6 se=0 vgrp=0 map=1
-1 obj task=0 cat=2 slot=0 set=4 move=0 step=0 block=0 x=200 y=400 h=0 life=2000/2000 spr=-1
-1 obj task=1 cat=2 slot=1 set=5 move=0 step=0 block=0 x=900 y=300 h=100 life=1750/1750 spr=-1
+1 obj task=0 cat=2 slot=0 set=4 move=0 step=0 block=0 x=200 y=400 h=0 life=2000/2000 spr=1
+1 obj task=1 cat=2 slot=1 set=5 move=0 step=0 block=0 x=900 y=300 h=100 life=1750/1750 spr=3
 1 cam x=323 y=240 zoom=1000
-2 obj task=0 cat=2 slot=0 set=4 move=0 step=0 block=0 x=200 y=400 h=0 life=2000/2000 spr=-1
-2 obj task=1 cat=2 slot=1 set=5 move=0 step=0 block=0 x=900 y=300 h=100 life=1750/1750 spr=-1
+2 obj task=0 cat=2 slot=0 set=4 move=0 step=0 block=0 x=200 y=400 h=0 life=2000/2000 spr=1
+2 obj task=1 cat=2 slot=1 set=5 move=0 step=0 block=0 x=900 y=300 h=100 life=1750/1750 spr=3
 2 cam x=328 y=240 zoom=1000
-3 obj task=0 cat=2 slot=0 set=4 move=0 step=0 block=0 x=200 y=400 h=0 life=2000/2000 spr=-1
-3 obj task=1 cat=2 slot=1 set=5 move=0 step=0 block=0 x=900 y=300 h=100 life=1750/1750 spr=-1
+3 obj task=0 cat=2 slot=0 set=4 move=0 step=0 block=0 x=200 y=400 h=0 life=2000/2000 spr=1
+3 obj task=1 cat=2 slot=1 set=5 move=0 step=0 block=0 x=900 y=300 h=100 life=1750/1750 spr=3
 3 cam x=334 y=240 zoom=1000
-4 obj task=0 cat=2 slot=0 set=4 move=0 step=0 block=0 x=200 y=400 h=0 life=2000/2000 spr=-1
-4 obj task=1 cat=2 slot=1 set=5 move=0 step=0 block=0 x=900 y=300 h=100 life=1750/1750 spr=-1
-4 cam x=326 y=240 zoom=1000
+4 obj task=0 cat=2 slot=0 set=4 move=0 step=0 block=0 x=200 y=400 h=0 life=2000/2000 spr=1
+4 obj task=1 cat=2 slot=1 set=5 move=0 step=0 block=0 x=900 y=300 h=100 life=1750/1750 spr=3
+4 cam x=341 y=240 zoom=1000
+5 obj task=0 cat=2 slot=0 set=4 move=0 step=0 block=0 x=200 y=400 h=0 life=2000/2000 spr=0
+5 obj task=1 cat=2 slot=1 set=5 move=0 step=0 block=0 x=900 y=300 h=100 life=1750/1750 spr=3
+5 cam x=327 y=240 zoom=1000
 OUT
 diff -u want.txt out.txt || fail "the battle's lines differ"
-pass "battle runner: two actors, the camera following one"
+pass "battle runner: two actors showing their processes' frames, the camera following one"
 
 # --frames ends the run early; an explicit life is the actor's maximum.
 cat > short.txt <<'BAT'
@@ -81,7 +88,7 @@ run 10
 BAT
 run_battle short.txt --frames 2 > short_out.txt || fail "the short battle exited $?"
 [ "$(grep -c ' cam ' short_out.txt)" = 2 ] || { cat short_out.txt; fail "--frames 2 ran other than 2 frames"; }
-expect_line short_out.txt "2 obj task=0 cat=2 slot=3 set=5 move=0 step=0 block=0 x=640 y=400 h=0 life=0/0 spr=-1"
+expect_line short_out.txt "2 obj task=0 cat=2 slot=3 set=5 move=0 step=0 block=0 x=640 y=400 h=0 life=0/0 spr=3"
 pass "battle runner: --frames and an explicit life"
 
 # Bad lines: exit 2, nothing run.
