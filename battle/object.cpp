@@ -261,6 +261,10 @@ Task* Bat_ObjCreate(int32_t category) {
     o->hitStop = 0;
     o->launchChannel = -1;
     o->voice = {-1, 0, 0};
+    // No looped sound effect is held until a move starts one (an object
+    // deleted before its first move stops none).
+    for (int32_t& id : o->procs.loopedSe)
+        id = -1;
     o->speedLineDir = -1;
     o->slotNo = -1;
     o->jitter[0] = 1 - Sys_Rand() % 3;

@@ -22,6 +22,7 @@
 #include "platform/input/input.h"
 #include "platform/io/gamestate.h"
 #include "platform/shell/app.h"
+#include "platform/sound/sound.h"
 
 std::string AppBattleFile;
 
@@ -194,6 +195,8 @@ bool RunFrame() {
     SkipDraw = 0;
     SkipFlag = 0;
     App_RunBattleFrame();
+    Dbg_Update();
+    Snd_Pump();
     PrintFrame(AppFrameCount);
     if (App_AfterFrame)
         App_AfterFrame();

@@ -31,6 +31,8 @@ TEST_F(BattleObjects, CreationGivesTheDefaultsAndAMainSpriteAtPriority144) {
     EXPECT_EQ(o->launchChannel, -1);
     EXPECT_EQ(o->voice.group, -1);
     EXPECT_EQ(TASK_Resolve(o->parent), nullptr);
+    for (int32_t id : o->procs.loopedSe)
+        EXPECT_EQ(id, -1);
     // The two jitters are the next two draws of the process-wide generator.
     Sys_Srand(7);
     EXPECT_EQ(o->jitter[0], 1 - Sys_Rand() % 3);
