@@ -345,3 +345,53 @@ TEST_F(ActorRules, AChildTakesAFreeSlotOnItsParentsSide) {
 }
 
 }  // namespace
+
+namespace {
+
+class ComboEnd : public battle_test::BattleTest {};
+
+// A finished combo raises the character's record; an ally cheers only when
+// there is one (the draw that picks it is not made without one).
+TEST_F(ComboEnd, RecordsAndTheCheerDraw) {
+    MakeActorSet(4);
+    Task* player = MEKA_Set(0, 0, 4, 0, 0, 10, 400, 0, 256, 0, -1, 0, 0);
+    ASSERT_NE(player, nullptr);
+    BattleWorld.playerSlot = 0;
+    struct Case {
+        bool ally;
+        int draws;
+    };
+    for (const Case& c : {Case{false, 0}, Case{true, 1}}) {
+        SCOPED_TRACE(c.ally);
+        Task* ally = c.ally ? MEKA_Set(1, 5, 4, 0, 0, 40, 400, 0, 256, 0, -1, 0, 0) : nullptr;
+        MekaSlot& s = MekaSlots[0];
+        s.comboHits = 120;
+        s.comboDamage = 800;
+        s.comboMoves = 4;
+        s.comboScore = 110;
+        Sys_Srand(9);
+        EXPECT_EQ(Meka_EndCombo(player), 0);
+        const int next = Sys_Rand();
+        Sys_Srand(9);
+        for (int i = 0; i < c.draws; ++i)
+            Sys_Rand();
+        EXPECT_EQ(next, Sys_Rand());
+        EXPECT_EQ(BattleWorld.curCombo->hits, 120);
+        EXPECT_EQ(BattleWorld.curCombo->damage, 80);
+        EXPECT_EQ(BattleWorld.curCombo->moves, 4);
+        EXPECT_EQ(s.comboHits, 0);
+        EXPECT_EQ(s.comboMoves, 0);
+        if (ally)
+            TASK_Delete(ally);
+    }
+    // A combo that goes on (an opponent still hurt) closes nothing.
+    MekaParams* p = DbRoot.bodies[4].params;
+    Task* enemy = MEKA_Set(2, 2, 4, 0, 0, 60, 400, 0, 256, 0, -1, 0, 0);
+    p->slotMove[CMD_RECOIL] = 0;
+    ASSERT_EQ(Meka_SetState(enemy, -999, CMD_RECOIL, 0), 1);
+    MekaSlots[0].comboHits = 3;
+    EXPECT_EQ(Meka_EndCombo(player), 1);
+    EXPECT_EQ(MekaSlots[0].comboHits, 3);
+}
+
+}  // namespace
