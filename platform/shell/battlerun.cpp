@@ -17,6 +17,7 @@
 #include "engine/sprite.h"
 #include "engine/sprobj.h"
 #include "engine/task.h"
+#include "platform/host/host.h"
 #include "platform/host/host_files.h"
 #include "platform/host/host_input.h"
 #include "platform/input/input.h"
@@ -184,10 +185,26 @@ void PrintFrame(uint32_t f) {
                 int(BattleMap.zoom));
 }
 
-// One frame of the run: the scripted input and the poll, the battle frame
-// without the adventure update, the frame's output. False once the frame
+// The time the next frame is due, 0 before the first.
+uint32_t NextFrameDue = 0;
+
+// One frame of the run, paced at the frame period: the window's messages,
+// the scripted input and the poll, the battle frame without the adventure
+// update, the frame's output. False once the window is closed or the frame
 // limit of --frames is reached.
 bool RunFrame() {
+    if (NextFrameDue == 0)
+        NextFrameDue = Host_TimeMs();
+    Host_WaitUntil(NextFrameDue);
+    NextFrameDue += FramePeriod;
+    HostMsg msg;
+    while (Host_PeekMessage(&msg)) {
+        if (!Host_GetMessage(&msg)) {
+            Host_PostQuitMessage(int(msg.wParam));
+            return false;
+        }
+        Host_DispatchMessage(msg);
+    }
     AppFrameCount++;
     Host_SetTraceFrame(AppFrameCount);
     Host_InputRunScript(AppFrameCount);

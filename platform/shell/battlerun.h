@@ -2,7 +2,8 @@
 // normal start-up (whose first script is not run) it plays the battle that
 // FILE describes under the GM_BATTLE rules, one battle frame pass per frame
 // without the adventure update, and prints what each frame left on the
-// standard output.
+// standard output. Frames are paced at the frame period (headless, on the
+// virtual clock); closing the window ends the run.
 //
 // FILE, one command a line ('#' starts a comment; blank lines are skipped):
 //   map N                  MAP_Load(N), the 640 x 480 view at zoom 1000,

@@ -6,7 +6,21 @@
 # bad battle files end the program with code 2.
 source "$(dirname "$0")/lib.bash"
 
-mkdir Dat
+# The sample's duel runs; once the sample's database holds the actors' move
+# sets (4 and 5), both actors stand on the map.
+"$TESSALINE" --headless --seed 5 --battle duel.txt --frames 3 > sample_out.txt \
+  || fail "the sample's duel exited $?"
+grep -q '^0 db ' sample_out.txt || fail "the sample's duel printed no counts"
+[ "$(grep -c ' cam ' sample_out.txt)" = 3 ] || fail "the sample's duel ran other than 3 frames"
+if [ "$(sed -n 's/^0 db .* grp=\([0-9]*\) .*/\1/p' sample_out.txt)" -ge 6 ]; then
+  grep -q '^3 obj .* slot=0 set=4 ' sample_out.txt || fail "the sample's player is not placed"
+  grep -q '^3 obj .* slot=1 set=5 ' sample_out.txt || fail "the sample's enemy is not placed"
+  pass "battle runner: the sample's duel"
+else
+  echo "note: the sample's database has no actors' move sets yet; the duel ran without actors"
+fi
+
+mkdir -p Dat
 cat > osy.txt <<'OSY'
 grp name="fx0" path="Dat\\None.wa2" header="FX0"
 grp name="fx1" path="Dat\\None.wa2" header="FX1"
