@@ -289,7 +289,11 @@ void Meka_InitFromParams(int32_t slot) {
     s.gauges.length = int32_t(length);
     s.gauges.red = int32_t(length / 2) * 4096;
     s.gauges.blue = int32_t(length - length / 2) * 4096;
-    const int32_t d = SprObj_GetDirIndex(TASK_MainSprite(t));
+    // The sprite's direction as one of 16 sectors (0 right, 4 down, 8 left,
+    // 12 up): the right half faces right.
+    const SpriteObject* so = SprObj_Get(TASK_MainSprite(t));
+    const int32_t angle = so ? ((so->angle % 360) + 360) % 360 : 0;
+    const int32_t d = angle * 16 / 360;
     Meka_SetFacing(t, d / 4 == 0 || d / 4 == 3 ? 0 : 180);
     switch (GameMode) {
         case GM_SURVIVAL:
@@ -434,6 +438,8 @@ void Meka_OnStateEnter(Task* task) {
     } else if (c == CMD_DOWN) {
         s->down = 1;
         s->jumps = s->airDashes = 0;
+        if ((o->state & OBJ_DEFEATED) && s->finishing == 0)
+            Hit_Probe(task, 30);
         if (o->state & OBJ_DEFEATED) {
             Bat_CheckEvents(4, uint32_t(o->slotNo), 1);
             Bat_CheckEvents(6, 0, 1);

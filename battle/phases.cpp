@@ -33,6 +33,7 @@ void Col_GroundFlags(Task*) {}
 
 void Hit_Update(Task*) {}
 void Meka_ApplyPendingHit(Task*) {}
+void Hit_Probe(Task*, int32_t) {}
 
 int32_t Flag_RunHandlers(Task*) {
     return 0;

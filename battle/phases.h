@@ -59,6 +59,8 @@ void Col_GroundFlags(Task* task);
 // pending hit reaction of an actor (nothing).
 void Hit_Update(Task* task);
 void Meka_ApplyPendingHit(Task* task);
+// The hit code's probe of a downed, defeated actor (nothing).
+void Hit_Probe(Task* task, int32_t frames);
 
 // Status flags and change conditions: the handlers of the set flags (0:
 // nothing asks for deletion); one round of the change elements (0: nothing

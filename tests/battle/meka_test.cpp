@@ -395,3 +395,28 @@ TEST_F(ComboEnd, RecordsAndTheCheerDraw) {
 }
 
 }  // namespace
+
+namespace {
+
+class RoundSetUp : public battle_test::BattleTest {};
+
+// The round set-up faces each actor by its sprite's direction: the right
+// half of the circle faces right (code 8, angle 0), the rest left.
+TEST_F(RoundSetUp, FacingFromTheSpritesDirection) {
+    MakeActorSet(4);
+    struct Case {
+        int32_t angle, facing, code;
+    };
+    const Case cases[] = {{0, 0, 8}, {180, 180, 4}, {300, 0, 8}, {120, 180, 4}, {-30, 0, 8}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.angle);
+        Task* t = MEKA_Set(2, 4, 4, 0, 0, 10, 400, c.angle, 256, 0, -1, 0, 0);
+        ASSERT_NE(t, nullptr);
+        Bat_SetupRound();
+        EXPECT_EQ(t->battle->facing, c.facing);
+        EXPECT_EQ(MekaSlots[4].facing, c.code);
+        TASK_Delete(t);
+    }
+}
+
+}  // namespace
