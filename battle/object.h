@@ -25,9 +25,9 @@
 //
 // Data is outside input: a step of an unknown kind holds the move at that
 // step (a debug line); a block number outside the move's blocks enters
-// nothing (a debug line); LOOP jumps are followed at most a bounded number
-// of times per call, so a ring of steps that never reaches a block ends
-// the object instead of hanging the frame.
+// nothing (a debug line); LOOP jumps are followed at most STEP_VISIT_LIMIT
+// times per call, after which the move holds where it is (a debug line),
+// so a ring of LOOP steps that never reaches a block cannot hang the frame.
 //
 // Main thread only.
 #pragma once

@@ -112,7 +112,7 @@ protected:
         return t;
     }
 
-    static constexpr int32_t kSets = 8;
+    static constexpr int32_t kSets = 80;
 };
 
 }  // namespace battle_test

@@ -460,3 +460,46 @@ TEST_F(BattleObjectProcesses, BlockEntryStartsTheChannelsAndStepsTickThem) {
 }
 
 }  // namespace
+
+namespace {
+
+class OpponentSlowDown : public battle_test::BattleTest {};
+
+// An actor of set 78 entering move 42 slows its opponents for its next 600
+// animation steps: each opponent's speed modifier is -(countdown x 10) per
+// mille (so it stands while the countdown is above 100), and every other
+// actor's modifier returns to 0 when the countdown reaches 1.
+TEST_F(OpponentSlowDown, Set78Move42SlowsTheOpponents) {
+    for (int32_t m = 0; m <= 42; ++m)
+        AddMove(78, {Block(0)});
+    MakeActorSet(78);
+    MakeActorSet(4);
+    Task* slower = MEKA_Set(0, 0, 78, 0, 0, 10, 400, 0, 256, 0, -1, 0, 0);
+    Task* enemy = MEKA_Set(2, 1, 4, 0, 0, 60, 400, 0, 256, 0, -1, 0, 0);
+    Task* ally = MEKA_Set(1, 2, 4, 0, 0, 30, 400, 0, 256, 0, -1, 0, 0);
+    ASSERT_NE(slower, nullptr);
+    ASSERT_NE(enemy, nullptr);
+    ASSERT_NE(ally, nullptr);
+    ASSERT_EQ(Bat_ObjSetMove(slower, nullptr, 78, 42, 0, 0), 1);
+    EXPECT_EQ(MekaSlots[0].slowDown, 600);
+    Bat_UpdateObjects();
+    EXPECT_EQ(MekaSlots[1].speedMod, -6000);
+    EXPECT_EQ(enemy->battle->speed, 0);
+    EXPECT_EQ(MekaSlots[2].speedMod, 0);
+    EXPECT_EQ(ally->battle->speed, 100);
+    int32_t frame = 1;
+    while (MekaSlots[1].speedMod != 0 && frame < 1000) {
+        Bat_UpdateObjects();
+        ++frame;
+        if (frame == 550) {
+            // Steps on frames 2 to 549 leave 52 before this frame's step:
+            // the enemy runs at 480 per mille.
+            EXPECT_EQ(MekaSlots[1].speedMod, -520);
+            EXPECT_EQ(enemy->battle->speed, 48);
+        }
+    }
+    EXPECT_EQ(frame, 601);
+    EXPECT_EQ(enemy->battle->speed, 100);
+}
+
+}  // namespace
