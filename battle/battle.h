@@ -22,17 +22,16 @@ void Bat_CheckEvents(int32_t kind, uint32_t clock, int32_t flag);
 void Bat_UpdateObjects();
 void Eft_StreamUpdate();
 
-// Entries of the battle engine's parts that are not built yet, with the
-// neutral results that their callers here rely on until they are:
+// Entries that the camera and the scenario reach:
 // - the scenario's map load: MAP_Load(map); on success the scroll area,
 //   MAP_OpenView(0, 0, 640, 480, 1000, view value) and quake decay 2048,
 //   2048 (the scenario's other map commands come with the battle
 //   functions); 1 loaded, 0 not;
-// - the player's actor's task (null: none);
-// - an actor's forced facing (-999 none) and a battle object's direction
-//   in degrees (0);
-// - zoom request slot n (0 to 5) of the zoom controller; the slots are kept
-//   here until the battle world holds the controller (null outside 0..5);
+// - the player's actor's task (the battle world's player slot; null: none);
+// - an actor's forced facing (-999 none: the staging's facing is not kept
+//   yet) and a battle object's facing in degrees;
+// - zoom request slot n (0 to 5) of the battle world's zoom controller
+//   (null outside 0..5);
 // - the debug overlay's toggles (those of the sprite engine's hook).
 int sMap_Load(int32_t map, int32_t viewValue, int32_t area);
 Task* Bat_PlayerTask();
