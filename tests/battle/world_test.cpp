@@ -220,3 +220,118 @@ TEST_F(BattleWorldTest, RoundSetUpClearsTheClocksAndSetsTheTokens) {
 }
 
 }  // namespace
+
+namespace {
+
+class ExperienceOrbs : public battle_test::BattleTest {
+protected:
+    void SetUp() override {
+        BattleTest::SetUp();
+        for (int32_t m = 0; m <= 32; ++m)
+            AddMove(3, {battle_test::Block(0)});
+        MakeActorSet(4);
+        MakeActorSet(6);
+    }
+    // The orbs of moves 30, 31 and 32 now alive.
+    std::vector<int32_t> Orbs() {
+        std::vector<int32_t> n(3, 0);
+        for (int32_t i = TaskActiveHead; i >= 0; i = TASK_DATA[i]->next) {
+            const Task* t = TASK_DATA[i];
+            if (t->category == TASK_EFFECT && t->battle && t->battle->set == 3 &&
+                t->battle->moveNo >= 30)
+                n[t->battle->moveNo - 30]++;
+        }
+        return n;
+    }
+};
+
+// Amounts are in 1/450 of an experience point: 180000 an orb of move 32,
+// 22500 one of move 31, 450 one of move 30; the rest is dropped.
+TEST_F(ExperienceOrbs, AmountsMakeOrbs) {
+    Task* player = MEKA_Set(0, 0, 4, 0, 0, 10, 400, 0, 256, 0, -1, 0, 0);
+    struct Case {
+        int32_t mode, amount;
+        bool target;
+        std::vector<int32_t> orbs;  // of moves 30, 31, 32
+    };
+    const Case cases[] = {
+        {GM_BATTLE, 675, true, {1, 0, 0}},
+        {GM_BATTLE, 449, true, {0, 0, 0}},
+        {GM_BATTLE, 180000 + 22500 + 900 + 449, true, {2, 1, 1}},
+        {GM_SURVIVAL, 45000, true, {0, 2, 0}},
+        {GM_PRACTICE, 675, true, {0, 0, 0}},
+        {GM_HELL, 675, true, {0, 0, 0}},
+        {GM_BATTLE, 675, false, {0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.mode << " " << c.amount);
+        App_SetGameMode(c.mode);
+        TASK_DeleteBattle();
+        Bat_DropExp(100, 300, c.amount, c.target ? player : nullptr);
+        EXPECT_EQ(Orbs(), c.orbs);
+    }
+    EXPECT_EQ(Bat_NoExpOrbs(), 1);
+    App_SetGameMode(GM_BATTLE);
+    Bat_DropExp(100, 300, 450, player);
+    EXPECT_EQ(Bat_NoExpOrbs(), 0);
+}
+
+// A defeated enemy worth no yield gives 450 units, times 1.5 unless the
+// player plays set 4: one orb of move 30 either way, placed with two draws.
+TEST_F(ExperienceOrbs, AnEnemysOrbs) {
+    struct Case {
+        int32_t playerSet, special;
+        std::vector<int32_t> orbs;
+    };
+    const Case cases[] = {{4, 0, {1, 0, 0}}, {6, 0, {1, 0, 0}}, {6, 1, {3, 0, 0}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.playerSet << " " << c.special);
+        Task* player = MEKA_Set(0, 0, c.playerSet, 0, 0, 10, 400, 0, 256, 0, -1, 0, 0);
+        BattleWorld.playerSlot = 0;
+        BattleWorld.playerSet = c.playerSet;
+        Task* enemy = MEKA_Set(2, 1, 4, 0, 0, 300, 400, 0, 256, 0, -1, 0, c.special);
+        Sys_Srand(3);
+        Bat_DropEnemyExp(enemy);
+        EXPECT_EQ(Orbs(), c.orbs);
+        Sys_Srand(3);
+        const int32_t x = 300 + 16 - Sys_Rand() % 33;
+        const int32_t y = 400 - Sys_Rand() % 16;
+        for (int32_t i = TaskActiveHead; i >= 0; i = TASK_DATA[i]->next) {
+            const Task* t = TASK_DATA[i];
+            if (t->category != TASK_EFFECT)
+                continue;
+            EXPECT_EQ(t->position->now.x, x);
+            EXPECT_EQ(t->position->now.y, y);
+            EXPECT_EQ(TASK_Resolve(t->battle->target1), player);
+        }
+        TASK_DeleteBattle();
+        TASK_Delete(enemy);
+        TASK_Delete(player);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+class OrbCollection : public battle_test::BattleTest {};
+
+// An orb whose move ends credits its kind; a meka is kept in the staging.
+TEST_F(OrbCollection, CollectingAnOrbGainsItsExperience) {
+    for (int32_t m = 0; m <= 32; ++m)
+        AddMove(3, {battle_test::Block(0)});
+    MakeActorSet(4);
+    Task* player = MEKA_Set(0, 0, 4, 0, 0, 10, 400, 0, 256, 0, -1, 0, 0);
+    BattleWorld.playerSlot = 0;
+    Task* orb = Bat_ObjCreate(TASK_EFFECT);
+    ASSERT_EQ(Bat_ObjPlace(orb, nullptr, 3, 31, 0, 0, 0, 0), 1);
+    EXPECT_EQ(Bat_ObjCollectExp(orb), 1);
+    EXPECT_EQ(BattleWorld.curExp->total, 50);
+    EXPECT_EQ(BattleWorld.curExp->level, 1);
+    App_SetGameMode(GM_BATTLE_READY);
+    EXPECT_EQ(Bat_ObjCollectExp(player), 0);
+    App_SetGameMode(GM_BATTLE);
+    EXPECT_EQ(Bat_ObjCollectExp(player), 1);
+}
+
+}  // namespace
