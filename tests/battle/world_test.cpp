@@ -335,3 +335,45 @@ TEST_F(OrbCollection, CollectingAnOrbGainsItsExperience) {
 }
 
 }  // namespace
+
+namespace {
+
+class BattleResetTest : public battle_test::BattleTest {};
+
+// The reset deletes the bullets, effects and companions, resets the
+// controllers and puts every remaining actor back on the ground standing.
+TEST_F(BattleResetTest, ResetClearsTheFieldAndStandsTheActors) {
+    MekaParams* p = MakeActorSet(4);
+    const int32_t hurt = AddMove(4, {battle_test::Block(1)});
+    p->slotMove[CMD_RECOIL] = hurt;
+    MakeActorSet(11);
+    Task* actor = MEKA_Set(2, 0, 4, 0, 0, 120, 300, 0, 256, 0, -1, 0, 0);
+    Task* companion = MEKA_Set(1, 1, 11, 0, 0, 10, 400, 0, 256, 0, -1, 0, 0);
+    ASSERT_NE(actor, nullptr);
+    ASSERT_NE(companion, nullptr);
+    const TaskRef companionRef = TASK_Ref(companion);
+    Task* shot = Placed(TASK_TAMA, 4, 0);
+    Task* fx = Placed(TASK_EFFECT, 4, 0);
+    const TaskRef shotRef = TASK_Ref(shot), fxRef = TASK_Ref(fx);
+    ASSERT_EQ(Meka_SetState(actor, -999, CMD_RECOIL, 0), 1);
+    MekaSlots[0].cancelOpen = 0;
+    BattleWorld.speed.slots[2].value = 5000;
+    BattleWorld.bright.slots[1].value = 100;
+    MAP_ZoomByTime(3, 1500, 1500, 4);
+    Bat_Reset(1);
+    EXPECT_EQ(TASK_Resolve(shotRef), nullptr);
+    EXPECT_EQ(TASK_Resolve(fxRef), nullptr);
+    EXPECT_EQ(TASK_Resolve(companionRef), nullptr);
+    EXPECT_EQ(MekaSlots[1].inUse, 0);
+    EXPECT_EQ(BattleWorld.speed.slots[2].value, SPEED_NEUTRAL);
+    EXPECT_EQ(BattleWorld.bright.slots[1].value, BRIGHT_NEUTRAL);
+    EXPECT_EQ(BattleWorld.zoom.slots[3].value, -999);
+    EXPECT_EQ(BatBrightness, 31);
+    EXPECT_EQ(MekaSlots[0].cmdSlot, CMD_STAND);
+    EXPECT_EQ(MekaSlots[0].cancelOpen, 1);
+    EXPECT_EQ(actor->position->now.x, 120);
+    EXPECT_EQ(actor->position->now.y, BattleMap.groundLine);
+    EXPECT_EQ(actor->position->now.z, 0);
+}
+
+}  // namespace
