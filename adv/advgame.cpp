@@ -21,6 +21,7 @@
 #include "adv/text.h"
 #include "battle/frames.h"
 #include "battle/map.h"
+#include "battle/world.h"
 #include "engine/engine.h"
 #include "engine/se.h"
 #include "engine/voice.h"
@@ -379,6 +380,11 @@ static void FillMapHooks() {
     MapAdv.systemVarCount = int32_t(sizeof Config.SystemVars / sizeof Config.SystemVars[0]);
 }
 
+// The difficulty setting, for the battle's levels and the CPU's tokens.
+static int32_t BattleDifficulty() {
+    return Config.difficulty;
+}
+
 int Adv_Create() {
     delete AdvGame;
     AdvGame = new AdventureGame();
@@ -392,6 +398,8 @@ int Adv_Create() {
     Scene_EffectsLevel = &Config.effectsLevel;
     Scene_SeeThroughFront = &Config.optShowFrontLayers;
     Voice_AddSoundObject = AddBattleSoundObject;
+    Bat_GetDifficulty = BattleDifficulty;
+    Bat_SetSystemState = Adv_SetSystemState;
     FillMapHooks();
     return 1;
 }
@@ -413,6 +421,10 @@ void Adv_Destroy() {
         Scene_SeeThroughFront = nullptr;
     if (Voice_AddSoundObject == AddBattleSoundObject)
         Voice_AddSoundObject = nullptr;
+    if (Bat_GetDifficulty == BattleDifficulty)
+        Bat_GetDifficulty = nullptr;
+    if (Bat_SetSystemState == Adv_SetSystemState)
+        Bat_SetSystemState = nullptr;
     if (MapAdv.getAni == MapGetAni) {
         // The map's cut goes back while the cache is still there.
         MAP_DropCut();

@@ -1,14 +1,13 @@
 #include "battle/battle.h"
 
+#include "battle/object.h"
 #include "engine/sprobj.h"
 #include "engine/task.h"
-#include "platform/io/debug.h"
 
-// The battle engine is not built yet beyond its map and camera: the other
-// entries hold nothing (the release lets the map go), and its two modes
-// leave at once.
+// The battle engine's entries that are not built yet beyond the objects,
+// actors, world, map and camera hold nothing (the release lets the map
+// go), and its two modes leave at once.
 
-BattleWorldState BattleWorld = {0, 0, -1};
 BattleReadyMode BattleReady;
 ScenarioBattleMode ScenarioBattle;
 
@@ -18,20 +17,11 @@ void Dbg_Release() {}
 void Dbg_ReleaseSurface() {}
 
 void Bat_InitScriptState() {}
-void Bat_InitWorld() {}
 void Bat_Release() {
     MAP_Release();
 }
-void Bat_ResetExpRecords() {
-    // The battle keeps no experience records yet.
-    Sys_DebugPrint("not built yet: Bat_ResetExpRecords");
-}
 void Bat_CheckEvents(int32_t, uint32_t, int32_t) {}
-void Bat_UpdateObjects() {}
 void Eft_StreamUpdate() {}
-void Bat_UpdateBrightness() {}
-void Bat_UpdateZoom() {}
-void Bat_UpdateSpeed() {}
 
 int sMap_Load(int32_t map, int32_t viewValue, int32_t area) {
     if (!MAP_Load(map))
@@ -42,22 +32,13 @@ int sMap_Load(int32_t map, int32_t viewValue, int32_t area) {
     return 1;
 }
 
-Task* Bat_PlayerTask() {
-    return nullptr;
-}
-
 int32_t Meka_ForcedFacing(const Task*) {
     return -999;
 }
 
-int32_t Bat_ObjDirection(const Task*) {
-    return 0;
-}
-
-static ZoomSlot ZoomSlots[ZOOM_SLOT_COUNT];
-
-ZoomSlot* Bat_ZoomSlot(int32_t n) {
-    return n >= 0 && n < ZOOM_SLOT_COUNT ? &ZoomSlots[n] : nullptr;
+int32_t Bat_ObjDirection(const Task* task) {
+    const BattleObject* o = Bat_Obj(task);
+    return o ? o->facing : 0;
 }
 
 int Dbg_IsOn(int32_t toggle) {

@@ -6,17 +6,10 @@
 
 #include "battle/camera.h"
 #include "battle/map.h"
+#include "battle/world.h"
 #include "platform/io/gamestate.h"
 
 struct Task;
-
-// The battle world: the parts the shell reads and writes.
-struct BattleWorldState {
-    uint32_t frameCounter;
-    uint32_t battleClock;
-    int32_t iconSprSlot;  // the actors' icon sprite file, -1 none
-};
-extern BattleWorldState BattleWorld;
 
 void Dbg_Init();
 void Dbg_Update();
@@ -24,44 +17,26 @@ void Dbg_Release();
 void Dbg_ReleaseSurface();
 
 void Bat_InitScriptState();
-void Bat_InitWorld();
 void Bat_Release();
-// The seven experience records back to level 0 (the title does this for a
-// new game).
-void Bat_ResetExpRecords();
 void Bat_CheckEvents(int32_t kind, uint32_t clock, int32_t flag);
 void Bat_UpdateObjects();
 void Eft_StreamUpdate();
-void Bat_UpdateBrightness();
-void Bat_UpdateZoom();
-void Bat_UpdateSpeed();
 
-// Entries of the battle engine's parts that are not built yet, with the
-// neutral results that their callers here rely on until they are:
+// Entries that the camera and the scenario reach:
 // - the scenario's map load: MAP_Load(map); on success the scroll area,
 //   MAP_OpenView(0, 0, 640, 480, 1000, view value) and quake decay 2048,
 //   2048 (the scenario's other map commands come with the battle
 //   functions); 1 loaded, 0 not;
-// - the player's actor's task (null: none);
-// - an actor's forced facing (-999 none) and a battle object's direction
-//   in degrees (0);
-// - zoom request slot n (0 to 5) of the zoom controller; the slots are kept
-//   here until the battle world holds the controller (null outside 0..5);
+// - the player's actor's task (the battle world's player slot; null: none);
+// - an actor's forced facing (-999 none: the staging's facing is not kept
+//   yet) and a battle object's facing in degrees;
+// - zoom request slot n (0 to 5) of the battle world's zoom controller
+//   (null outside 0..5);
 // - the debug overlay's toggles (those of the sprite engine's hook).
 int sMap_Load(int32_t map, int32_t viewValue, int32_t area);
 Task* Bat_PlayerTask();
 int32_t Meka_ForcedFacing(const Task* task);
 int32_t Bat_ObjDirection(const Task* task);
-struct ZoomSlot {
-    uint8_t mode;  // 0 approach, 1 timed, other idle
-    uint8_t pad[3];
-    int32_t value;       // per mille, -999 idle
-    int32_t target;      // -999 the base zoom
-    int32_t step;        // approach: the step; timed: frames left
-    int32_t returnStep;  // approach
-};
-static_assert(sizeof(ZoomSlot) == 20);
-inline constexpr int32_t ZOOM_SLOT_COUNT = 6;
 ZoomSlot* Bat_ZoomSlot(int32_t n);
 int Dbg_IsOn(int32_t toggle);
 

@@ -1,4 +1,5 @@
 #include "platform/shell/app.h"
+#include "platform/shell/battlerun.h"
 
 #include <algorithm>
 #include <string>
@@ -70,6 +71,16 @@ int WinMain(void* instance, void*, const char*, int) {
 
     HostMsg msg;
     int quitCode = 0;
+    if (!AppBattleFile.empty()) {
+        // A start-up that failed has posted the quit message.
+        if (Host_PeekMessage(&msg) && !Host_GetMessage(&msg)) {
+            quitCode = static_cast<int>(msg.wParam);
+        } else {
+            quitCode = App_RunBattleFile(AppBattleFile.c_str());
+        }
+        App_Shutdown();
+        return quitCode;
+    }
     for (;;) {
         if (AppInactive && !Config.RunInBackground) {
             // The game stands still while the window is inactive.

@@ -12,6 +12,7 @@
 #include "platform/host/host.h"
 #include "platform/host/host_input.h"
 #include "platform/shell/app.h"
+#include "platform/shell/battlerun.h"
 #include "platform/sound/sound.h"
 
 namespace {
@@ -33,6 +34,7 @@ const char kUsage[] =
     "  --input FILE             play the input script FILE (lines FRAME EVENT ARGS)\n"
     "  --audio-out FILE         write the mixed sound of the run to FILE as WAVE\n"
     "  --debug                  debug mode on\n"
+    "  --battle FILE            run the battle that FILE describes, print each frame\n"
     "test switches (each also read from its TESSALINE_ variable; the flag wins):\n"
     "  --pixel-format 565|555   the display's 16-bit layout (565)\n"
     "  --desktop-depth N        report a desktop of N bits (16)\n"
@@ -202,6 +204,8 @@ int main(int argc, char** argv) {
             host.audioRefuse = rates;
         } else if (a == "--lock-dir") {
             host.lockDir = need();
+        } else if (a == "--battle") {
+            AppBattleFile = need();
         } else if (a == "--debug") {
             DebugMode = 1;
         } else if (a == "--help" || a == "-h") {

@@ -1,0 +1,125 @@
+#!/usr/bin/env bash
+# The battle runner (--battle FILE): a project database, two actors' move
+# sets and the sample's map written by the fixture writers into the loose
+# Dat folder (read first in debug mode), a battle file that places the two
+# actors and lets the camera follow one, and the lines each frame prints;
+# bad battle files end the program with code 2.
+source "$(dirname "$0")/lib.bash"
+
+# The sample's duel runs; once the sample's database holds the actors' move
+# sets (4 and 5), both actors stand on the map.
+"$TESSALINE" --headless --seed 5 --battle duel.txt --frames 3 > sample_out.txt \
+  || fail "the sample's duel exited $?"
+grep -q '^0 db ' sample_out.txt || fail "the sample's duel printed no counts"
+[ "$(grep -c ' cam ' sample_out.txt)" = 3 ] || fail "the sample's duel ran other than 3 frames"
+if [ "$(sed -n 's/^0 db .* grp=\([0-9]*\) .*/\1/p' sample_out.txt)" -ge 6 ]; then
+  grep -q '^3 obj .* slot=0 set=4 ' sample_out.txt || fail "the sample's player is not placed"
+  grep -q '^3 obj .* slot=1 set=5 ' sample_out.txt || fail "the sample's enemy is not placed"
+  pass "battle runner: the sample's duel"
+else
+  echo "note: the sample's database has no actors' move sets yet; the duel ran without actors"
+fi
+
+mkdir -p Dat
+cat > osy.txt <<'OSY'
+grp name="fx0" path="Dat\\None.wa2" header="FX0"
+grp name="fx1" path="Dat\\None.wa2" header="FX1"
+grp name="fx2" path="Dat\\None.wa2" header="FX2"
+grp name="common" path="Dat\\None.wa2" header="COMMON"
+grp name="player" path="Dat\\Player.wa2" header="PLAYER"
+grp name="enemy" path="Dat\\Enemy.wa2" header="ENEMY"
+obj path="Bmp\\test.spr"
+map name="duel" file="Duel" header="DUEL"
+OSY
+# The player stands in block 0 at half speed, showing frame 1 of test.spr
+# (animation 0, step 1) for two animation steps, then frame 0; the enemy
+# stands at a quarter speed showing frame 3 (animation 1, step 1). Slots 0
+# (stand) and 9 (airborne) name move 0.
+cat > player.txt <<'WA2'
+set kind=2
+move name="stand" header="STAND"
+  step kind=0 block=0
+  step kind=1 target=0 rounds=3
+  step kind=0 block=1
+  block calc=4 calcvalue=50
+    sprite obj=0 anim=0 astep=1 show=2
+    sprite obj=0 anim=0 astep=0 show=2
+  block calc=4 calcvalue=100
+meka moves[0]=0 moves[9]=0 lifebase=100
+WA2
+cat > enemy.txt <<'WA2'
+set kind=2
+move name="stand" header="STAND"
+  step kind=0 block=0
+  block calc=4 calcvalue=25
+    sprite obj=0 anim=1 astep=1 show=1
+meka moves[0]=0 moves[9]=0
+WA2
+"$TESSTOOL" gen osy osy.txt Dat/Morvane.osy || fail "gen osy exited $?"
+"$TESSTOOL" gen wa2 player.txt Dat/Player.wa2 || fail "gen wa2 exited $?"
+"$TESSTOOL" gen wa2 enemy.txt Dat/Enemy.wa2 || fail "gen wa2 exited $?"
+
+cat > duel.txt <<'BAT'
+# the player on the ground, the enemy in the air facing left (base level 2:
+# level 3 at the default difficulty, normal, and 10 x (3 x 25 + 100) life)
+map 0
+actor 0 0 4 200 400 player
+actor 1 2 5 900 300 angle 180 cpu level 2
+camera follow 1
+camera speed 4 16 1
+run 4
+camera jump 320 240
+run 1
+BAT
+run_battle() { "$TESSALINE" --headless --debug --seed 5 --battle "$@"; }
+run_battle duel.txt > out.txt 2> err.txt || fail "the battle exited $?"
+cat > want.txt <<'OUT'
+0 db obj=1 grp=6 se=0 vgrp=0 map=1
+1 obj task=0 cat=2 slot=0 set=4 move=0 step=0 block=0 x=200 y=400 h=0 life=2000/2000 spr=1
+1 obj task=1 cat=2 slot=1 set=5 move=0 step=0 block=0 x=900 y=300 h=100 life=1750/1750 spr=3
+1 cam x=323 y=240 zoom=1000
+2 obj task=0 cat=2 slot=0 set=4 move=0 step=0 block=0 x=200 y=400 h=0 life=2000/2000 spr=1
+2 obj task=1 cat=2 slot=1 set=5 move=0 step=0 block=0 x=900 y=300 h=100 life=1750/1750 spr=3
+2 cam x=328 y=240 zoom=1000
+3 obj task=0 cat=2 slot=0 set=4 move=0 step=0 block=0 x=200 y=400 h=0 life=2000/2000 spr=1
+3 obj task=1 cat=2 slot=1 set=5 move=0 step=0 block=0 x=900 y=300 h=100 life=1750/1750 spr=3
+3 cam x=334 y=240 zoom=1000
+4 obj task=0 cat=2 slot=0 set=4 move=0 step=0 block=0 x=200 y=400 h=0 life=2000/2000 spr=1
+4 obj task=1 cat=2 slot=1 set=5 move=0 step=0 block=0 x=900 y=300 h=100 life=1750/1750 spr=3
+4 cam x=341 y=240 zoom=1000
+5 obj task=0 cat=2 slot=0 set=4 move=0 step=0 block=0 x=200 y=400 h=0 life=2000/2000 spr=0
+5 obj task=1 cat=2 slot=1 set=5 move=0 step=0 block=0 x=900 y=300 h=100 life=1750/1750 spr=3
+5 cam x=327 y=240 zoom=1000
+OUT
+diff -u want.txt out.txt || fail "the battle's lines differ"
+pass "battle runner: two actors showing their processes' frames, the camera following one"
+
+# --frames ends the run early; an explicit life is the actor's maximum.
+cat > short.txt <<'BAT'
+map 0
+actor 3 2 5 640 400 life 0
+run 10
+BAT
+run_battle short.txt --frames 2 > short_out.txt || fail "the short battle exited $?"
+[ "$(grep -c ' cam ' short_out.txt)" = 2 ] || { cat short_out.txt; fail "--frames 2 ran other than 2 frames"; }
+expect_line short_out.txt "2 obj task=0 cat=2 slot=3 set=5 move=0 step=0 block=0 x=640 y=400 h=0 life=0/0 spr=3"
+pass "battle runner: --frames and an explicit life"
+
+# Bad lines: exit 2, nothing run.
+for line in 'map x' 'actor 1 2' 'actor 1 2 5 1 1 bogus' 'actor 1 2 5 1 1 life' 'camera spin 1' \
+            'run -1' 'run 1 2' 'fight'; do
+  printf 'map 0\n%s\nrun 1\n' "$line" > bad.txt
+  set +e
+  run_battle bad.txt > bad_out.txt 2> bad_err.txt
+  code=$?
+  set -e
+  [ "$code" = 2 ] || fail "'$line' exited $code, not 2"
+  [ ! -s bad_out.txt ] || fail "'$line' printed frames"
+  grep -q 'bad.txt:2: bad line' bad_err.txt || { cat bad_err.txt; fail "'$line' is not named"; }
+done
+set +e
+run_battle missing.txt > /dev/null 2>&1
+code=$?
+set -e
+[ "$code" = 2 ] || fail "a missing battle file exited $code, not 2"
+pass "battle runner: bad battle files"
