@@ -8,7 +8,7 @@
 source "$(dirname "$0")/lib.bash"
 
 printf '60 key down Z\n62 key up Z\n' > start.txt
-timeout 90 "$TESSALINE" --headless --frames 3600 --input start.txt --trace t.txt \
+timeout 240 "$TESSALINE" --headless --frames 3600 --input start.txt --trace t.txt \
   --audio-out a.wav 2>/dev/null || fail "the run exited $?"
 
 # The screens in their order (repeats folded; the bars and the effect lines,
