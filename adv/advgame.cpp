@@ -100,17 +100,19 @@ void WatchAll(ObjectManager* m, AdventureGame* game) {
     m->WatchPointers(RuleLines, RULE_LINE_SLOTS);
     m->WatchPointer(&CurrentNotice);
     ScreenObject** const singles[] = {
-        &CurrentTransition,    &CurrentMovieScene, &MessageWindowObj,  &MessageTextObj,
-        &FaceIconObj,          &NameTextObj,       &NameWindowObj,     &CurrentHint,
-        &CurrentConfirmBox,    &CurrentBgmTitle,   &CurrentExpGauge,   &CurrentTitle,
-        &CurrentGameOver,      &CurrentSelectMap,  &CurrentChoiceList, &CurrentSelectCharacter,
-        &CurrentChapterScreen, &SaveBarObject,     &SystemBarObject,   &ConfigMenuObject,
-        &SpeedLinesObject,     &FocusLinesObject,  &game->cursor,      &game->hovered,
+        &CurrentTransition,   &CurrentMovieScene, &MessageWindowObj,  &MessageTextObj,
+        &FaceIconObj,         &NameTextObj,       &NameWindowObj,     &CurrentHint,
+        &CurrentConfirmBox,   &CurrentBgmTitle,   &CurrentExpGauge,   &CurrentTitle,
+        &CurrentGameOver,     &CurrentSelectMap,  &CurrentChoiceList, &CurrentSelectCharacter,
+        &CurrentChapterTitle, &SaveBarObject,     &SystemBarObject,   &ConfigMenuObject,
+        &SpeedLinesObject,    &FocusLinesObject,  &game->cursor,      &game->hovered,
+        &game->caption,
     };
     for (ScreenObject** p : singles)
         m->WatchPointer(p);
     m->WatchPointer(&CurrentBgm);
     m->WatchPointer(&CurrentBackground);
+    m->WatchPointer(&CurrentExtraMode);
 }
 
 }  // namespace
@@ -145,6 +147,8 @@ int AdventureGame::Init() {
     idleFrames = 0;
     dragOriginPos = dragOriginY = draggingScrollBar = sliderDrag = 0;
     captureState = captureId = 0;
+    sliderId = 0;
+    caption = nullptr;
     SaveBarEnabled = 0;
     rememberedState = SYS_NORMAL;
     // 2. The adventure draws its own cursor.

@@ -79,12 +79,18 @@ enum : uint32_t {
     SYS_SLOT_LIST = 0x40,
     SYS_LOADING = 0x100,
     SYS_LOAD_RESTART = 0x200,
+    SYS_CONFIG_OPENING = 0x1000,  // until the config panel is open
     SYS_CONFIG = 0x2000,
     SYS_AUTO = 0x4000,
     SYS_SKIP = 0x8000,
     SYS_BACKLOG = 0x40000,
     SYS_TITLE = 0x100000,
+    SYS_GALLERY_CG = 0x200000,     // the gallery's pages: pictures,
+    SYS_GALLERY_MUSIC = 0x400000,  // music
+    SYS_GALLERY_SCENE = 0x800000,  // and scenes
     SYS_GALLERY = 0xE00000,
+    SYS_LEAVING = 0x2000000,    // the program ends once the system voice is idle
+    SYS_CG_VIEWER = 0x1000000,  // a gallery picture shown full screen
 };
 // The states in which the shake and the wave run.
 inline constexpr uint32_t SYS_SCENE_LIVE = 0x8CF07;
@@ -213,6 +219,14 @@ bool Adv_ButtonAdmits(int32_t id);
 // for every other code).
 inline constexpr int32_t KEY_NAME_SIZE = 20;
 extern const char (&KeyNames)[256][KEY_NAME_SIZE];
+// The name of a key-map code: empty for a code without a name, also for
+// codes of 256 and above (which a key map in memory may hold).
+const char* Adv_KeyName(uint32_t code);
+
+// The shell's display switch, filled by the shell at start-up: the game's
+// size and depth in full screen (1) or in a window (0); 1 done, 0 failed.
+// Null (no shell): every switch is refused.
+extern int (*Adv_SwitchDisplay)(uint32_t fullScreen);
 
 // The system animations and sounds loaded at start-up.
 inline constexpr int32_t SYSTEM_ANI_COUNT = 15;
@@ -262,6 +276,25 @@ public:
     bool WheelUp();
     bool WheelDown();
     void UpdateSystemState();
+    // The command of a system button for a left click or A on it (a
+    // command whose bar or menu is not built writes "not built yet: system
+    // command N" and plays the fail sound).
+    void OnSystemCommand(int32_t id);
+
+    // The config menu (adv/sysmenus.cpp): OpenConfigMenu makes its items, the
+    // scroll bar (configScroll brought into 0 .. panel height - 400 first)
+    // and the caption, and with the pointer at rest focuses the remembered
+    // item; the caller sets the state. CloseConfigMenu takes them away with
+    // the system bar and saves the settings.
+    void OpenConfigMenu();
+    void CloseConfigMenu();
+    // Leaving the config menu by the player (a right click, B or the close
+    // button): closed, the message group shown, then the title again when it
+    // is there, else the message group's return.
+    void LeaveConfigMenu(int32_t sound);
+    // A config item's setting takes a value: stored, traced "config ID VALUE"
+    // and applied (volumes to the playing sounds, the key map to the input).
+    void StoreConfigValue(int32_t id, int32_t value);
 
     // Scripts.
     int32_t LoadScript(const char* name, int32_t label);  // 0
@@ -357,12 +390,21 @@ public:
     // key capture of the key assignment (1 waiting for A, B and C to be
     // released, 2 capturing, 3 waiting again) for the button captureId.
     int32_t dragOriginPos = 0, dragOriginY = 0, draggingScrollBar = 0;
-    int32_t sliderDrag = 0;
+    int32_t sliderDrag = 0, sliderId = 0;
     int32_t captureState = 0, captureId = 0;
+    // The quit message has been posted (state 0x2000000).
+    int32_t quitPosted = 0;
+    // The caption of the open system screen (the config menu's).
+    ScreenObject* caption = nullptr;
     // The whole-screen effect the compose applies (wave amplitude and phase,
     // zoom, brightness).
     ScreenEffect effect;
 };
+
+// Scrolls the config menu so that item id (33 to 62) stands 188 pixels
+// below the view's top: the scroll bar's position becomes the item's panel y
+// - 188 (clamped), configScroll follows and the menu applies it.
+void Adv_ScrollConfigTo(int32_t id);
 
 // The one adventure object; null before Adv_Create and after Adv_Destroy.
 extern AdventureGame* AdvGame;

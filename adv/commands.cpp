@@ -224,7 +224,7 @@ void AdventureGame::UpdateScript() {
                 ends = true;
             break;
         case WAIT_CHAPTER:
-            ends = CurrentChapterScreen == nullptr;
+            ends = CurrentChapterTitle == nullptr;
             break;
         case WAIT_CONFIRM_BOX:
             if (LeftClickInWindow() || APressed()) {

@@ -58,7 +58,7 @@ constexpr CfgField kFields[] = {
     CFG_I32S(sceneSeen),
     CFG_I32S(speakerFlags),
     CFG_UNREAD(unread0BD0),
-    CFG_I32S(saveBarPinned),
+    CFG_I32S(optSaveBarPinned),
     CFG_UNREAD(unread0BD8),
     CFG_I32S(directionKeys),
     CFG_I32S(screenMode),
@@ -66,7 +66,7 @@ constexpr CfgField kFields[] = {
     CFG_I32S(optLowerBgmForVoice),
     CFG_I32S(optLowerSeForVoice),
     CFG_UNREAD(unread0BF0),
-    CFG_I32S(optSaveBar),
+    CFG_I32S(optSaveBarHover),
     CFG_UNREAD(unread0BF8),
     CFG_I32S(optLiveScroll),
     CFG_I32S(optShowHints),
@@ -249,7 +249,7 @@ void Cfg_SetDefaults(ConfigBlock* b) {
     b->directionKeys = 1;
     b->screenMode = 1;
     b->optSkipReadOnly = 1;
-    b->optSaveBar = 1;
+    b->optSaveBarHover = 1;
     b->optLiveScroll = 1;
     b->optShowHints = 1;
     b->optShowNotices = 1;

@@ -35,7 +35,7 @@ struct ConfigBlock {
     int32_t sceneSeen[42];            // 0x0AD8 scene flags (command 78)
     int32_t speakerFlags[20];         // 0x0B80
     int32_t unread0BD0;               // 0x0BD0
-    int32_t saveBarPinned;            // 0x0BD4 read by the save bar
+    int32_t optSaveBarPinned;         // 0x0BD4 the save bar stays in
     int32_t unread0BD8;               // 0x0BD8
     int32_t directionKeys;            // 0x0BDC 1 numeric keypad, 0 cursor keys
     int32_t screenMode;               // 0x0BE0 1 full screen, 0 window
@@ -43,7 +43,7 @@ struct ConfigBlock {
     int32_t optLowerBgmForVoice;      // 0x0BE8
     int32_t optLowerSeForVoice;       // 0x0BEC
     int32_t unread0BF0;               // 0x0BF0
-    int32_t optSaveBar;               // 0x0BF4 read by the save bar
+    int32_t optSaveBarHover;          // 0x0BF4 the save bar slides in at the edge
     int32_t unread0BF8;               // 0x0BF8
     int32_t optLiveScroll;            // 0x0BFC
     int32_t optShowHints;             // 0x0C00
@@ -63,7 +63,7 @@ struct ConfigBlock {
     int32_t optSkipTransitions;       // 0x0C38 a transition not forced ends at once
     int32_t optInstantStandPictures;  // 0x0C3C
     int32_t optInstantWindow;         // 0x0C40
-    int32_t optInstantMenus;          // 0x0C44
+    int32_t optInstantMenus;          // 0x0C44 menus and bars move in one frame
     int32_t optAutoSaveChoice;        // 0x0C48
     int32_t optAutoSaveMap;           // 0x0C4C
     int32_t unread0C50;               // 0x0C50

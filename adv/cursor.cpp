@@ -17,6 +17,9 @@ constexpr int32_t kSystemCursor = 2;
 constexpr int32_t kGlowTop = 192;
 constexpr int32_t kPulseTop = 128;
 
+constexpr int32_t kCheckButtonAni = 2;  // "CheckButton.ani" among the system animations
+constexpr int32_t kMarkOffLevel = 160;
+
 // The pointer is in use (the mouse moved, a button or the wheel) rather
 // than the keys.
 bool PointerInUse() {
@@ -197,4 +200,18 @@ bool AniButton::HitTestPixel(int32_t px, int32_t py) {
         py += parentY - parent->GetY();
     }
     return ScreenObject::HitTestPixel(px, py);
+}
+
+void AniButton::DrawRadioMark(bool on) {
+    if (!ani || !parent || !parent->image)
+        return;
+    ani->Draw(parent->image, x - parentX, y - parentY, anim, tick, on ? IMG_COPY : IMG_DARKEN,
+              on ? kFull : kMarkOffLevel);
+}
+
+void AniButton::DrawCheckMark(bool on) {
+    AniFile* check = SystemAnis[kCheckButtonAni];
+    if (!check || !parent || !parent->image)
+        return;
+    check->Draw(parent->image, x - parentX + 12, y - parentY + 4, 0, on ? 1 : 0, IMG_COPY, kFull);
 }

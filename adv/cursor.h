@@ -67,6 +67,15 @@ public:
     // The config items, clipped to the message area.
     bool IsConfigItem() const { return kind >= 33 && kind <= 62; }
 
+    // The marks of a config item, drawn into the picture of the object the
+    // button belongs to (its image: the config panel) at the button's place
+    // in it, so that they stay there between openings. A choice item's cell
+    // (its animation and tick) bright (a copy) when on, darkened (level 160)
+    // when off; a switch's check cell of "CheckButton.ani" (tick 1 on, 0
+    // off) at its place + (12, 4), a copy. Nothing without that picture.
+    void DrawRadioMark(bool on);
+    void DrawCheckMark(bool on);
+
     int32_t ownerValue = 0;
     int32_t pulse = 0;      // 0 to 128
     int32_t pulseStep = 4;  // +4 or -4

@@ -104,9 +104,9 @@ void ReadRecord(DataStream* s, ChapterInfoRec* r) {
     ReadText(s, r->ani);
     r->colour = s->ReadI32();
     r->stand = s->ReadI32();
-    r->value1 = s->ReadI32();
-    r->value2 = s->ReadI32();
-    r->eyeCatchVisual = s->ReadI32();
+    r->side = s->ReadI32();
+    r->bandVisual = s->ReadI32();
+    r->stripRow = s->ReadI32();
 }
 
 // Reads table t into records: cleared, then one record after another until

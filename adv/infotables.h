@@ -19,11 +19,11 @@ struct BgmInfoRec {  // "BGMInfo.dat", 136 bytes
 struct ScriptInfoRec {  // "ScriptInfo.dat", 64 bytes
     char file[64];
 };
-struct CgInfoRec {  // "CGInfo.dat", 64 bytes
+struct CgInfoRec {       // "CGInfo.dat", 64 bytes
     int32_t visual[16];  // VisualInfo indexes of one gallery page, -1 none
 };
 struct VisualInfoRec {  // "VisualInfo.dat", 148 bytes
-    int32_t tint[3];  // red negative: no tint
+    int32_t tint[3];    // red negative: no tint
     char picture[64];
     char overlay[64];  // empty: none
     int32_t overlayX, overlayY;
@@ -47,11 +47,14 @@ struct MapInfoRec {  // "MapInfo.dat", 264 bytes
 struct ChapterInfoRec {  // "ChapterInfo.dat", 212 bytes
     char name[64];
     char title[64];
+    // The base name of the chapter's pictures: its animation "%s.ani" and
+    // its eye-catch "%se.bmp".
     char ani[64];
     int32_t colour;
-    int32_t stand;
-    int32_t value1, value2;
-    int32_t eyeCatchVisual;
+    int32_t stand;       // StandInfo row of the chapter title's character
+    int32_t side;        // 0: the character stands right of the centre, else left
+    int32_t bandVisual;  // VisualInfo row of the chapter title's band picture
+    int32_t stripRow;    // the band picture's first row shown
 };
 static_assert(sizeof(BgmInfoRec) == 136);
 static_assert(sizeof(ScriptInfoRec) == 64);
@@ -82,8 +85,8 @@ extern ChapterInfoRec ChapterInfo[CHAPTERINFO_COUNT];
 
 // One table as the loader and tesstool see it.
 struct InfoTableDesc {
-    const char* file;       // entry name in the adventure archive
-    const char* failText;   // the box shown when it does not open
+    const char* file;      // entry name in the adventure archive
+    const char* failText;  // the box shown when it does not open
     uint32_t recordSize;
     int32_t capacity;
 };

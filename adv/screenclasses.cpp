@@ -14,13 +14,15 @@ ScreenObject* CurrentGameOver = nullptr;
 ScreenObject* CurrentSelectMap = nullptr;
 ScreenObject* CurrentChoiceList = nullptr;
 ScreenObject* CurrentSelectCharacter = nullptr;
-ScreenObject* CurrentChapterScreen = nullptr;
+ScreenObject* CurrentChapterTitle = nullptr;
+ExtraModeBase* CurrentExtraMode = nullptr;
 ScreenObject* SaveBarObject = nullptr;
 ScreenObject* SystemBarObject = nullptr;
 ScreenObject* ConfigMenuObject = nullptr;
 ScreenObject* SpeedLinesObject = nullptr;
 ScreenObject* FocusLinesObject = nullptr;
 int32_t ConfirmResult = 0;
+int32_t ReplayScene = -1;
 
 namespace {
 
@@ -36,7 +38,7 @@ const char* const kClassNames[SCREEN_CLASS_COUNT] = {
     "BoxFade",        "SaveBar",         "SystemBar",        "ConfigMenu",
     "SpeedLines",     "FocusLines",      "WazaGauge",        "ExpGauge",
     "NameWindow",     "HintWindow",      "ConfirmDialog",    "CaptionLabel",
-    "ScrollBar",
+    "ScrollBar",      "ExtraMode",
 };
 
 // Filled during static initialisation by the registrars of the classes, so

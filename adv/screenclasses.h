@@ -71,6 +71,9 @@ enum ScreenClassId : int32_t {
     // (the backlog's among them).
     SCREEN_CAPTION_LABEL,
     SCREEN_SCROLL_BAR,
+    // The gallery that the title opens (ObjectParams word 1 the page's
+    // system state).
+    SCREEN_EXTRA_MODE,
     SCREEN_CLASS_COUNT,
 };
 
@@ -138,6 +141,98 @@ public:
     // 0 when py lies above the thumb, 1 below it, 2 on it.
     virtual int32_t HitTestPart(int32_t px, int32_t py) = 0;
     int32_t position = 0, page = 1, range = 1;
+    // The track's top and height, and the thumb's top and bottom as the
+    // last update placed it (screen pixels).
+    int32_t trackTop = 0, trackHeight = 0;
+    int32_t thumbTop = 0, thumbBottom = 0;
+};
+
+// The config menu: a tall panel of settings that scrolls in a 616 x 400 view
+// under the caption line (state 0 hidden, 1 opening, 2 open, 3 closing). It
+// is made hidden at start-up and kept; its items (the buttons and sliders of
+// UiButtons 33 to 62) exist while it is open or closing.
+class ConfigMenuBase : public ScreenObject {
+public:
+    // Opens: state 1, the items made (each in its UiSlots entry), the
+    // screen-mode pair drawn after the display's real mode, the menu sound.
+    virtual void CreateItems() = 0;
+    // Places the panel at y 24 - configScroll and redraws its view.
+    virtual void ApplyScroll() = 0;
+    // Rebuilds the label of key row 0 to 5 (keys of A, B, C, then their pad
+    // buttons) from the settings, then ApplyScroll.
+    virtual void UpdateKeyLabel(int32_t row) = 0;
+    // The panel picture's height (at least 400).
+    virtual int32_t PanelHeight() const = 0;
+};
+inline constexpr int32_t CONFIG_MENU_HIDDEN = 0;
+inline constexpr int32_t CONFIG_MENU_OPEN = 2;
+
+// A volume slider of the config menu (ids 60 to 62): a value 0 to its
+// maximum on a horizontal track.
+class ConfigSliderBase : public ScreenObject {
+public:
+    // The value clamped to 0 .. maximum.
+    virtual void SetValue(int32_t v) = 0;
+    // The value of the track step nearest to the pointer's x, clamped.
+    virtual void SetValueFromX(int32_t px) = 0;
+    virtual int32_t GetValue() const = 0;
+};
+
+// The extra mode (the gallery), made with ObjectParams word 1 = the page to
+// show first: one of the system states SYS_GALLERY_CG, SYS_GALLERY_MUSIC,
+// SYS_GALLERY_SCENE (its kind word then names the page shown). Its Close
+// fades to black and sets SYS_TITLE; it kills itself when the fade ends.
+class ExtraModeBase : public ScreenObject {
+public:
+    // Builds the page of that kind (its children, scroll bar and caption).
+    virtual void OpenTab(uint32_t kind) = 0;
+    // The page follows the scroll bar: when the bar's position differs from
+    // the page's remembered first row, the row is stored and the children
+    // show the entries from there.
+    virtual void SyncPage() = 0;
+};
+// The extra mode while it exists (its Init sets it, its Release clears it).
+extern ExtraModeBase* CurrentExtraMode;
+
+// The map selection of command 12 as the keyboard handlers move it: 1 the
+// topmost point, 2 the bottommost, 3 the leftmost, 4 the rightmost; 5 up, 6
+// down, 7 left, 8 right of the selected point; any other value the
+// remembered point again. The selection is dropped first; 1 when a point is
+// selected then, 0 when there is none in that direction (nothing selected).
+class SelectMapBase : public ScreenObject {
+public:
+    virtual int32_t MoveCursor(int32_t direction) = 0;
+    // A point is selected.
+    virtual bool HasSelection() const = 0;
+};
+
+// The effect lines that the battle scene draws over itself (layer 1). The
+// battle side steers them through SetParams, which does nothing while the
+// screen-effects setting is not 0. Each parameter is given as a pair: a
+// negative "to" keeps the parameter as it is; otherwise it runs over frames
+// engine frames to "to", from "from" when that is not negative (it jumps
+// there first), else from where it is; with frames 0 every parameter takes
+// its "to" value at once. A parameter of 0 (the direction of the speed
+// lines aside) switches the lines off.
+//
+// Focus lines: the centre (x, y in battle-map pixels, taken at once), then
+// 1 the spawn rate (sixteenths of a streak per frame), 2 the gap between the
+// centre and a streak, 3 the half-width of a new streak, 4 its starting
+// brightness, 5 the brightness it loses per frame.
+class FocusLinesBase : public ScreenObject {
+public:
+    virtual void SetParams(int32_t frames, int32_t x, int32_t y, int32_t from1, int32_t to1,
+                           int32_t from2, int32_t to2, int32_t from3, int32_t to3, int32_t from4,
+                           int32_t to4, int32_t from5, int32_t to5) = 0;
+};
+// Speed lines: 1 the density, 2 the direction of flight (whole degrees, 0
+// to the right, 90 down), 3 the speed (pixels per frame), 4 the length of a
+// streak, 5 the half-width and 6 the brightness of every streak.
+class SpeedLinesBase : public ScreenObject {
+public:
+    virtual void SetParams(int32_t frames, int32_t from1, int32_t to1, int32_t from2, int32_t to2,
+                           int32_t from3, int32_t to3, int32_t from4, int32_t to4, int32_t from5,
+                           int32_t to5, int32_t from6, int32_t to6) = 0;
 };
 
 // The screens the adventure waits on or tests, each set by the screen's Init
@@ -148,7 +243,9 @@ extern ScreenObject* CurrentSelectMap;
 extern ScreenObject* CurrentChoiceList;
 extern ScreenObject* CurrentSelectCharacter;
 // The chapter title or eye catch while its sequence runs.
-extern ScreenObject* CurrentChapterScreen;
+extern ScreenObject* CurrentChapterTitle;
+// The scene of the scene gallery being replayed, -1 while none is.
+extern int32_t ReplayScene;
 
 // The answer of the last confirmation dialog (1 yes), which the system
 // menus read while they wait for it.

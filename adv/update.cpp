@@ -3,21 +3,27 @@
 // exit, the pointer over the system buttons, then the script and the screen
 // objects. Also the table of system and configuration buttons and the names
 // of the keys the key assignment accepts.
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "adv/advgame.h"
 #include "adv/ani.h"
 #include "adv/backlog.h"
+#include "adv/barfocus.h"
 #include "adv/config.h"
 #include "adv/message.h"
 #include "adv/screenclasses.h"
+#include "adv/sysmenus.h"
 #include "battle/battle.h"
 #include "battle/frames.h"
 #include "platform/gfx/fixmath.h"
+#include "platform/host/host.h"
 #include "platform/input/input.h"
 #include "platform/io/debug.h"
 #include "platform/io/gamestate.h"
 #include "platform/io/random.h"
+#include "platform/sound/soundbuffer.h"
 
 // ---------------------------------------------------------------------------
 // The buttons.
@@ -218,6 +224,10 @@ constexpr KeyNameTable kKeyNames = MakeKeyNames();
 }  // namespace
 
 const char (&KeyNames)[256][KEY_NAME_SIZE] = kKeyNames.names;
+
+const char* Adv_KeyName(uint32_t code) {
+    return code < 256 ? KeyNames[code] : "";
+}
 
 // ---------------------------------------------------------------------------
 // The per-frame step.
@@ -505,6 +515,51 @@ void AdventureGame::UpdateSystemState() {
             sliderDrag = 0;
             break;
         }
+        case SYS_TITLE:
+            // The title screen: its menu reads the input and leaves this
+            // state itself.
+            break;
+        case SYS_LEAVING:
+            // Leaving the program: the farewell voice plays to its end, then
+            // the program ends as it does when the window is closed.
+            if (quitPosted || (SystemVoice && SystemVoice->IsPlaying()))
+                break;
+            quitPosted = 1;
+            Host_PostQuitMessage(0);
+            break;
+        case SYS_CONFIG_OPENING:
+            // The config menu opening: once its panel is open, the system bar
+            // comes and its items react.
+            if (auto* menu = dynamic_cast<ConfigMenuBase*>(ConfigMenuObject); !menu) {
+                // No config menu could be made: the title shows itself again
+                // on its own; over the scene the message group comes back.
+                if (!CurrentTitle)
+                    LeaveConfigMenu(3);
+                break;
+            } else if (menu->state != CONFIG_MENU_OPEN) {
+                break;
+            }
+            if (SystemBarObject)
+                SystemBarObject->Show();
+            Adv_SetSystemState(SYS_CONFIG);
+            break;
+        case SYS_CONFIG:
+            // The config menu open: a right click or B leaves it (the close
+            // button is a system command), not in a frame whose input a
+            // button or the key capture used.
+            if (InputConsumed)
+                break;
+            if (((AdvMouse.buttons & ADVMOUSE_RIGHT_PRESSED) && Adv_IsMouseInWindow()) ||
+                (GameInput.pressed & BTN_B))
+                LeaveConfigMenu(2);
+            break;
+        case SYS_GALLERY_CG:
+        case SYS_GALLERY_MUSIC:
+        case SYS_GALLERY_SCENE:
+        case SYS_CG_VIEWER:
+            // The gallery's pages and its picture viewer: the extra mode runs
+            // their input itself; its buttons are system commands.
+            break;
         default:
             break;
     }
@@ -518,18 +573,53 @@ void AdventureGame::HandleInput() {
     const bool leftClick = (AdvMouse.buttons & ADVMOUSE_LEFT_PRESSED) && Adv_IsMouseInWindow();
     const bool rightClick = (AdvMouse.buttons & ADVMOUSE_RIGHT_PRESSED) && Adv_IsMouseInWindow();
 
-    // 1, 2, 3. Dragging a scroll bar or a slider: the bars and sliders are
-    // objects of the menus that start the drag.
+    // 1. Dragging the scroll bar's thumb: it follows the pointer, and the
+    // list follows it at once (optLiveScroll) or when it is let go.
     if (draggingScrollBar) {
-        Adv_NotBuiltOnce("ScrollBar");
-        if (!(AdvMouse.buttons & ADVMOUSE_LEFT_HELD))
+        ScrollBarBase* bar = dynamic_cast<ScrollBarBase*>(UiSlots[0]);
+        if (!bar) {
             draggingScrollBar = 0;
+            return;
+        }
+        if (AdvMouse.buttons & ADVMOUSE_LEFT_HELD) {
+            const int32_t old = bar->position;
+            const int64_t moved = int64_t(AdvMouse.y - dragOriginY) * bar->range /
+                                  std::max<int32_t>(1, bar->trackHeight);
+            bar->SetPosition(static_cast<int32_t>(
+                std::clamp<int64_t>(moved + dragOriginPos, INT32_MIN, INT32_MAX)));
+            if (Config.optLiveScroll && bar->position != old)
+                Adv_FollowScrollBar();
+            return;
+        }
+        draggingScrollBar = 0;
+        Adv_FollowScrollBar();
         return;
     }
+    // 2, 3. A volume slider dragged by the mouse or moved by the keys (while A
+    // is held, a step per repeat pulse); every change is stored and heard.
     if (sliderDrag == 1 || sliderDrag == 2) {
-        Adv_NotBuiltOnce("ConfigSlider");
-        if (sliderDrag == 1 ? !(AdvMouse.buttons & ADVMOUSE_LEFT_HELD) : !(held & BTN_A))
+        const bool holding =
+            sliderDrag == 1 ? (AdvMouse.buttons & ADVMOUSE_LEFT_HELD) != 0 : (held & BTN_A) != 0;
+        auto* slider = sliderId >= 0 && sliderId < UI_BUTTON_COUNT
+                           ? dynamic_cast<ConfigSliderBase*>(UiSlots[sliderId])
+                           : nullptr;
+        if (!holding || !slider) {
             sliderDrag = 0;
+            return;
+        }
+        const int32_t old = slider->GetValue();
+        if (sliderDrag == 1) {
+            slider->SetValueFromX(AdvMouse.x);
+        } else {
+            int32_t v = old;
+            if (GameInput.repeat & BTN_LEFT)
+                --v;
+            if (GameInput.repeat & BTN_RIGHT)
+                ++v;
+            slider->SetValue(v);
+        }
+        if (slider->GetValue() != old)
+            StoreConfigValue(sliderId, slider->GetValue());
         return;
     }
 
@@ -553,19 +643,24 @@ void AdventureGame::HandleInput() {
             return;
         }
         const int32_t index = captureId - 50;  // 0 to 2 keys, 3 to 5 joystick buttons
+        // The rows of one group take their new entries (the button that had
+        // the new one gets the old one of this button) and their labels.
+        auto assign = [this](uint16_t* entries, int32_t first, int32_t i, uint16_t entry) {
+            const uint16_t oldEntry = entries[i];
+            for (int32_t other = 0; other < 3; ++other)
+                if (other != i && entries[other] == entry)
+                    StoreConfigValue(first + other, oldEntry);
+            StoreConfigValue(first + i, entry);
+            if (auto* menu = dynamic_cast<ConfigMenuBase*>(ConfigMenuObject))
+                for (int32_t row = 0; row < 3; ++row)
+                    menu->UpdateKeyLabel(first - 50 + row);
+        };
         if (index >= 0 && index < 3) {
-            uint16_t* keys = &Config.keyMap[kButtonA];
             for (int code = 0; code < 256; ++code) {
                 if (!Di_KeyDown(code) || KeyNames[code][0] == '\0')
                     continue;
-                // The button that had this key gets the old key of this one.
-                for (int other = 0; other < 3; ++other)
-                    if (other != index && keys[other] == code)
-                        keys[other] = keys[index];
-                keys[index] = static_cast<uint16_t>(code);
+                assign(&Config.keyMap[kButtonA], 50, index, static_cast<uint16_t>(code));
                 std::memcpy(GameInput.keyMap, Config.keyMap, sizeof GameInput.keyMap);
-                if (ConfigMenuObject)
-                    Adv_NotBuilt("ConfigMenu::UpdateKeyLabel");
                 endCapture(1);
                 return;
             }
@@ -574,15 +669,8 @@ void AdventureGame::HandleInput() {
             uint32_t jbuttons = 0;
             if (Di_GetJoystick(0, &jx, &jy, &jbuttons) && jbuttons) {
                 const uint16_t bit = static_cast<uint16_t>(jbuttons & (~jbuttons + 1));
-                uint16_t* pads = &Config.padMap[kButtonA];
-                const int32_t i = index - 3;
-                for (int other = 0; other < 3; ++other)
-                    if (other != i && pads[other] == bit)
-                        pads[other] = pads[i];
-                pads[i] = bit;
+                assign(&Config.padMap[kButtonA], 53, index - 3, bit);
                 std::memcpy(GameInput.padMap, Config.padMap, sizeof GameInput.padMap);
-                if (ConfigMenuObject)
-                    Adv_NotBuilt("ConfigMenu::UpdateKeyLabel");
                 endCapture(1);
             }
         } else {
@@ -609,13 +697,18 @@ void AdventureGame::HandleInput() {
     const int32_t hoveredId = IdOfHovered(this);
     if (leftClick || (GameInput.pressed & BTN_A)) {
         if (hoveredId >= 0 && Adv_ButtonAdmits(hoveredId) && !BattleWaitPending())
-            Adv_NotBuilt("AdventureGame::OnSystemCommand");
+            OnSystemCommand(hoveredId);
         if (!hovered && CurrentHint) {
             CurrentHint->Close();
             CurrentHint = nullptr;
         }
     } else if ((rightClick || (GameInput.pressed & BTN_B)) && hoveredId >= 0) {
-        Adv_NotBuilt("AdventureGame::OnSlotButton");
+        // Only the save slots and the bars' buttons have a second command;
+        // over another button (a config item, say) the cancel is the
+        // state machine's.
+        const int32_t kind = UiButtons[hoveredId].kind;
+        if (kind == 1 || kind == 2 || kind == 7)
+            Adv_NotBuilt("AdventureGame::OnSlotButton");
     } else if ((frameActions & ACTION_HIDE_WINDOW) && !hovered && Adv_ButtonAdmits(1) &&
                !BattleWaitPending()) {
         InputConsumed = 1;
@@ -770,8 +863,9 @@ bool ScrollSlotListBy(AdventureGame* game, int32_t delta) {
     return true;
 }
 
-// Pixels the backlog moves per wheel notch.
+// Pixels the backlog and the config menu move per wheel notch.
 constexpr int32_t kBacklogWheelStep = 48;
+constexpr int32_t kConfigWheelStep = 72;
 
 bool Wheel(AdventureGame* game, bool up) {
     const int32_t id = IdOfHovered(game);
@@ -779,10 +873,8 @@ bool Wheel(AdventureGame* game, bool up) {
     if (SystemState == SYS_SLOT_LIST ||
         ((SystemState == SYS_NORMAL || SystemState == SYS_AUTO) && listHovered))
         return ScrollSlotListBy(game, up ? -2 : 2);
-    if (SystemState == SYS_CONFIG) {
-        Adv_NotBuilt("ConfigMenu::ApplyScroll");
-        return true;
-    }
+    if (SystemState == SYS_CONFIG)
+        return Adv_ScrollConfigBy(up ? -kConfigWheelStep : kConfigWheelStep);
     if (SystemState == SYS_BACKLOG) {
         if (!CurrentBacklog)
             return true;
@@ -790,7 +882,16 @@ bool Wheel(AdventureGame* game, bool up) {
                                         (up ? -kBacklogWheelStep : kBacklogWheelStep));
     }
     if (SystemState & SYS_GALLERY) {
-        Adv_NotBuilt("ExtraMode::SyncPage");
+        // A row a notch.
+        auto* bar = dynamic_cast<ScrollBarBase*>(UiSlots[0]);
+        if (!bar)
+            return true;
+        const int32_t old = bar->position;
+        bar->SetPosition(old + (up ? -1 : 1));
+        if (bar->position == old)
+            return false;
+        if (CurrentExtraMode)
+            CurrentExtraMode->SyncPage();
         return true;
     }
     // Turned away from the player with nothing else to scroll: the backlog
@@ -821,8 +922,19 @@ bool AdventureGame::WheelDown() {
 // would go to the quick bar, which nothing makes, so the highlight goes.
 // The system buttons' part waits for the system menus.
 
+namespace {
+
+// The gallery's pages and its viewer move their own selection.
+bool GalleryKeys() {
+    return (SystemState & (SYS_GALLERY | SYS_CG_VIEWER)) != 0;
+}
+
+}  // namespace
+
 void AdventureGame::MoveFocusVertical(bool down) {
-    if (CurrentConfirmBox || SystemState == SYS_BACKLOG)
+    if (CurrentConfirmBox || SystemState == SYS_BACKLOG || GalleryKeys())
+        return;
+    if (Adv_MoveBarFocus(this, down ? FOCUS_DOWN : FOCUS_UP))
         return;
     if (CurrentChoiceList) {
         if (auto* list = dynamic_cast<ChoiceListBase*>(CurrentChoiceList)) {
@@ -833,11 +945,19 @@ void AdventureGame::MoveFocusVertical(bool down) {
         }
         return;
     }
+    if (Adv_MoveConfigFocus(this, down ? FOCUS_DOWN : FOCUS_UP))
+        return;
     Adv_NotBuiltOnce("AdventureGame::MoveFocusVertical");
 }
 
-void AdventureGame::MoveFocusHorizontal(bool) {
-    if (CurrentConfirmBox || SystemState == SYS_BACKLOG || CurrentChoiceList)
-        return;  // left does nothing on a choice list; right needs the save bar
+void AdventureGame::MoveFocusHorizontal(bool right) {
+    if (CurrentConfirmBox || SystemState == SYS_BACKLOG || GalleryKeys())
+        return;
+    if (Adv_MoveBarFocus(this, right ? FOCUS_RIGHT : FOCUS_LEFT))
+        return;
+    if (CurrentChoiceList)
+        return;  // left does nothing on a choice list
+    if (Adv_MoveConfigFocus(this, right ? FOCUS_RIGHT : FOCUS_LEFT))
+        return;
     Adv_NotBuiltOnce("AdventureGame::MoveFocusHorizontal");
 }

@@ -82,10 +82,10 @@ int EnhancedMove(Task* task) {
     return (MoveFlags(task) & (WAZA_ENHANCED | WAZA_ENHANCED_CHAIN)) != 0;
 }
 
-// An actor: the object is an actor's own task (not one of its bullets or
-// effects) and has its slot.
-int IsActor(Task* task, const ProcActorSlot& slot, int hasSlot) {
-    return hasSlot && task->category == TASK_MEKA && slot.actorTask == task;
+// An actor: an actor's own task (not one of the bullets or effects that
+// inherit its slot).
+int IsActor(Task* task, int hasSlot) {
+    return hasSlot && task->category == TASK_MEKA;
 }
 
 int32_t ObjScale(Task* task) {
@@ -126,6 +126,37 @@ int32_t BaseObj(int32_t set) {
     if (set < 0 || set >= DbRoot.grpCount || !DbRoot.grps)
         return -1;
     return DbRoot.grps[set].baseObj;
+}
+
+// The defaults of a kind, for a step of the kind that has no parameters
+// (a step the tool inserted and has not filled yet). The channel keeps the
+// pointer, so the blocks live as long as the program.
+template <typename T, void (*Init)(T*)>
+const T* DefaultsOf() {
+    static const T block = [] {
+        T b = {};
+        Init(&b);
+        return b;
+    }();
+    return &block;
+}
+const ProcSprite* DefaultsSprite() {
+    return DefaultsOf<ProcSprite, ProcSprite_Init>();
+}
+const ProcZoom* DefaultsZoom() {
+    return DefaultsOf<ProcZoom, ProcZoom_Init>();
+}
+const ProcAttr* DefaultsAttr() {
+    return DefaultsOf<ProcAttr, ProcAttr_Init>();
+}
+const ProcYure* DefaultsYure() {
+    return DefaultsOf<ProcYure, ProcYure_Init>();
+}
+const ProcBg* DefaultsBg() {
+    return DefaultsOf<ProcBg, ProcBg_Init>();
+}
+const ProcFrame* DefaultsFrame() {
+    return DefaultsOf<ProcFrame, ProcFrame_Init>();
 }
 
 }  // namespace
@@ -411,10 +442,8 @@ int32_t ProcJump_Start(Task* task, int32_t channel, int32_t* next) {
 int32_t ProcSprite_Start(Task* task, int32_t channel, int32_t*) {
     ProcessChannel* ch = ChannelOf(task, channel);
     const auto* p = static_cast<const ProcSprite*>(CurrentParams(ch, PROC_SPRITE));
-    ProcSprite defaults = {};
-    ProcSprite_Init(&defaults);
     if (!p)
-        p = &defaults;
+        p = DefaultsSprite();
     ch->sprite.params = p;
     ch->sprite.stepsLeft = p->showSteps;
 
@@ -521,13 +550,15 @@ int32_t ScaleBy(int32_t v, int32_t s) {
     return int32_t((int64_t(v) * 1000 / 256 * s) / 1000);
 }
 
-// current += rand() mod (maximum - value + 1) when both are given; no draw
-// for a range of 0.
-int32_t AddRange(int32_t current, int32_t value, int32_t maximum) {
-    if (value == PROC_NONE || maximum == PROC_NONE)
-        return current;
-    const int32_t range = maximum - value + 1;
+// current + rand() mod range; no draw for a range of 0.
+int32_t AddRange(int32_t current, int32_t range) {
     return range ? current + Sys_Rand() % range : current;
+}
+
+// A step count with its maximum: steps + rand() mod (maximum - steps + 1)
+// when the maximum is given.
+int32_t StepsWithMax(int32_t steps, int32_t maximum) {
+    return maximum == PROC_NONE ? steps : AddRange(steps, maximum - steps + 1);
 }
 
 }  // namespace
@@ -535,35 +566,36 @@ int32_t AddRange(int32_t current, int32_t value, int32_t maximum) {
 int32_t ProcZoom_Start(Task* task, int32_t channel, int32_t*) {
     ProcessChannel* ch = ChannelOf(task, channel);
     const auto* p = static_cast<const ProcZoom*>(CurrentParams(ch, PROC_ZOOM));
-    ProcZoom defaults = {};
-    ProcZoom_Init(&defaults);
     if (!p)
-        p = &defaults;
+        p = DefaultsZoom();
     ch->zoom.params = p;
     const int32_t s = ObjScale(task);
     const int32_t from = ScaleBy(p->from, s), fromMax = ScaleBy(p->fromMax, s);
     const int32_t to = ScaleBy(p->to, s), toMax = ScaleBy(p->toMax, s);
     SpriteObject* o = MainSprite(task);
     const int32_t scale = o ? o->scaleX : 256;
+    const int hasFrom = p->from != PROC_NONE, hasTo = p->to != PROC_NONE;
     int32_t cur, end;
     if (p->flags & PROC_ZOOM_RELATIVE) {
-        cur = (from == PROC_NONE ? 0 : from) + scale;
-        end = (to == PROC_NONE ? 0 : to) + scale;
+        cur = (hasFrom ? from : 0) + scale;
+        end = (hasTo ? to : 0) + scale;
     } else {
-        cur = from == PROC_NONE ? scale : from;
-        end = to == PROC_NONE ? scale : to;
+        cur = hasFrom ? from : scale;
+        end = hasTo ? to : scale;
     }
     if (cur < 0)
         cur = 0;
     if (end < 0)
         end = 0;
-    cur = AddRange(cur, from, fromMax);
-    end = AddRange(end, to, toMax);
+    if (hasFrom && p->fromMax != PROC_NONE)
+        cur = AddRange(cur, fromMax - from + 1);
+    if (hasTo && p->toMax != PROC_NONE)
+        end = AddRange(end, toMax - to + 1);
     ch->zoom.curX = ch->zoom.curY = cur * 256;
     ch->zoom.endX = ch->zoom.endY = end * 256;
     ch->zoom.targetX = ch->zoom.curX;
     ch->zoom.targetY = ch->zoom.curY;
-    ch->zoom.stepsLeft = AddRange(p->steps, p->steps, p->stepsMax);
+    ch->zoom.stepsLeft = StepsWithMax(p->steps, p->stepsMax);
     if (o) {
         o->scaleX = ClampU16(cur);
         o->scaleY = ClampU16(cur);
@@ -607,25 +639,50 @@ const AttrModeRow* AttrRow(const ProcessChannel* ch) {
     return &AttrModes[p->mode];
 }
 
-// Shows the attribute's current value on the sprite.
-void AttrShow(SpriteObject* o, const ProcessChannel* ch, const AttrModeRow* row) {
+// The look an attribute step works on: the sprite's, or while a colour
+// flash runs the look the flash will restore (the attribute then changes
+// that one and leaves the flash on screen).
+struct Look {
+    uint32_t mode;
+    uint16_t p1, p2;
+};
+
+int FlashRunning(Task* task) {
+    const ProcessState* s = StateOf(task);
+    return s && s->flashMode != 0;
+}
+
+Look LookOf(Task* task, const SpriteObject* o) {
+    const ProcessState* s = StateOf(task);
+    if (FlashRunning(task))
+        return {s->savedMode, uint16_t(s->savedP1), uint16_t(s->savedP2)};
+    return {uint32_t(o->mode), o->p1, o->p2};
+}
+
+// The look becomes the flash's saved look, and the sprite's unless a flash
+// shows.
+void PutLook(Task* task, SpriteObject* o, const Look& look) {
+    ProcessState* s = StateOf(task);
+    if (!FlashRunning(task)) {
+        o->mode = int32_t(look.mode);
+        o->p1 = look.p1;
+        o->p2 = look.p2;
+    }
+    s->savedMode = look.mode;
+    s->savedP1 = look.p1;
+    s->savedP2 = look.p2;
+}
+
+// The attribute's current value into the look.
+void AttrShow(Look* look, const ProcessChannel* ch, const AttrModeRow* row) {
     if (row->valueKind == ATTR_VALUE_LEVEL) {
-        o->p1 = uint16_t(ch->attr.level >> 8);
+        look->p1 = uint16_t(ch->attr.level >> 8);
     } else if (row->valueKind == ATTR_VALUE_COLOUR) {
         const int32_t r = ch->attr.red >> 8, g = ch->attr.green >> 8, b = ch->attr.blue >> 8;
         if (row->drawMode & BLEND_FILL)
-            o->p1 = DD_PackColor(uint8_t(r), uint8_t(g), uint8_t(b));
+            look->p1 = DD_PackColor(uint8_t(r), uint8_t(g), uint8_t(b));
         else
-            Color_Pack(&o->p1, &o->p2, r, g, b);
-    }
-}
-
-// The flash's saved look follows the attribute's.
-void AttrSaveLook(Task* task, const SpriteObject* o) {
-    if (ProcessState* s = StateOf(task)) {
-        s->savedMode = uint32_t(o->mode);
-        s->savedP1 = o->p1;
-        s->savedP2 = o->p2;
+            Color_Pack(&look->p1, &look->p2, r, g, b);
     }
 }
 
@@ -638,10 +695,8 @@ int32_t Approach(int32_t cur, int32_t target, int32_t n) {
 int32_t ProcAttr_Start(Task* task, int32_t channel, int32_t*) {
     ProcessChannel* ch = ChannelOf(task, channel);
     const auto* p = static_cast<const ProcAttr*>(CurrentParams(ch, PROC_ATTR));
-    ProcAttr defaults = {};
-    ProcAttr_Init(&defaults);
     if (!p)
-        p = &defaults;
+        p = DefaultsAttr();
     ch->attr.params = p;
     ch->attr.stepsLeft = p->steps;
     const AttrModeRow* row = AttrRow(ch);
@@ -649,10 +704,11 @@ int32_t ProcAttr_Start(Task* task, int32_t channel, int32_t*) {
     // A mode outside the table only counts its steps.
     if (!row || !o)
         return PROC_STAY;
-    o->mode = int32_t((uint32_t(o->mode) & (BLEND_MIRROR_LR | BLEND_MIRROR_UD)) | row->drawMode);
+    Look look = LookOf(task, o);
+    look.mode = (look.mode & (BLEND_MIRROR_LR | BLEND_MIRROR_UD)) | row->drawMode;
     if (row->valueKind == ATTR_VALUE_LEVEL) {
-        ch->attr.level = (p->levelFrom == PROC_NONE ? o->p1 : p->levelFrom) * 256;
-        ch->attr.levelEnd = (p->levelTo == PROC_NONE ? o->p1 : p->levelTo) * 256;
+        ch->attr.level = (p->levelFrom == PROC_NONE ? look.p1 : p->levelFrom) * 256;
+        ch->attr.levelEnd = (p->levelTo == PROC_NONE ? look.p1 : p->levelTo) * 256;
         ch->attr.levelTarget = ch->attr.level;
     } else if (row->valueKind == ATTR_VALUE_COLOUR) {
         const int32_t from[3] = {p->redFrom, p->greenFrom, p->blueFrom};
@@ -661,14 +717,14 @@ int32_t ProcAttr_Start(Task* task, int32_t channel, int32_t*) {
         int32_t* end[3] = {&ch->attr.redEnd, &ch->attr.greenEnd, &ch->attr.blueEnd};
         int32_t* tgt[3] = {&ch->attr.redTarget, &ch->attr.greenTarget, &ch->attr.blueTarget};
         for (int32_t k = 0; k < 3; ++k) {
-            const int32_t now = Color_Get(o->p1, o->p2, k);
+            const int32_t now = Color_Get(look.p1, look.p2, k);
             *cur[k] = (from[k] == PROC_NONE ? now : from[k]) * 256;
             *end[k] = (to[k] == PROC_NONE ? now : to[k]) * 256;
             *tgt[k] = *cur[k];
         }
     }
-    AttrShow(o, ch, row);
-    AttrSaveLook(task, o);
+    AttrShow(&look, ch, row);
+    PutLook(task, o, look);
     return PROC_STAY;
 }
 
@@ -682,6 +738,7 @@ void ProcAttr_Update(Task* task, int32_t channel) {
     ProcessChannel* ch = ChannelOf(task, channel);
     const AttrModeRow* row = AttrRow(ch);
     SpriteObject* o = MainSprite(task);
+    // Rows without a value only set the draw mode, at the start.
     if (!row || !o || row->valueKind == ATTR_VALUE_NONE)
         return;
     const int32_t n = AtLeast1(ch->attr.stepsLeft);
@@ -689,7 +746,7 @@ void ProcAttr_Update(Task* task, int32_t channel) {
     ch->attr.redTarget = Approach(ch->attr.red, ch->attr.redEnd, n);
     ch->attr.greenTarget = Approach(ch->attr.green, ch->attr.greenEnd, n);
     ch->attr.blueTarget = Approach(ch->attr.blue, ch->attr.blueEnd, n);
-    AttrSaveLook(task, o);
+    PutLook(task, o, LookOf(task, o));
 }
 
 void ProcAttr_Apply(Task* task, int32_t channel) {
@@ -706,8 +763,9 @@ void ProcAttr_Apply(Task* task, int32_t channel) {
         ch->attr.green = Approach(ch->attr.green, ch->attr.greenTarget, f);
         ch->attr.blue = Approach(ch->attr.blue, ch->attr.blueTarget, f);
     }
-    AttrShow(o, ch, row);
-    AttrSaveLook(task, o);
+    Look look = LookOf(task, o);
+    AttrShow(&look, ch, row);
+    PutLook(task, o, look);
 }
 
 // ---------------------------------------------------------------------------
@@ -716,12 +774,10 @@ void ProcAttr_Apply(Task* task, int32_t channel) {
 int32_t ProcYure_Start(Task* task, int32_t channel, int32_t*) {
     ProcessChannel* ch = ChannelOf(task, channel);
     const auto* p = static_cast<const ProcYure*>(CurrentParams(ch, PROC_YURE));
-    ProcYure defaults = {};
-    ProcYure_Init(&defaults);
     if (!p)
-        p = &defaults;
+        p = DefaultsYure();
     ch->yure.params = p;
-    ch->yure.stepsLeft = AddRange(p->steps, p->steps, p->stepsMax);
+    ch->yure.stepsLeft = StepsWithMax(p->steps, p->stepsMax);
     SprObj_SetShake(TASK_MainSprite(task), p->mode, p->ampFrom, p->ampTo,
                     (p->ampTo - p->ampFrom) / AtLeast1(ch->yure.stepsLeft));
     return PROC_STAY;
@@ -741,8 +797,7 @@ namespace {
 // The brightness of a move of an actor of side 1 or 2 that is neither
 // enhanced nor its chain is not the actor's to change.
 int BgBrightAllowed(Task* task, const ProcActorSlot& slot, int hasSlot) {
-    return !(IsActor(task, slot, hasSlot) && (slot.side == 1 || slot.side == 2) &&
-             !EnhancedMove(task));
+    return !(IsActor(task, hasSlot) && (slot.side == 1 || slot.side == 2) && !EnhancedMove(task));
 }
 
 }  // namespace
@@ -750,14 +805,12 @@ int BgBrightAllowed(Task* task, const ProcActorSlot& slot, int hasSlot) {
 int32_t ProcBg_Start(Task* task, int32_t channel, int32_t*) {
     ProcessChannel* ch = ChannelOf(task, channel);
     const auto* p = static_cast<const ProcBg*>(CurrentParams(ch, PROC_BG));
-    ProcBg defaults = {};
-    ProcBg_Init(&defaults);
     if (!p)
-        p = &defaults;
+        p = DefaultsBg();
     ch->bg.params = p;
     ProcActorSlot slot;
     const int hasSlot = ActorSlot(task, &slot);
-    const int actor = IsActor(task, slot, hasSlot);
+    const int actor = IsActor(task, hasSlot);
 
     // Look-ahead: the player side's.
     const int ahead = hasSlot && slot.side == 0;
@@ -870,7 +923,7 @@ int FrameTakeOver(Task* task, const ProcessChannel* ch, int mayTakeOver) {
 
 int FrameMayTakeOver(Task* task, ProcActorSlot* slot, int* hasSlot) {
     *hasSlot = ActorSlot(task, slot);
-    return !IsActor(task, *slot, *hasSlot) || slot->isPlayer || EnhancedMove(task);
+    return !IsActor(task, *hasSlot) || slot->isPlayer || EnhancedMove(task);
 }
 
 }  // namespace
@@ -878,10 +931,8 @@ int FrameMayTakeOver(Task* task, ProcActorSlot* slot, int* hasSlot) {
 int32_t ProcFrame_Start(Task* task, int32_t channel, int32_t*) {
     ProcessChannel* ch = ChannelOf(task, channel);
     const auto* p = static_cast<const ProcFrame*>(CurrentParams(ch, PROC_FRAME));
-    ProcFrame defaults = {};
-    ProcFrame_Init(&defaults);
     if (!p)
-        p = &defaults;
+        p = DefaultsFrame();
     ch->frame.params = p;
     ch->frame.percent = FramePercent(p->fromMode, p->from, ch->frame.percent);
     ch->frame.target = FramePercent(p->toMode, p->to, ch->frame.percent);

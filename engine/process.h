@@ -30,8 +30,26 @@
 // truncate toward zero; a step or frame count below 1 counts as 1. BG has
 // no Update: its Apply moves by (end - current) / steps left every frame.
 //
-// Random numbers: the process-wide generator (Sys_Rand), one draw per
-// statement that names one, in the order below, whatever the host's state.
+// Random numbers: the process-wide generator (Sys_Rand), whatever the
+// host's state, in this order: JUMP (n >= 2) draws until a draw is not 0;
+// ZOOM the from range, the to range, the step range; YURE the step range,
+// then the shake's phase (SprObj_SetShake); WAVE the id (two or more ids),
+// then the probability (mode 0); VOICE VoiceChoice_Play's; the flash modes
+// 4, 6, 9 and 10 one each. An empty range (0 values) draws nothing.
+//
+// Rules of the kinds that the content relies on:
+//   - an actor is an actor's own task (TASK_MEKA with an actor slot); its
+//     bullets and effects have its slot but are no actors (BG's side rules,
+//     FRAME's take-over);
+//   - ZOOM values are scaled by the object's scale as ((v x 1000 / 256) x
+//     s) / 1000, which loses the fraction even at 256;
+//   - a SPRITE step that copies its parent's frame follows the parent's
+//     parents while they copy too (up to 16); a negative Obj (not -999)
+//     with another animation keeps the frame shown and runs the rest;
+//   - FRAME's mode 2 target is added to the current percent just set;
+//   - while a colour flash shows, an ATTR step changes the look the flash
+//     restores instead of the sprite, and a flash that replaces another
+//     keeps the look from before the first.
 //
 // The object. The interpreter reaches a battle object through its task:
 // what it owns of the object (the ProcessState below, a field of the

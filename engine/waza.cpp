@@ -182,6 +182,30 @@ void Waza_Init(WazaRecord* e) {
     std::strcpy(e->name, "仮の技");
     const int32_t set = ToolGrpSelection;
     Waza_MakeHeaderName(set >= 0 && set < DbRoot.grpCount ? set : -1, -1, e->header);
+    e->flags = 0;
+    e->type = 0;
+    e->unread61 = 0;
+    e->position = 0;
+    e->counter = 0;
+    e->actionLevel = 0;
+    e->attackLevel = 0;
+    // No lists: the counts, the stored words and the arrays.
+    e->stepCount = e->blockCount = e->freeCount = e->cmdCount = e->linkCount = e->dirCount = 0;
+    e->motionCount = e->inertiaCount = e->attackCount = e->reactionCount = e->contactCount = 0;
+    e->launchCount = 0;
+    std::memset(e->storedRefs, 0, sizeof e->storedRefs);
+    e->steps = nullptr;
+    e->blocks = nullptr;
+    e->frees = nullptr;
+    e->cmds = nullptr;
+    e->links = nullptr;
+    e->dirs = nullptr;
+    e->motions = nullptr;
+    e->inertias = nullptr;
+    e->attacks = nullptr;
+    e->reactions = nullptr;
+    e->contacts = nullptr;
+    e->launches = nullptr;
 }
 
 void Waza_Free(WazaRecord* e) {

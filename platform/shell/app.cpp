@@ -161,6 +161,12 @@ void App_Startup() {
     App_InitSound();
     Di_Create(MainWindow, AppInstance);
     Inp_Init(&GameInput, nullptr, nullptr);
+    // The config menu's screen-mode items switch the display through the
+    // shell, at the game's size and depth.
+    Adv_SwitchDisplay = [](uint32_t fullScreen) {
+        return App_SetDisplayMode(MainWindow, DisplayWidth, DisplayHeight, DisplayDepth,
+                                  fullScreen);
+    };
     if (!Adv_Create()) {
         Host_PostQuitMessage(kStartupFailed);
         return;
@@ -219,6 +225,17 @@ void App_Shutdown() {
 
 void App_IdleFrame() {
     if (CurrentMovieScene) {
+        // A movie shows its own pictures: the game's frames are not drawn,
+        // but they keep their time, one a period, so that the updates (the
+        // play time among them) run at their rate.
+        const uint32_t due = static_cast<uint32_t>(FramesInGroup) * FramePeriod;
+        uint32_t now = Host_TimeMs();
+        while (now - GroupStartTime < due) {
+            Host_WaitUntil(GroupStartTime + due);
+            now = Host_TimeMs();
+        }
+        GroupStartTime = now;
+        FramesInGroup = 1;
         SkipDraw = 1;
         App_RunFrame();
         return;

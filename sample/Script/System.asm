@@ -1,14 +1,665 @@
-# The sample scenario's first script. The adventure opens it at label 0.
-# A short scene with music, the message window, a named line with its
-# voice, a line that waits in the middle, a line that the line-breaking rules
-# shape, and a choice with two branches; then the pictures one after another
-# through the screen transitions, waiting for each; then it all begins again.
+# The sample scenario's first script. The adventure opens it at label 0;
+# label 1 is the title that the scenario comes back to.
+#
+# On the title, Start plays the story. Its first chapter runs by itself: a
+# chapter title, a scene with music, a named line with its voice and a line
+# shaped by the line-breaking rules (both go on by themselves, or at a click),
+# climax pictures that pin themselves into the background, a short movie
+# that a click ends, a staff roll and an ending; then the title again. Once
+# the first chapter has been seen (system variable 0), Start plays the second
+# chapter: a line that waits in the middle, a choice with two branches and
+# the pictures one after another through the screen transitions, waiting for
+# each; then the title again, and the next Start plays the first chapter.
 #
 # Times are in hundredths of a second. Arguments are pushed in order; every
 # command leaves its result on the value stack, which "clear" empties. The
 # last argument of a transition is its no-wait flag (0: the script waits).
+# Script pictures (command 22): slot, kind, then the fifteen words 8 to 22.
 label 0
 cmd 8                           # the mouse cursor
+clear
+cmd 0                           # the title: Start goes on below
+clear
+jmp story
+label 1
+cmd 0                           # the title again
+clear
+:story
+push 0
+cmd 77 1                        # system variable 0: chapter 1 seen
+push 1
+eq
+jnz chapter2
+
+# Chapter 1.
+push 0
+push 1
+cmd 16 2                        # the chapter is 1
+clear
+push 1
+push 0
+cmd 16 2                        # the chapter title of chapter record 0
+clear
+push 0
+push 100
+push 0
+cmd 88 3                        # music: track 0 at volume 100, with its title
+clear
+# The room, revealed from black.
+push 0
+push 0
+push 0
+push 0
+push 0
+cmd 25 5                        # background: visual 0 (Room), no effect
+clear
+push 100
+push 0
+cmd 28 2                        # fade from black, 1 s
+clear
+push 0
+cmd 68 1                        # open the message window
+clear
+push 1
+push -1
+push "ソラ"
+push "@vv0001やっと着いた。ここが、テッサリンの町……。@a"
+cmd 70 4                        # a named line with its voice; it goes on when the voice ends
+clear
+push 0
+push -1
+push ""
+push "この町の古い本には、星の降る夜のことがこう書かれているのだ「塔の鐘は、ひとりでに鳴りだす」と。@a"
+cmd 70 4                        # "「" may not end a line, "、" may not start one
+clear
+cmd 69                          # close the message window
+clear
+
+# The climax: the collage's ground, and the pictures cut in and pin
+# themselves at half size into it; picture 5 stays at full size.
+push 50
+push 0
+cmd 29 2                        # fade to black
+clear
+push 6
+push 0
+push 0
+push 0
+push 0
+cmd 25 5                        # background: visual 6, the collage's ground
+clear
+push 50
+push 0
+cmd 28 2                        # fade from black
+clear
+push 0
+push 14
+push 0
+push 0
+push 0
+push 0
+push 0
+push 0
+push 0
+push 0
+push 0
+push 0
+push 0
+push 0
+push 0
+push 0
+push 0
+cmd 22 17                       # keeps the climax pictures loaded; marks their visuals seen
+clear
+push 1
+push 13
+push 5
+push 0
+push 0
+push 0
+push 0
+push 0
+push 0
+push 0
+push 0
+push 0
+push 0
+push 0
+push 0
+push 0
+push 0
+cmd 22 17                       # climax picture 5: the slow one
+clear
+push 180
+push 1
+cmd 6 2
+clear
+push 1
+push 0
+push 0
+cmd 24 3                        # pinned at full size where it stands
+clear
+push 2
+push 13
+push 0
+push 0
+push 0
+push 0
+push 0
+push 0
+push 0
+push 0
+push 0
+push 0
+push 0
+push 0
+push 0
+push 0
+push 0
+cmd 22 17                       # climax picture 0 cuts in
+clear
+push 50
+push 1
+cmd 6 2
+clear
+push 2
+push 160
+push 120
+cmd 24 3                        # and shrinks into the background at (160, 120)
+clear
+push 30
+push 1
+cmd 6 2
+clear
+push 3
+push 13
+push 1
+push 0
+push 0
+push 0
+push 0
+push 0
+push 0
+push 0
+push 0
+push 0
+push 0
+push 0
+push 0
+push 0
+push 0
+cmd 22 17                       # climax picture 1 cuts in
+clear
+push 50
+push 1
+cmd 6 2
+clear
+push 3
+push 480
+push 120
+cmd 24 3                        # and shrinks into the background at (480, 120)
+clear
+push 30
+push 1
+cmd 6 2
+clear
+push 4
+push 13
+push 2
+push 0
+push 0
+push 0
+push 0
+push 0
+push 0
+push 0
+push 0
+push 0
+push 0
+push 0
+push 0
+push 0
+push 0
+cmd 22 17                       # climax picture 2 cuts in
+clear
+push 50
+push 1
+cmd 6 2
+clear
+push 4
+push 160
+push 360
+cmd 24 3                        # and shrinks into the background at (160, 360)
+clear
+push 30
+push 1
+cmd 6 2
+clear
+push 5
+push 13
+push 3
+push 0
+push 0
+push 0
+push 0
+push 0
+push 0
+push 0
+push 0
+push 0
+push 0
+push 0
+push 0
+push 0
+push 0
+cmd 22 17                       # climax picture 3 cuts in
+clear
+push 50
+push 1
+cmd 6 2
+clear
+push 5
+push 480
+push 360
+cmd 24 3                        # and shrinks into the background at (480, 360)
+clear
+push 30
+push 1
+cmd 6 2
+clear
+push -1
+cmd 23 1                        # close every picture: the collage stays
+clear
+push 100
+push 1
+cmd 6 2
+clear
+
+# The movie; a click ends it.
+push 50
+push 0
+cmd 29 2                        # fade to black
+clear
+push "Op.mpg"
+push 100
+push 0
+cmd 5 3                         # the movie at volume 100 from its start
+clear
+
+# The staff roll over the darkened strip of a scene.
+cmd 26                          # no background
+clear
+push 50
+push 0
+cmd 28 2                        # from black
+clear
+push 0
+push 0
+push 0
+push 0
+push 0
+push 0
+push 0
+push 0
+push 0
+push 0
+push 0
+push 0
+push 0
+push 0
+push 0
+push 0
+push 0
+cmd 22 17                       # keeps Staff.ani loaded
+clear
+push 1
+push 6
+push 0
+push 0
+push 0
+push 0
+push 0
+push 0
+push 0
+push 0
+push 0
+push 0
+push 0
+push 0
+push 0
+push 0
+push 0
+cmd 22 17                       # the cinema bars
+clear
+push 2
+push 7
+push 5
+push 0
+push 440
+push 160
+push 0
+push 0
+push 0
+push 0
+push 0
+push 0
+push 0
+push 0
+push 0
+push 0
+push 0
+cmd 22 17                       # visual 5 in a vertical strip at x 440, 160 wide, panning
+clear
+push 3
+push 1
+push 0
+push 160
+push 0
+push 0
+push 1
+push 2
+push -1
+push -1
+push -1
+push -1
+push -1
+push -1
+push -1
+push -1
+push -1
+cmd 22 17                       # a page on the left: heading 0, names 0 to 2
+clear
+push 300
+push 1
+cmd 6 2
+clear
+push 3
+cmd 23 1
+clear
+push 50
+push 1
+cmd 6 2
+clear
+push 3
+push 1
+push 0
+push 240
+push 1
+push 3
+push 4
+push 5
+push 6
+push -1
+push -1
+push -1
+push -1
+push -1
+push -1
+push -1
+push -1
+cmd 22 17                       # heading 1, names 3 to 6
+clear
+push 300
+push 1
+cmd 6 2
+clear
+push 3
+cmd 23 1
+clear
+push 50
+push 1
+cmd 6 2
+clear
+push 2
+cmd 23 1                        # the strip closes
+clear
+push 4
+push 3
+push 320
+push 240
+push 0
+push 0
+push 0
+push 0
+push 0
+push 0
+push 0
+push 0
+push 0
+push 0
+push 0
+push 0
+push 0
+cmd 22 17                       # a picture out of black
+clear
+push 200
+push 1
+cmd 6 2
+clear
+push 4
+cmd 23 1
+clear
+push 60
+push 1
+cmd 6 2
+clear
+push 5
+push 5
+push 320
+push 240
+push 4
+push 0
+push 0
+push 0
+push 0
+push 0
+push 0
+push 0
+push 0
+push 0
+push 0
+push 0
+push 0
+cmd 22 17                       # the band's title turning in
+clear
+push 250
+push 1
+cmd 6 2
+clear
+push 5
+cmd 23 1
+clear
+push 6
+push 4
+push 3
+push 0
+push 480
+push 1
+push 0
+push 0
+push 0
+push 0
+push 0
+push 0
+push 0
+push 0
+push 0
+push 0
+push 0
+cmd 22 17                       # the scrolling column; the music fades out
+clear
+push 400
+push 1
+cmd 6 2
+clear
+push -1
+cmd 23 1                        # close every picture
+clear
+
+# The ending: rising lights, sparks, a picture, the turning cards.
+push 0
+push 0
+push 1
+push 0
+push 0
+push 0
+push 0
+push 0
+push 0
+push 0
+push 0
+push 0
+push 0
+push 0
+push 0
+push 0
+push 0
+cmd 22 17                       # keeps Ending3.ani loaded
+clear
+push 1
+push 8
+push 0
+push 0
+push 0
+push 0
+push 0
+push 0
+push 0
+push 0
+push 0
+push 0
+push 0
+push 0
+push 0
+push 0
+push 0
+cmd 22 17                       # the rising lights
+clear
+push 2
+push 12
+push 0
+push 0
+push 0
+push 0
+push 0
+push 0
+push 0
+push 0
+push 0
+push 0
+push 0
+push 0
+push 0
+push 0
+push 0
+cmd 22 17                       # the sparks
+clear
+push 200
+push 1
+cmd 6 2
+clear
+push 3
+push 10
+push 160
+push 240
+push 0
+push 0
+push 0
+push 0
+push 0
+push 0
+push 0
+push 0
+push 0
+push 0
+push 0
+push 0
+push 0
+cmd 22 17                       # a picture slides in on the left
+clear
+push 150
+push 1
+cmd 6 2
+clear
+push 4
+push 10
+push 480
+push 240
+push 1
+push 0
+push 0
+push 0
+push 0
+push 0
+push 0
+push 0
+push 0
+push 0
+push 0
+push 0
+push 0
+cmd 22 17                       # and one on the right
+clear
+push 200
+push 1
+cmd 6 2
+clear
+push 3
+cmd 23 1
+clear
+push 4
+cmd 23 1
+clear
+push 2
+cmd 23 1
+clear
+push 5
+push 11
+push 0
+push 0
+push 0
+push 0
+push 0
+push 0
+push 0
+push 0
+push 0
+push 0
+push 0
+push 0
+push 0
+push 0
+push 0
+cmd 22 17                       # the four cards turning away
+clear
+push 300
+push 1
+cmd 6 2
+clear
+push -1
+cmd 23 1                        # close every picture
+clear
+push 100
+push 0
+cmd 29 2                        # fade to black
+clear
+push 0
+push 1
+cmd 76 2                        # chapter 1 seen: the next Start plays chapter 2
+clear
+push 1
+cmd 81 1                        # back to the title
+clear
+
+# Chapter 2.
+:chapter2
+push 0
+push 2
+cmd 16 2                        # the chapter is 2
+clear
+push 1
+push 1
+cmd 16 2                        # the chapter title of chapter record 1
 clear
 push 0
 push 100
@@ -278,5 +929,9 @@ push 1
 cmd 6 2
 clear
 push 0
-cmd 81 1                        # to label 0
+push 0
+cmd 76 2                        # the next Start plays chapter 1 again
+clear
+push 1
+cmd 81 1                        # back to the title
 clear

@@ -79,7 +79,7 @@ public:
                 break;
             case SCREEN_CHAPTER_TITLE:
             case SCREEN_EYE_CATCH:
-                CurrentChapterScreen = this;
+                CurrentChapterTitle = this;
                 break;
             default:
                 break;
@@ -109,7 +109,7 @@ public:
     void Kill() override {
         for (ScreenObject** p :
              {&CurrentTitle, &CurrentMovieScene, &CurrentSelectMap, &CurrentChoiceList,
-              &CurrentSelectCharacter, &CurrentChapterScreen, &CurrentTransition})
+              &CurrentSelectCharacter, &CurrentChapterTitle, &CurrentTransition})
             if (*p == this)
                 *p = nullptr;
         ScreenObject::Kill();

@@ -157,9 +157,9 @@ TEST_F(InfoTables, EveryFieldIsRead) {
     EXPECT_STREQ(c.ani, "Ch1.ani");
     EXPECT_EQ(c.colour, 4);
     EXPECT_EQ(c.stand, 2);
-    EXPECT_EQ(c.value1, -7);
-    EXPECT_EQ(c.value2, 8);
-    EXPECT_EQ(c.eyeCatchVisual, 3);
+    EXPECT_EQ(c.side, -7);
+    EXPECT_EQ(c.bandVisual, 8);
+    EXPECT_EQ(c.stripRow, 3);
 
     // The user-interface colours in 5-6-5, after the tables.
     const uint16_t expected[UI_COLOUR_COUNT] = {0x0000, 0xF79E, 0x4208, 0x8410, 0xC618, 0x0200,

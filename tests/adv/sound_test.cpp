@@ -683,6 +683,37 @@ TEST_F(Sound, SystemSoundsAndVoices) {
     SystemSounds[1] = nullptr;
 }
 
+// Leaving the program (system state 0x2000000): the quit message goes once
+// the farewell voice has played to its end, and only once.
+TEST_F(Sound, LeavingTheProgramWaitsForTheFarewellVoice) {
+    PutFile("SystemVoice0113.ogg", Tone(22050, 200, 700));
+    SystemVoice = new SoundBuffer();
+    Config.systemVoice = 1;
+    Adv_PlaySystemVoice(12);
+    ASSERT_TRUE(SystemVoice->IsPlaying());
+    AdventureGame game;
+    SystemState = SYS_LEAVING;
+    HostMsg msg;
+    int32_t frames = 0;
+    for (; frames < 40 && !Host_PeekMessage(&msg); ++frames) {
+        Mix(16);
+        game.UpdateSystemState();
+    }
+    // 200 ms of voice: 13 frames of 16 ms, the quit in the frame after.
+    EXPECT_GE(frames, 13);
+    EXPECT_LE(frames, 15);
+    EXPECT_FALSE(SystemVoice->IsPlaying());
+    EXPECT_EQ(game.quitPosted, 1);
+    ASSERT_TRUE(Host_PeekMessage(&msg));
+    EXPECT_EQ(Host_GetMessage(&msg), 0);
+    EXPECT_EQ(msg.wParam, 0u) << "the exit status";
+    for (int32_t i = 0; i < 5; ++i)
+        game.UpdateSystemState();
+    EXPECT_FALSE(Host_PeekMessage(&msg)) << "posted once";
+    delete SystemVoice;
+    SystemVoice = nullptr;
+}
+
 // ---------------------------------------------------------------------------
 // The music title.
 

@@ -132,7 +132,7 @@ const WaitCase kWaits[] = {
     {"no message line", WAIT_LINE_SHOWN, [](AdventureGame*) {}, true},
     {"chapter title over", WAIT_CHAPTER, [](AdventureGame*) {}, true},
     {"chapter title running", WAIT_CHAPTER,
-     [](AdventureGame*) { CurrentChapterScreen = Added(new FakeScreen(SCREEN_CHAPTER_TITLE)); },
+     [](AdventureGame*) { CurrentChapterTitle = Added(new FakeScreen(SCREEN_CHAPTER_TITLE)); },
      false},
     {"game-over mark (never here)", WAIT_GAME_OVER, [](AdventureGame*) {}, false},
     {"slot list (the system menus end it)", WAIT_SLOT_LIST, [](AdventureGame*) {}, false},

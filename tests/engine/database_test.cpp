@@ -459,4 +459,39 @@ INSTANTIATE_TEST_SUITE_P(Table, ChangeStartsMove,
                                            OwnMove{2, -998, 1}, OwnMove{2, 2, 1},
                                            OwnMove{7, -5, 0}));
 
+// The sample's move sets: the player's and the enemy's moves reach their
+// sprite frames, the bullet set through the shot's launch and the common
+// spark through the attacks' hit effects; releasing them gives everything
+// back.
+TEST_F(Database, SampleActorsLoadWhatTheirMovesReach) {
+    const char* bin = std::getenv("TESS_BINARY_DIR");
+    const std::string sample = bin ? std::string(bin) + "/sample/" : "";
+    if (sample.empty() || !std::filesystem::exists(sample + "Dat.pac"))
+        GTEST_SKIP() << "the sample data is not built";
+    ASSERT_EQ(archive_.OpenPac((sample + "Dat.pac").c_str()), 1);
+    ASSERT_EQ(archive_.OpenPac((sample + "Bmp.pac").c_str()), 1);
+    ASSERT_EQ(Db_Load("Dat\\Morvane.osy"), 1);
+    ASSERT_EQ(DbRoot.grpCount, 6);
+    ASSERT_EQ(DbRoot.mapCount, 1);
+    EXPECT_STREQ(DbRoot.maps[0].file, "Map\\Duel");
+
+    Grp_LoadResources(4, -1, -333, -333);
+    Grp_LoadResources(5, -1, -333, -333);
+    ASSERT_NE(DbRoot.bodies[4].params, nullptr);
+    EXPECT_EQ(DbRoot.bodies[4].params->slotMove[33], 1);
+    EXPECT_EQ(MoveRefs(0, 0), 1);  // the bullet, launched by the shot
+    EXPECT_EQ(MoveRefs(3, 0), 3);  // the spark: two punches and the bullet
+    for (int32_t obj : {0, 1}) {
+        EXPECT_GT(DbRuntime.objs[obj].refCount, 0) << obj;
+        EXPECT_GT(DbRuntime.objs[obj].bitmapRefs[0], 0) << obj;
+    }
+
+    Grp_ReleaseResources(4, -1);
+    Grp_ReleaseResources(5, -1);
+    for (int32_t set = 0; set < 6; ++set)
+        EXPECT_EQ(DbRuntime.grps[set].refCount, 0) << set;
+    for (int32_t obj : {0, 1})
+        EXPECT_EQ(DbRuntime.objs[obj].refCount, 0) << obj;
+}
+
 }  // namespace

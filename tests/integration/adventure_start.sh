@@ -4,6 +4,52 @@
 # table, a system animation, a system sound or the first script is missing.
 source "$(dirname "$0")/lib.bash"
 
+# A first script of its own: the music, the room from black, the message
+# window and two lines (the sample's own begins on the title).
+cat > script.txt <<'EOT'
+label 0
+cmd 8                           # the mouse cursor
+clear
+push 0
+push 100
+push 0
+cmd 88 3                        # music: track 0 at volume 100, with its title
+clear
+# The room, revealed from black.
+push 0
+push 0
+push 0
+push 0
+push 0
+cmd 25 5                        # background: visual 0 (Room), no effect
+clear
+push 100
+push 0
+cmd 28 2                        # fade from black, 1 s
+clear
+push 0
+cmd 68 1                        # open the message window
+clear
+push 1                          # speaker 1
+push -1                         # no face
+push "ソラ"
+push "@vv0001やっと着いた。ここが、テッサリンの町……。"
+cmd 70 4                        # a named line with its voice
+clear
+push 0
+push -1
+push ""
+push "この町には、古い言い伝えがある。@p星の降る夜、塔の鐘がひとりでに鳴るのだという。"
+cmd 70 4                        # waits at "@p" and at its end
+clear
+push 0
+cmd 81 1
+clear
+EOT
+"$TESSTOOL" asm script.txt System.bin || fail "asm"
+"$TESSTOOL" pac build Script.pac System.bin || fail "pac build"
+rm System.bin
+
 # The A button (Z) ends the first line.
 printf '150 key down Z\n151 key up Z\n' > in1.txt
 timeout 20 "$TESSALINE" --headless --frames 160 --input in1.txt --trace t1.txt \
@@ -33,8 +79,11 @@ for i in 1 2 3; do
   h=$(echo "$half" | cut -d' ' -f$i); f=$(echo "$full" | cut -d' ' -f$i)
   [ "$h" -lt "$f" ] && [ "$h" -gt 0 ] || fail "frame 30 is not part-way: $half against $full"
 done
-# What the later parts build is named once, and the game goes on.
-expect_line t1.txt "0 debug not built yet: SaveBar"
+# The bars and lines of the whole run are made at the start; what the later
+# parts build is named once, and the game goes on.
+for name in SaveBar SystemBar SpeedLines FocusLines; do
+  expect_line t1.txt "0 screen open $name"
+done
 [ -z "$(grep "not built yet" t1.txt | cut -d' ' -f2- | sort | uniq -d)" ] \
   || fail "a missing part is named more than once"
 expect_no_match t1.txt " box "

@@ -11,7 +11,7 @@ expect_line t1.txt "0 mode 0 0"
 expect_line t1.txt "20 mode 0 1"
 expect_line t1.txt "20 debug  ( 終了 ) "
 # The first script ran: its host commands reached the trace.
-expect_line t1.txt '1 cmd 25 0 0 0 0 0'
+expect_line t1.txt '1 cmd 0'
 expect_no_match t1.txt " box "
 grep -qF " ( 終了 ) " err1.txt || fail "debug line not on standard error"
 [ "$(reg_get WndMode)" = "dword 0" ] || fail "WndMode after full screen: $(reg_get WndMode)"
@@ -110,7 +110,7 @@ mkdir loose && (cd loose && for p in ../*.pac; do
   mv Script SCRIPT)
 (cd loose && timeout 20 "$TESSALINE" --headless --frames 5 --trace ../t9.txt 2>/dev/null) \
   || fail "loose folders: exited $?"
-grep -qF 'cmd 25 0 0 0 0 0' t9.txt || fail "script not found in a loose folder"
+grep -qxF '1 cmd 0' t9.txt || fail "script not found in a loose folder"
 pass "archive mounting"
 
 # Bad command lines are refused.

@@ -49,6 +49,9 @@ int Cmd_Spr(const ToolArgs& args);
 int Cmd_Map(const ToolArgs& args);
 // task run: tasks and their step lists driven frame by frame (cmd_task.cpp).
 int Cmd_Task(const ToolArgs& args);
+// lines: the focus or speed lines run for some updates and drawn onto a
+// black screen (cmd_lines.cpp).
+int Cmd_Lines(const ToolArgs& args);
 // osy, wa2, db resave: the project database and move-set files read and
 // written back by the program (cmd_db.cpp).
 int Cmd_Osy(const ToolArgs& args);

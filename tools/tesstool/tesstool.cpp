@@ -38,6 +38,7 @@ const Command kCommands[] = {
     {"spr", Cmd_Spr, "build a sprite file; show, animate and draw one as the game does"},
     {"map", Cmd_Map, "read a battle map as the game does, print its grid and chips"},
     {"task", Cmd_Task, "run tasks and their step lists frame by frame"},
+    {"lines", Cmd_Lines, "run the focus or speed lines, draw them onto a black screen"},
     {"osy", Cmd_Osy, "read a project file and write the database back"},
     {"wa2", Cmd_Wa2, "read a move-set file and write the set back"},
     {"db", Cmd_Db, "resave the database of a data folder as the authoring tool does"},

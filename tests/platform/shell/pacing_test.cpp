@@ -103,8 +103,10 @@ TEST_P(Pacing, RunsFramesOnSchedule) {
 
     EXPECT_EQ(seen, c.expected) << "got " << Describe(seen);
     if (c.movie) {
-        EXPECT_EQ(FramesInGroup, c.framesInGroup);
-        EXPECT_EQ(GroupStartTime, c.start);
+        // Each movie frame begins a group of its own, so that drawing goes on
+        // in step once the movie ends.
+        EXPECT_EQ(FramesInGroup, 1);
+        EXPECT_EQ(GroupStartTime, seen.empty() ? 0u : seen.back().time);
     }
     Config.FrameSkipMin = 1;
     Config.FrameSkipMax = 5;
@@ -150,8 +152,18 @@ INSTANTIATE_TEST_SUITE_P(
                    1,
                    false,
                    {{1000, false}, {1032, true}, {1032, false}, {1064, true}}},
-        // A movie: frames run at once, undrawn, the group untouched.
-        PacingCase{"Movie", 1, 5, 40, 1000, 1, true, {{1000, false}, {1000, false}, {1000, false}}},
+        // A movie: frames are not drawn, but they keep the frame period
+        // (unpaced, the updates would run as fast as the machine allows).
+        PacingCase{"Movie", 1, 5, 40, 1000, 1, true, {{1016, false}, {1032, false}, {1048, false}}},
+        // A movie from the process start: the first frame is overdue.
+        PacingCase{"MovieFromStart",
+                   1,
+                   5,
+                   40,
+                   1000,
+                   0,
+                   true,
+                   {{1000, false}, {1016, false}, {1032, false}}},
         // The clock wraps past 2^32 without a hitch.
         PacingCase{"ClockWrap",
                    1,

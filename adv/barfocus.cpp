@@ -1,0 +1,107 @@
+#include "adv/barfocus.h"
+
+#include "adv/advgame.h"
+#include "adv/config.h"
+#include "adv/savestate.h"
+#include "adv/screenclasses.h"
+
+namespace {
+
+constexpr int32_t kFirstListButton = 10, kLastListButton = 22;
+constexpr int32_t kListGroup = 1;  // the menuFocus entry of the list buttons
+constexpr int32_t kFirstSlotButton = 11;
+
+int32_t HoveredId(const AdventureGame* game) {
+    if (!game->hovered)
+        return -1;
+    for (int32_t id = 0; id < UI_BUTTON_COUNT; ++id)
+        if (UiSlots[id] == game->hovered)
+            return id;
+    return -1;
+}
+
+bool InPlay() {
+    return SystemState == SYS_NORMAL || SystemState == SYS_AUTO;
+}
+
+bool IsBarButton(int32_t id) {
+    return id >= kFirstListButton && id <= kLastListButton && UiButtons[id].kind == 2;
+}
+
+// The save bar's remembered button (or its first), focused, the bar held
+// open. False when the bar has no button.
+bool FocusSaveBar(AdventureGame* game) {
+    int32_t id = Config.menuFocus[kListGroup];
+    if (id < kFirstListButton || id > kLastListButton || !UiSlots[id])
+        id = kFirstListButton;
+    if (!UiSlots[id])
+        return false;
+    game->SetHover(id);
+    if (SaveBarObject)
+        SaveBarObject->PointerEnter();
+    return true;
+}
+
+void LeaveSaveBar(AdventureGame* game) {
+    game->ClearHover();
+    if (SaveBarObject)
+        SaveBarObject->PointerLeave();
+}
+
+}  // namespace
+
+bool Adv_MoveBarFocus(AdventureGame* game, FocusMove move) {
+    if (!InPlay())
+        return false;
+    const bool vertical = move == FOCUS_UP || move == FOCUS_DOWN;
+    auto* map = dynamic_cast<SelectMapBase*>(CurrentSelectMap);
+    auto* choice = dynamic_cast<ChoiceListBase*>(CurrentChoiceList);
+    const int32_t id = HoveredId(game);
+    if (IsBarButton(id)) {
+        if (vertical) {
+            // The next button that exists, round the bar's ends.
+            const int32_t count = kLastListButton - kFirstListButton + 1;
+            const int32_t step = move == FOCUS_DOWN ? 1 : count - 1;
+            int32_t next = id;
+            do
+                next = kFirstListButton + (next - kFirstListButton + step) % count;
+            while (next != id && !UiSlots[next]);
+            if (next != id)
+                game->SetHover(next);
+            return true;
+        }
+        LeaveSaveBar(game);
+        if (choice)
+            choice->MoveCursor(0);
+        else if (map)
+            map->MoveCursor(move == FOCUS_RIGHT ? 3 : 4);
+        return true;
+    }
+    if (id >= 0)
+        return false;  // another focus: not the bar's key
+    if (map) {
+        if (!map->HasSelection()) {
+            map->MoveCursor(0);
+            return true;
+        }
+        const int32_t direction = move == FOCUS_UP     ? 5
+                                  : move == FOCUS_DOWN ? 6
+                                  : move == FOCUS_LEFT ? 7
+                                                       : 8;
+        // No point that way: up and down would go to the quick bar, which
+        // nothing makes; left and right go to the save bar.
+        if (!map->MoveCursor(direction) && !vertical)
+            FocusSaveBar(game);
+        return true;
+    }
+    if (move != FOCUS_RIGHT)
+        return false;
+    if (choice) {
+        choice->PointerLeave();
+        FocusSaveBar(game);
+        return true;
+    }
+    if (Adv_ButtonAdmits(kFirstSlotButton) && Save.GameVars[37] == 0)
+        return FocusSaveBar(game);
+    return false;
+}

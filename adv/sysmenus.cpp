@@ -1,0 +1,550 @@
+// The system menus' commands: opening and closing the config menu, the
+// commands of the system buttons, what the config items change and where it
+// takes effect, the list that follows the scroll bar, and the config menu's
+// scrolling and keyboard focus.
+#include "adv/sysmenus.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "adv/advgame.h"
+#include "adv/backlog.h"
+#include "adv/config.h"
+#include "adv/cursor.h"
+#include "adv/hintobjects.h"
+#include "adv/message.h"
+#include "adv/screenclasses.h"
+#include "adv/sound.h"
+#include "engine/se.h"
+#include "engine/voice.h"
+#include "platform/host/host.h"
+#include "platform/input/input.h"
+#include "platform/sound/soundbuffer.h"
+
+int (*Adv_SwitchDisplay)(uint32_t fullScreen) = nullptr;
+
+namespace {
+
+// The config menu's view, where the keyboard puts the focused item, and the
+// game's colour depth (a window needs a desktop of it).
+constexpr int32_t kViewHeight = 400;
+constexpr int32_t kFocusTop = 188;
+constexpr int32_t kGameDepth = 16;
+// The scroll bar's track at the right edge.
+constexpr int32_t kBarLeft = 616, kBarTop = 24, kBarRight = 640, kBarBottom = 424;
+// The caption of the config menu.
+constexpr int32_t kConfigCaption = 2;
+// The eight directions of the key map.
+constexpr int kDirections = 8;
+// Paging by a click on the scroll bar's track.
+constexpr int32_t kSlotPage = 10, kLastTopSlot = 99, kBacklogPage = 480;
+
+constexpr int32_t kFirstItem = 33, kLastRadio = 49, kFirstKey = 50, kFirstCheck = 56,
+                  kFirstSlider = 60, kLastItem = 62;
+constexpr int32_t kFirstMenuButton = 23, kLastMenuButton = 25;
+// The menuFocus entries of the menu buttons and of the config items.
+constexpr int32_t kMenuButtonGroup = 2, kConfigGroup = 4;
+
+// The key-map codes of the directions (down, down-left, left, up-left, up,
+// up-right, right, down-right): the numeric keypad, or the cursor keys with
+// the keypad's diagonals.
+constexpr uint16_t kKeypadDirections[kDirections] = {0x50, 0x4F, 0x4B, 0x47,
+                                                     0x48, 0x49, 0x4D, 0x51};
+constexpr uint16_t kCursorDirections[kDirections] = {0xD0, 0x4F, 0xCB, 0x47,
+                                                     0xC8, 0x49, 0xCD, 0x51};
+
+// The prompts of the key-assignment items 50 to 55.
+const char* const kCapturePrompts[6] = {
+    "Ａボタンに割り当てるキーを押してください@n（右クリック、ＥＳＣキーでキャンセル）",
+    "Ｂボタンに割り当てるキーを押してください@n（右クリック、ＥＳＣキーでキャンセル）",
+    "Ｃボタンに割り当てるキーを押してください@n（右クリック、ＥＳＣキーでキャンセル）",
+    "Ａボタンに割り当てるボタンを押してください@n（右クリック、ＥＳＣキーでキャンセル）",
+    "Ｂボタンに割り当てるボタンを押してください@n（右クリック、ＥＳＣキーでキャンセル）",
+    "Ｃボタンに割り当てるボタンを押してください@n（右クリック、ＥＳＣキーでキャンセル）",
+};
+
+ConfigMenuBase* Menu() {
+    return dynamic_cast<ConfigMenuBase*>(ConfigMenuObject);
+}
+
+ScrollBarBase* Bar() {
+    return dynamic_cast<ScrollBarBase*>(UiSlots[0]);
+}
+
+int32_t ConfigScrollMax() {
+    const ConfigMenuBase* menu = Menu();
+    return menu ? std::max(0, menu->PanelHeight() - kViewHeight) : 0;
+}
+
+// The battle is what the scene shows: a map is loaded and no background
+// covers it.
+bool BattleOnScreen() {
+    return ObjManager && ObjManager->compose.battleMapLoaded &&
+           ObjManager->compose.battleMapLoaded() && ObjManager->LayerEmpty(LAYER_BACKGROUND);
+}
+
+bool IsConfigItem(int32_t id) {
+    return id >= kFirstItem && id <= kLastItem;
+}
+
+// The setting of a config item, by its size: the key items hold u16 key
+// codes and pad masks, the others i32.
+bool IsKeyItem(int32_t id) {
+    return id >= kFirstKey && id < kFirstCheck;
+}
+int32_t ReadSetting(int32_t id) {
+    const void* v = UiButtons[id].variable;
+    if (!v)
+        return 0;
+    return IsKeyItem(id) ? *static_cast<const uint16_t*>(v) : *static_cast<const int32_t*>(v);
+}
+
+// A radio item whose setting holds its value (the one of its group shown
+// selected).
+bool RadioChosen(int32_t id) {
+    return ReadSetting(id) == UiButtons[id].value;
+}
+
+int32_t HoveredId(const AdventureGame* game) {
+    if (!game->hovered)
+        return -1;
+    for (int32_t id = 0; id < UI_BUTTON_COUNT; ++id)
+        if (UiSlots[id] == game->hovered)
+            return id;
+    return -1;
+}
+
+// The remembered button of a group when it lies in first .. last, else first.
+int32_t Remembered(int32_t group, int32_t first, int32_t last) {
+    const int32_t id = Config.menuFocus[group];
+    return id >= first && id <= last ? id : first;
+}
+
+// Focus on a config item, the menu scrolled to it.
+void FocusItem(AdventureGame* game, int32_t id) {
+    Adv_ScrollConfigTo(id);
+    game->SetHover(id);
+}
+
+// The item of the nearest row above or below: the smallest difference of y,
+// then the nearest x; of the radio items only the chosen one of each group
+// counts. -1 when there is no row that way.
+int32_t NearestRow(int32_t from, bool down) {
+    const UiButtonDef& f = UiButtons[from];
+    int32_t best = -1, bestDy = 0, bestDx = 0;
+    for (int32_t id = kFirstItem; id <= kLastItem; ++id) {
+        if (!UiSlots[id] || (id <= kLastRadio && !RadioChosen(id)))
+            continue;
+        const int32_t dy = down ? UiButtons[id].y - f.y : f.y - UiButtons[id].y;
+        const int32_t dx = std::abs(UiButtons[id].x - f.x);
+        if (dy <= 0)
+            continue;
+        if (best < 0 || dy < bestDy || (dy == bestDy && dx < bestDx)) {
+            best = id;
+            bestDy = dy;
+            bestDx = dx;
+        }
+    }
+    return best;
+}
+
+// The nearest item of the same row to the right or left; from the row's
+// end the one at its far end. -1 when the row holds no other item.
+int32_t NearestInRow(int32_t from, bool right) {
+    const UiButtonDef& f = UiButtons[from];
+    int32_t next = -1, far = -1;
+    for (int32_t id = kFirstItem; id <= kLastItem; ++id) {
+        if (id == from || !UiSlots[id] || UiButtons[id].y != f.y)
+            continue;
+        const int32_t x = UiButtons[id].x;
+        const bool ahead = right ? x > f.x : x < f.x;
+        if (ahead && (next < 0 || (right ? x < UiButtons[next].x : x > UiButtons[next].x)))
+            next = id;
+        if (far < 0 || (right ? x < UiButtons[far].x : x > UiButtons[far].x))
+            far = id;
+    }
+    return next >= 0 ? next : far;
+}
+
+// The volumes reach what plays: the music; every sound object, the system
+// sounds and the battle's sound effects; the voice and the battle's voices.
+void ApplyVolume(int32_t id) {
+    switch (id) {
+        case 60:
+            if (CurrentBgm)
+                CurrentBgm->ApplyVolume();
+            break;
+        case 61:
+            for (SoundObjectBase* s : SoundSlots)
+                if (s)
+                    s->ApplyVolume();
+            if (SndCache)
+                SndCache->SetVolume(Config.seVolume * 256 / 128);
+            Se_SetVolume(Config.seVolume * 20 / 128);
+            break;
+        case 62:
+            if (CurrentVoice)
+                CurrentVoice->ApplyVolume();
+            Voice_SetVolume(Config.voiceVolume * 144 / 128);
+            break;
+        default:
+            break;
+    }
+}
+
+// A click on the scroll bar's track pages the list by its page (direction
+// -1 back, +1 forward).
+void PageList(int32_t direction) {
+    ScrollBarBase* bar = Bar();
+    if (!bar)
+        return;
+    if (SystemState == SYS_SLOT_LIST || (ScriptWaitState & WAIT_SLOT_LIST)) {
+        Config.slotListTop =
+            std::clamp(Config.slotListTop + direction * kSlotPage, 0, kLastTopSlot);
+        bar->SetPosition(Config.slotListTop);
+        Adv_NotBuilt("AdventureGame::ScrollSlotList");
+    } else if (SystemState == SYS_CONFIG) {
+        Adv_ScrollConfigBy(direction * kViewHeight);
+    } else if (SystemState == SYS_BACKLOG) {
+        if (CurrentBacklog)
+            CurrentBacklog->ScrollTo(CurrentBacklog->position + direction * kBacklogPage);
+    } else if (SystemState & SYS_GALLERY) {
+        bar->SetPosition(bar->position + direction * bar->page);
+        if (CurrentExtraMode)
+            CurrentExtraMode->SyncPage();
+    }
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// The scroll bar's list and the config menu's scroll.
+
+void Adv_FollowScrollBar() {
+    ScrollBarBase* bar = Bar();
+    if (!bar)
+        return;
+    if (SystemState == SYS_SLOT_LIST || (ScriptWaitState & WAIT_SLOT_LIST)) {
+        Config.slotListTop = bar->position;
+        Adv_NotBuilt("AdventureGame::ScrollSlotList");
+    } else if (SystemState == SYS_CONFIG) {
+        Config.configScroll = bar->position;
+        if (ConfigMenuBase* menu = Menu())
+            menu->ApplyScroll();
+    } else if (SystemState == SYS_BACKLOG) {
+        if (CurrentBacklog)
+            CurrentBacklog->ScrollTo(bar->position);
+    } else if (SystemState & SYS_GALLERY) {
+        if (CurrentExtraMode)
+            CurrentExtraMode->SyncPage();
+    }
+}
+
+bool Adv_ScrollConfigBy(int32_t delta) {
+    if (!Menu())
+        return true;  // no panel: nothing that could be at its end
+    const int32_t old = Config.configScroll;
+    const int32_t target = std::clamp(old + delta, 0, ConfigScrollMax());
+    if (target == old)
+        return false;
+    Config.configScroll = target;
+    if (ScrollBarBase* bar = Bar())
+        bar->SetPosition(target);
+    if (ConfigMenuBase* menu = Menu())
+        menu->ApplyScroll();
+    return true;
+}
+
+void Adv_ScrollConfigTo(int32_t id) {
+    if (!IsConfigItem(id))
+        return;
+    const int32_t target = UiButtons[id].y - kFocusTop;
+    if (ScrollBarBase* bar = Bar()) {
+        bar->SetPosition(target);
+        Config.configScroll = bar->position;
+    } else {
+        Config.configScroll = std::clamp(target, 0, ConfigScrollMax());
+    }
+    if (ConfigMenuBase* menu = Menu())
+        menu->ApplyScroll();
+}
+
+bool Adv_MoveConfigFocus(AdventureGame* game, FocusMove move) {
+    if (SystemState != SYS_CONFIG)
+        return false;
+    const bool vertical = move == FOCUS_UP || move == FOCUS_DOWN;
+    const int32_t id = HoveredId(game);
+    const bool menuButton = id >= kFirstMenuButton && id <= kLastMenuButton;
+    if (!IsConfigItem(id) && !menuButton) {
+        // No focus yet (or on something that is no item): the remembered one.
+        FocusItem(game, Remembered(kConfigGroup, kFirstItem, kLastItem));
+        return true;
+    }
+    if (menuButton) {
+        if (vertical) {
+            // Up to the last item of the panel, down to the first.
+            FocusItem(game, move == FOCUS_UP ? 59 : kFirstItem);
+        } else {
+            int32_t next = id + (move == FOCUS_RIGHT ? 1 : -1);
+            if (next > kLastMenuButton)
+                next = kFirstMenuButton;
+            if (next < kFirstMenuButton)
+                next = kLastMenuButton;
+            if (UiSlots[next])
+                game->SetHover(next);
+        }
+        return true;
+    }
+    if (vertical) {
+        const int32_t next = NearestRow(id, move == FOCUS_DOWN);
+        if (next >= 0) {
+            FocusItem(game, next);
+        } else {
+            const int32_t button = Remembered(kMenuButtonGroup, kFirstMenuButton, kLastMenuButton);
+            if (UiSlots[button])
+                game->SetHover(button);
+        }
+        return true;
+    }
+    const int32_t next = NearestInRow(id, move == FOCUS_RIGHT);
+    if (next >= 0)
+        FocusItem(game, next);
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// The config menu.
+
+void AdventureGame::OpenConfigMenu() {
+    ConfigMenuBase* menu = Menu();
+    if (!menu) {
+        Adv_NotBuilt("ConfigMenu");
+        return;
+    }
+    // The stored scroll may come from another panel or a damaged file.
+    Config.configScroll = std::clamp(Config.configScroll, 0, ConfigScrollMax());
+    menu->ApplyScroll();
+    menu->CreateItems();
+    if (UiSlots[0]) {
+        UiSlots[0]->Close();
+        UiSlots[0] = nullptr;
+    }
+    ObjectParams bar;
+    bar.w[2] = kBarLeft;
+    bar.w[3] = kBarTop;
+    bar.w[4] = kBarRight;
+    bar.w[5] = kBarBottom;
+    bar.w[8] = Config.configScroll;
+    bar.w[9] = kViewHeight;
+    bar.w[10] = menu->PanelHeight();
+    UiSlots[0] = Adv_AddObject(Screen_New(SCREEN_SCROLL_BAR), &bar);
+    if (caption)
+        caption->Close();
+    ObjectParams words;
+    words.w[1] = kConfigCaption;
+    caption = Adv_AddObject(Screen_New(SCREEN_CAPTION_LABEL), &words);
+    if (!cursorVisible)
+        FocusItem(this, Remembered(kConfigGroup, kFirstItem, kLastItem));
+    if (BattleOnScreen())
+        Adv_NotBuilt("Bat_SetPause");
+}
+
+void AdventureGame::CloseConfigMenu() {
+    if (ConfigMenuObject)
+        ConfigMenuObject->Close();
+    if (UiSlots[0]) {
+        UiSlots[0]->Close();
+        UiSlots[0] = nullptr;
+    }
+    if (caption) {
+        caption->Close();
+        caption = nullptr;
+    }
+    if (SystemBarObject)
+        SystemBarObject->Close();
+    ClearHover();
+    Cfg_Save();
+    draggingScrollBar = 0;
+    sliderDrag = 0;
+    if (BattleOnScreen())
+        Adv_NotBuilt("Bat_SetPause");
+}
+
+void AdventureGame::LeaveConfigMenu(int32_t sound) {
+    CloseConfigMenu();
+    Adv_ShowMessageGroup();
+    Adv_PlaySystemSe(sound);
+    if (CurrentTitle) {
+        // The title shows itself again and takes its state.
+        CurrentTitle->Show();
+        Adv_SetSystemState(SYS_TITLE);
+    } else {
+        Adv_SetSystemState(SYS_MESSAGE_BACK);
+    }
+}
+
+void AdventureGame::StoreConfigValue(int32_t id, int32_t value) {
+    if (!IsConfigItem(id) || !UiButtons[id].variable)
+        return;
+    void* v = UiButtons[id].variable;
+    if (IsKeyItem(id))
+        *static_cast<uint16_t*>(v) = static_cast<uint16_t>(value);
+    else
+        *static_cast<int32_t*>(v) = value;
+    Host_Trace("config", std::to_string(id) + " " + std::to_string(ReadSetting(id)));
+    ApplyVolume(id);
+}
+
+// ---------------------------------------------------------------------------
+// The commands of the system buttons.
+
+void AdventureGame::OnSystemCommand(int32_t id) {
+    if (id < 0 || id >= UI_BUTTON_COUNT)
+        return;
+    int32_t sound = 1;
+    switch (id) {
+        case 0: {
+            // The scroll bar: the thumb starts a drag, the track above or
+            // below it pages the list.
+            ScrollBarBase* bar = Bar();
+            if (!bar)
+                return;
+            const int32_t part = bar->HitTestPart(AdvMouse.x, AdvMouse.y);
+            if (part == 2) {
+                dragOriginPos = bar->position;
+                dragOriginY = AdvMouse.y;
+                draggingScrollBar = 1;
+                return;
+            }
+            PageList(part == 1 ? 1 : -1);
+            break;
+        }
+        case 8:
+            // The config menu from normal play or auto mode, which it returns
+            // to.
+            ClearHover();
+            if (SystemState == SYS_NORMAL || SystemState == SYS_AUTO)
+                rememberedState = SystemState;
+            OpenConfigMenu();
+            Adv_HideMessageGroup();
+            Adv_PlaySystemVoice(8);
+            Adv_SetSystemState(SYS_CONFIG_OPENING);
+            break;
+        case 10:
+        case 21:
+            // The save bar's arrows scroll as the wheel does; at the end, the
+            // fail sound (and outside the backlog a notice).
+            if (!(id == 10 ? WheelUp() : WheelDown())) {
+                if (SystemState != SYS_BACKLOG)
+                    ShowNotice("これ以上スクロールできません", 1);
+                sound = 3;
+            }
+            break;
+        case 22:
+            // The pin: the bar's pinned switch is a setting of the config
+            // menu; the button itself only sounds.
+            break;
+        case 25:
+            if (SystemState == SYS_CONFIG) {
+                LeaveConfigMenu(1);
+                return;
+            }
+            Adv_NotBuilt("system command 25");
+            sound = 3;
+            break;
+        case 27:
+        case 60:
+        case 61:
+        case 62:
+            // A slider: moved by the keys when A chose it, else dragged.
+            sliderId = id;
+            sliderDrag = (GameInput.pressed & BTN_A) ? 2 : 1;
+            break;
+        case 29:
+            if (CurrentExtraMode)
+                CurrentExtraMode->Close();
+            break;
+        case 30:
+        case 31:
+        case 32: {
+            const uint32_t page = SYS_GALLERY_CG << (id - 30);
+            if (CurrentExtraMode && SystemState != page) {
+                CurrentExtraMode->OpenTab(page);
+                Adv_PlaySystemVoice(3 + id - 30);
+            }
+            break;
+        }
+        case 50:
+        case 51:
+        case 52:
+        case 53:
+        case 54:
+        case 55: {
+            // Key assignment: the prompt, then the capture (adv/update.cpp).
+            if (CurrentConfirmBox)
+                CurrentConfirmBox->Close();
+            ObjectParams p;
+            p.SetName(kCapturePrompts[id - kFirstKey]);
+            CurrentConfirmBox = Adv_AddObject(new ConfirmBox, &p);
+            captureId = id;
+            captureState = 1;
+            InputConsumed = 1;
+            break;
+        }
+        case 56:
+        case 57:
+        case 58:
+        case 59: {
+            const int32_t on = ReadSetting(id) ? 0 : 1;
+            StoreConfigValue(id, on);
+            if (auto* button = dynamic_cast<AniButton*>(UiSlots[id]))
+                button->DrawCheckMark(on != 0);
+            if (ConfigMenuBase* menu = Menu())
+                menu->ApplyScroll();
+            break;
+        }
+        default:
+            if (id >= kFirstItem && id <= kLastRadio) {
+                const UiButtonDef& def = UiButtons[id];
+                if (ReadSetting(id) == def.value)
+                    return;
+                if (id == 35 || id == 36) {
+                    // The display switch needs a desktop of the game's depth.
+                    if (Host_GetDesktopDepth() != kGameDepth || !Adv_SwitchDisplay) {
+                        ShowNotice("ハイカラー以外では変更できません", 1);
+                        Adv_PlaySystemSe(3);
+                        return;
+                    }
+                    if (!Adv_SwitchDisplay(static_cast<uint32_t>(def.value))) {
+                        Adv_PlaySystemSe(3);
+                        return;
+                    }
+                } else if (id >= 37 && id <= 39) {
+                    if (cursor)
+                        cursor->SetKind(def.value);
+                } else if (id >= 40 && id <= 42) {
+                    ApplyFrameSkip(def.value);
+                } else if (id == 33 || id == 34) {
+                    std::memcpy(Config.keyMap, id == 33 ? kKeypadDirections : kCursorDirections,
+                                sizeof kKeypadDirections);
+                    std::memcpy(GameInput.keyMap, Config.keyMap, sizeof GameInput.keyMap);
+                }
+                StoreConfigValue(id, def.value);
+                for (int32_t other = kFirstItem; other <= kLastRadio; ++other)
+                    if (UiButtons[other].variable == def.variable)
+                        if (auto* button = dynamic_cast<AniButton*>(UiSlots[other]))
+                            button->DrawRadioMark(other == id);
+                if (ConfigMenuBase* menu = Menu())
+                    menu->ApplyScroll();
+                break;
+            }
+            // The commands of the bars and menus that are not built.
+            Adv_NotBuilt(("system command " + std::to_string(id)).c_str());
+            sound = 3;
+            break;
+    }
+    Adv_PlaySystemSe(sound);
+}
