@@ -505,8 +505,8 @@ size_t Draw(const std::vector<Candidate>& cands) {
     for (size_t i = 1; i < cands.size(); i++)
         if (cands[i].weight > cands[best].weight)
             best = i;
-    Sys_DebugPrint("cpu: no pattern drawn in %d rounds, pattern %d taken\n", CPU_DRAW_ROUND_LIMIT,
-                   cands[best].index);
+    Sys_DebugPrint("Cpu_ChoosePattern: no pattern drawn in %d rounds, pattern %d taken",
+                   CPU_DRAW_ROUND_LIMIT, cands[best].index);
     return best;
 }
 

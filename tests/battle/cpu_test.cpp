@@ -549,6 +549,103 @@ TEST_F(Cpu, TheMoveCheck) {
     EXPECT_EQ(Cpu_StepStatus(me_), -2);
 }
 
+// The situation tests of a pattern against its target, 200 pixels in front
+// on the same line, facing it.
+TEST_F(Cpu, SituationTests) {
+    struct Case {
+        const char* what;
+        int32_t xFrom = -998, xTo = 0, yFrom = -998, yTo = 0, angleFrom = -998, angleTo = 0;
+        int8_t own = 0, opp = 0;
+        bool targetAirborne = false;
+        int32_t scale = 256;
+        uint8_t moveType = 0;
+        int8_t level = 0;
+        int32_t first = 8;
+        int32_t lastPattern = 0;
+        bool chosen = true;
+    };
+    auto C = [](const char* what) {
+        Case c;
+        c.what = what;
+        return c;
+    };
+    std::vector<Case> cases;
+    {
+        Case c = C("x inside");
+        c.xFrom = 150, c.xTo = 250;
+        cases.push_back(c);
+        c = C("x short of the range");
+        c.xFrom = 250, c.xTo = 300, c.chosen = false;
+        cases.push_back(c);
+        c = C("x without an upper bound");
+        c.xFrom = 150, c.xTo = -998;
+        cases.push_back(c);
+        c = C("x scaled to half");
+        c.xFrom = 150, c.xTo = 250, c.scale = 128, c.chosen = false;
+        cases.push_back(c);
+        c = C("y inside");
+        c.yFrom = -10, c.yTo = 10;
+        cases.push_back(c);
+        c = C("y outside");
+        c.yFrom = 5, c.yTo = 10, c.chosen = false;
+        cases.push_back(c);
+        c = C("angle inside");
+        c.angleFrom = -10, c.angleTo = 10;
+        cases.push_back(c);
+        c = C("angle outside");
+        c.angleFrom = 10, c.angleTo = 20, c.chosen = false;
+        cases.push_back(c);
+        c = C("own state airborne while grounded");
+        c.own = 2, c.chosen = false;
+        cases.push_back(c);
+        c = C("own state grounded");
+        c.own = 1;
+        cases.push_back(c);
+        c = C("opponent airborne");
+        c.opp = 2, c.targetAirborne = true;
+        cases.push_back(c);
+        c = C("opponent grounded required");
+        c.opp = 1, c.targetAirborne = true, c.chosen = false;
+        cases.push_back(c);
+        c = C("a strike does not walk");
+        c.moveType = 1, c.first = 1, c.chosen = false;
+        cases.push_back(c);
+        c = C("a strike of level 2 takes no A");
+        c.moveType = 1, c.level = 2, c.first = 6, c.chosen = false;
+        cases.push_back(c);
+        c = C("a shot of level 1 takes A");
+        c.moveType = 2, c.level = 1, c.first = 6;
+        cases.push_back(c);
+        c = C("a strike of level 3 repeats no B pattern");
+        c.moveType = 1, c.level = 3, c.first = 13, c.lastPattern = 0, c.chosen = false;
+        cases.push_back(c);
+        c = C("a strike of level 3 takes another B pattern");
+        c.moveType = 1, c.level = 3, c.first = 7, c.lastPattern = -1;
+        cases.push_back(c);
+    }
+    WazaRecord& stand = DbRoot.bodies[kSet].moves[0];
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CpuData_Init(&data());
+        data().nearRange = data().farRange = -998;
+        CpuPattern* p = AddPattern({{c.first}});
+        p->xFrom = c.xFrom, p->xTo = c.xTo, p->yFrom = c.yFrom, p->yTo = c.yTo;
+        p->angleFrom = c.angleFrom, p->angleTo = c.angleTo;
+        p->ownState = c.own, p->oppState = c.opp;
+        stand.type = c.moveType;
+        stand.actionLevel = c.level;
+        Place();
+        me_->battle->scale = c.scale;
+        if (c.targetAirborne)
+            Bat_SetFlag(player_->battle, FLAG_AIRBORNE);
+        work().pattern = c.lastPattern;
+        EXPECT_EQ(Cpu_ChoosePattern(me_), c.chosen ? 0 : -1);
+        Remove();
+    }
+    stand.type = 0;
+    stand.actionLevel = 0;
+}
+
 // Without a target (survival) only movement patterns are offered, and no
 // command is run.
 TEST_F(Cpu, SurvivalWithoutATarget) {
