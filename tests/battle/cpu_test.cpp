@@ -646,6 +646,42 @@ TEST_F(Cpu, SituationTests) {
     stand.actionLevel = 0;
 }
 
+// Change lists whose conditions are never met (category 5, entry 2): a
+// pattern is admitted only when its last element stops; a step without a
+// counter holds until its conditions are met.
+TEST_F(Cpu, ConditionsThatAreNeverMet) {
+    auto addNeverMet = [](ChgElement** list, int32_t* count, uint8_t action) {
+        const int32_t n = *count;
+        ASSERT_EQ(Chg_Add(list, count, n), 1);
+        ChgElement& e = (*list)[n];
+        e.category = 5;
+        e.condition = 2;
+        e.chain = 0;
+        e.action = action;
+        ASSERT_EQ(Chg_InitParams(&e), 1);
+    };
+    CpuPattern* stops = AddPattern({{8}});
+    addNeverMet(&stops->chgs, &stops->chgCount, CHG_GOTO_STEP);
+    addNeverMet(&stops->chgs, &stops->chgCount, CHG_STOP);
+    CpuPattern* admits = AddPattern({{8}});
+    addNeverMet(&admits->chgs, &admits->chgCount, CHG_STOP);
+    addNeverMet(&admits->chgs, &admits->chgCount, CHG_GOTO_STEP);
+    CpuPattern* holds = AddPattern({{6, 0}});
+    addNeverMet(&holds->steps[0].chgs, &holds->steps[0].chgCount, CHG_GOTO_STEP);
+    Place();
+    EXPECT_EQ(Cpu_CheckPattern(me_, 0), 0);
+    EXPECT_EQ(Cpu_CheckPattern(me_, 1), -1);
+    EXPECT_EQ(Cpu_CheckPattern(me_, 2), 0);
+    ASSERT_EQ(Cpu_SelectPattern(me_, 2), 1);
+    work().state = CPU_RUN;
+    std::vector<uint16_t> bits;
+    for (int32_t f = 0; f < 4; f++)
+        bits.push_back(Frame());
+    EXPECT_EQ(bits, (std::vector<uint16_t>{16, 0, 0, 0}));
+    EXPECT_EQ(work().pattern, 2);
+    EXPECT_EQ(Cpu_StepStatus(me_), -1);
+}
+
 // Without a target (survival) only movement patterns are offered, and no
 // command is run.
 TEST_F(Cpu, SurvivalWithoutATarget) {
