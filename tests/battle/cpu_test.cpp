@@ -60,6 +60,10 @@ protected:
     }
 
     CpuData& data() { return params_->cpu; }
+    void ResetData() {
+        CpuData_Free(&data());
+        CpuData_Init(&data());
+    }
 
     // A pattern of the steps given, every mode, weights far above any
     // chance roll.
@@ -121,7 +125,7 @@ protected:
 // taken and the far one on every odd far draw: each attempt draws for near
 // (the range is on) and for far, and pays 50 from the enemies' pool.
 TEST_F(Cpu, TheTokenOnAnOddFarDraw) {
-    CpuData_Init(&data());
+    ResetData();
     Place();
     slot().targetDistance = 100;
     slot().between = 0;
@@ -148,7 +152,7 @@ TEST_F(Cpu, TheTokenOnAnOddFarDraw) {
 // The default mode mask (near mode only) is never met with the default
 // data: the actor presses nothing.
 TEST_F(Cpu, DefaultDataPressesNothing) {
-    CpuData_Init(&data());
+    ResetData();
     AddPattern({{8}})->modeMask = 2;
     Place();
     slot().targetDistance = 100;
@@ -174,7 +178,7 @@ TEST_F(Cpu, PayingAndReturningTokens) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        CpuData_Init(&data());
+        ResetData();
         Place(c.side);
         BattleWorld.sideCount[2] = c.enemies;
         BattleWorld.tokens[c.side == 2 ? 1 : 0] = c.pool;
@@ -191,7 +195,7 @@ TEST_F(Cpu, PayingAndReturningTokens) {
 }
 
 TEST_F(Cpu, TokensStayOutsideTheFightAndForThePlayer) {
-    CpuData_Init(&data());
+    ResetData();
     Place();
     BattleWorld.tokens[1] = 100;
     ASSERT_EQ(Cpu_PayToken(me_, CPU_TOKEN_FAR), 1);
@@ -223,7 +227,7 @@ TEST_F(Cpu, StepTiming) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        CpuData_Init(&data());
+        ResetData();
         data().nearRange = data().farRange = -998;
         // A is pressed on the first frame of its step only.
         AddPattern({{6, c.counter}});
@@ -282,7 +286,7 @@ TEST_F(Cpu, KeyCommands) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        CpuData_Init(&data());
+        ResetData();
         data().nearRange = data().farRange = -998;
         AddPattern({{c.action, 100, c.flags}});
         Place();
@@ -370,7 +374,7 @@ TEST_F(Cpu, DrawsThatCouldNotEnd) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        CpuData_Init(&data());
+        ResetData();
         data().nearRange = data().farRange = -998;
         for (int16_t w : c.weights)
             AddPattern({{8}}, 8, w);
@@ -420,7 +424,7 @@ TEST_F(Cpu, PatternsThatAreNoCandidates) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        CpuData_Init(&data());
+        ResetData();
         data().nearRange = data().farRange = -998;
         AddPattern({}, 1);                        // 0: no steps, the best priority
         AddPattern({{8}}, 2)->modeMask = 1;       // 1: attacks
@@ -501,7 +505,7 @@ TEST_F(Cpu, AttackDelayBySideAndDifficulty) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        CpuData_Init(&data());
+        ResetData();
         AddPattern({{1}, {7}});
         AddPattern({{1}});
         Place(c.side);
@@ -626,7 +630,7 @@ TEST_F(Cpu, SituationTests) {
     WazaRecord& stand = DbRoot.bodies[kSet].moves[0];
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        CpuData_Init(&data());
+        ResetData();
         data().nearRange = data().farRange = -998;
         CpuPattern* p = AddPattern({{c.first}});
         p->xFrom = c.xFrom, p->xTo = c.xTo, p->yFrom = c.yFrom, p->yTo = c.yTo;
