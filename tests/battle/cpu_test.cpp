@@ -686,6 +686,39 @@ TEST_F(Cpu, ConditionsThatAreNeverMet) {
     EXPECT_EQ(Cpu_StepStatus(me_), -1);
 }
 
+// The cases in which the opponent presses nothing and its machine stays.
+TEST_F(Cpu, NothingIsPressed) {
+    struct Case {
+        const char* what;
+        int kind;
+    };
+    const Case cases[] = {
+        {"no target slot", 0},
+        {"a defeated actor", 1},
+        {"the target's slot released", 2},
+        {"a move set without patterns", 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ResetData();
+        data().nearRange = data().farRange = -998;
+        if (c.kind != 3)
+            AddPattern({{8}});
+        Place();
+        if (c.kind == 0)
+            slot().target = -1;
+        if (c.kind == 1)
+            me_->battle->state |= OBJ_DEFEATED;
+        if (c.kind == 2)
+            TASK_Delete(player_);
+        for (int32_t f = 0; f < 3; f++)
+            EXPECT_EQ(Frame(), 0);
+        EXPECT_EQ(work().state, CPU_CHOOSE);
+        EXPECT_EQ(work().frameCounter, 0);
+        Remove();
+    }
+}
+
 // Without a target (survival) only movement patterns are offered, and no
 // command is run.
 TEST_F(Cpu, SurvivalWithoutATarget) {
