@@ -22,6 +22,12 @@ void Motion_ApplyInitial(Task*) {}
 void Motion_TakeOverInertia(Task*, int32_t) {}
 void Motion_Tick(Task*) {}
 void Motion_AfterStep(Task*) {}
+int Motion_IsInFront(const Task*, const Task*) {
+    return 1;
+}
+int Motion_ReactionActive(const Task*) {
+    return 0;
+}
 void Dir_UpdateAll(Task*) {}
 int32_t Dir_Compute(Task*, int32_t, int32_t) {
     return 0;
@@ -41,16 +47,15 @@ int32_t Flag_RunHandlers(Task*) {
 int32_t Chg_Run(Task*, int32_t, int32_t, int32_t, int32_t) {
     return 0;
 }
+int32_t Chg_Eval(Task*, const ChgElement*, int32_t, int32_t, int32_t, int32_t, int32_t*) {
+    return 0;
+}
 
 void Launch_AllocChannels(Task*) {}
 void Launch_FreeChannels(Task*) {}
 void Launch_RotateAll(Task*) {}
 void Launch_UpdateAll(Task*) {}
 void Launch_DetachChild(Task*) {}
-
-void Cpu_ClearWork(int32_t) {}
-void Cpu_ResetCombo(int32_t) {}
-void Cpu_Step(int32_t) {}
 
 void Meka_AlgCheck(Task*) {}
 

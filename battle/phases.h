@@ -13,6 +13,7 @@
 
 #include <cstdint>
 
+struct ChgElement;
 struct GaugePair;
 struct LifeBlock;
 struct Task;
@@ -47,6 +48,10 @@ void Motion_TakeOverInertia(Task* task, int32_t flags);
 void Motion_Tick(Task* task);
 void Motion_AfterStep(Task* task);
 void Dir_UpdateAll(Task* task);
+// Whether other stands in front of task along its facing (1: every object
+// is in front); whether the task's hit-reaction motion channel runs (0).
+int Motion_IsInFront(const Task* task, const Task* other);
+int Motion_ReactionActive(const Task* task);
 int32_t Dir_Compute(Task* task, int32_t index, int32_t mode);
 
 // Collision: the move against the map and other objects, the linked move,
@@ -67,6 +72,10 @@ void Hit_Probe(Task* task, int32_t frames);
 // switched).
 int32_t Flag_RunHandlers(Task* task);
 int32_t Chg_Run(Task* task, int32_t a, int32_t b, int32_t kind, int32_t round);
+// One element of a change list with the pass's chain state: 1 fire, -1
+// stop, 0 no (0: nothing fires).
+int32_t Chg_Eval(Task* task, const ChgElement* e, int32_t category, int32_t index, int32_t timing,
+                 int32_t extra, int32_t* state);
 
 // Launchers: the channels of a move's launch entries (nothing to allocate
 // or free), their rotation and update after a step, and the removal of a
@@ -77,8 +86,9 @@ void Launch_RotateAll(Task* task);
 void Launch_UpdateAll(Task* task);
 void Launch_DetachChild(Task* task);
 
-// The computer opponent's work block of an actor: cleared on a change of
-// move set, its combo state reset, its per-step counters (nothing).
+// The computer opponent's work block of an actor (battle/cpu.h): cleared
+// on a change of move set, its held token given back at combo end and slot
+// release, its per-step counters.
 void Cpu_ClearWork(int32_t slot);
 void Cpu_ResetCombo(int32_t slot);
 void Cpu_Step(int32_t slot);
