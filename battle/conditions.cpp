@@ -687,7 +687,10 @@ int Cond_Check(Task* target, const ChgElement* e) {
 }
 
 int Cond_RelativeTest(const Task* task, uint32_t test, uint32_t bits, uint32_t* mask) {
-    const bool right = SprObj_GetDirIndex(TASK_MainSprite(task)) == 0;
+    // Facing right: the sprite's angle in the right half (the sector 1 of
+    // two directions: 270 to 89 degrees).
+    const SpriteObject* so = SprObj_Get(TASK_MainSprite(task));
+    const bool right = Trig_Sector(so ? so->angle : 0, 180) != 0;
     uint32_t need = 0;
     if (test == BTN_LEFT)
         need = right ? BTN_RIGHT : BTN_LEFT;

@@ -41,8 +41,9 @@ int Cond_Check(Task* target, const ChgElement* e);
 
 // The relative direction test of the move input and the key conditions:
 // test 4 (forward) needs right in bits while the object's sprite faces
-// right (direction index 0), left otherwise; test 8 (back) the opposite. A
-// met test adds its bit to *mask (when given) and gives 1; a failed one 2.
+// right (its angle from 270 through 0 to 89 degrees), left otherwise; test
+// 8 (back) the opposite. A met test adds its bit to *mask (when given) and
+// gives 1; a failed one 2.
 int Cond_RelativeTest(const Task* task, uint32_t test, uint32_t bits, uint32_t* mask);
 
 // The squared distance between two tasks' positions / 256.
