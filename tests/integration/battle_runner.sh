@@ -75,24 +75,40 @@ run_battle() { "$TESSALINE" --headless --debug --seed 5 --battle "$@"; }
 run_battle duel.txt > out.txt 2> err.txt || fail "the battle exited $?"
 cat > want.txt <<'OUT'
 0 db obj=1 grp=6 se=0 vgrp=0 map=1
-1 obj task=0 cat=2 slot=0 set=4 move=0 step=0 block=0 x=200 y=400 h=0 life=2000/2000 spr=1
-1 obj task=1 cat=2 slot=1 set=5 move=0 step=0 block=0 x=900 y=300 h=100 life=1750/1750 spr=3
+1 obj task=0 cat=2 slot=0 set=4 move=0 step=0 block=0 x=200 y=400 h=0 life=2000/2000 spr=1 cslot=0 pad=0x00 fl=00000000:00000000:00020000
+1 obj task=1 cat=2 slot=1 set=5 move=0 step=0 block=0 x=900 y=300 h=100 life=1750/1750 spr=3 cslot=9 pad=0x00 fl=00000000:00000000:00080000
 1 cam x=323 y=240 zoom=1000
-2 obj task=0 cat=2 slot=0 set=4 move=0 step=0 block=0 x=200 y=400 h=0 life=2000/2000 spr=1
-2 obj task=1 cat=2 slot=1 set=5 move=0 step=0 block=0 x=900 y=300 h=100 life=1750/1750 spr=3
+2 obj task=0 cat=2 slot=0 set=4 move=0 step=0 block=0 x=200 y=400 h=0 life=2000/2000 spr=1 cslot=0 pad=0x00 fl=00000000:00000000:00020000
+2 obj task=1 cat=2 slot=1 set=5 move=0 step=0 block=0 x=900 y=300 h=100 life=1750/1750 spr=3 cslot=9 pad=0x00 fl=00000000:00000000:00080000
 2 cam x=328 y=240 zoom=1000
-3 obj task=0 cat=2 slot=0 set=4 move=0 step=0 block=0 x=200 y=400 h=0 life=2000/2000 spr=1
-3 obj task=1 cat=2 slot=1 set=5 move=0 step=0 block=0 x=900 y=300 h=100 life=1750/1750 spr=3
+3 obj task=0 cat=2 slot=0 set=4 move=0 step=0 block=0 x=200 y=400 h=0 life=2000/2000 spr=1 cslot=0 pad=0x00 fl=00000000:00000000:00020000
+3 obj task=1 cat=2 slot=1 set=5 move=0 step=0 block=0 x=900 y=300 h=100 life=1750/1750 spr=3 cslot=9 pad=0x00 fl=00000000:00000000:00080000
 3 cam x=334 y=240 zoom=1000
-4 obj task=0 cat=2 slot=0 set=4 move=0 step=0 block=0 x=200 y=400 h=0 life=2000/2000 spr=1
-4 obj task=1 cat=2 slot=1 set=5 move=0 step=0 block=0 x=900 y=300 h=100 life=1750/1750 spr=3
+4 obj task=0 cat=2 slot=0 set=4 move=0 step=0 block=0 x=200 y=400 h=0 life=2000/2000 spr=1 cslot=0 pad=0x00 fl=00000000:00000000:00020000
+4 obj task=1 cat=2 slot=1 set=5 move=0 step=0 block=0 x=900 y=300 h=100 life=1750/1750 spr=3 cslot=9 pad=0x00 fl=00000000:00000000:00080000
 4 cam x=341 y=240 zoom=1000
-5 obj task=0 cat=2 slot=0 set=4 move=0 step=0 block=0 x=200 y=400 h=0 life=2000/2000 spr=0
-5 obj task=1 cat=2 slot=1 set=5 move=0 step=0 block=0 x=900 y=300 h=100 life=1750/1750 spr=3
+5 obj task=0 cat=2 slot=0 set=4 move=0 step=0 block=0 x=200 y=400 h=0 life=2000/2000 spr=0 cslot=0 pad=0x00 fl=00000000:00000000:00020000
+5 obj task=1 cat=2 slot=1 set=5 move=0 step=0 block=0 x=900 y=300 h=100 life=1750/1750 spr=3 cslot=9 pad=0x00 fl=00000000:00000000:00080000
 5 cam x=327 y=240 zoom=1000
 OUT
 diff -u want.txt out.txt || fail "the battle's lines differ"
 pass "battle runner: two actors showing their processes' frames, the camera following one"
+
+# The player's pad bits come from the keys (Z is A, X is B); the computer
+# actor's forced mask is its opponent's pad (no buttons yet).
+cat > keys.txt <<'KEYS'
+2 key down Z
+3 key down X
+4 key up Z
+4 key up X
+KEYS
+run_battle duel.txt --input keys.txt > keys_out.txt 2> keys_err.txt || fail "the keyed battle exited $?"
+for want in "1 0x00" "2 0x10" "3 0x30" "4 0x00"; do
+  set -- $want
+  grep -q "^$1 obj task=0 .* pad=$2 " keys_out.txt || { cat keys_out.txt; fail "frame $1: the player's pad is not $2"; }
+  grep -q "^$1 obj task=1 .* pad=0x00 " keys_out.txt || fail "frame $1: the computer actor pressed something"
+done
+pass "battle runner: the pad bits of each frame"
 
 # --frames ends the run early; an explicit life is the actor's maximum.
 cat > short.txt <<'BAT'
@@ -102,7 +118,7 @@ run 10
 BAT
 run_battle short.txt --frames 2 > short_out.txt || fail "the short battle exited $?"
 [ "$(grep -c ' cam ' short_out.txt)" = 2 ] || { cat short_out.txt; fail "--frames 2 ran other than 2 frames"; }
-expect_line short_out.txt "2 obj task=0 cat=2 slot=3 set=5 move=0 step=0 block=0 x=640 y=400 h=0 life=0/0 spr=3"
+expect_line short_out.txt "2 obj task=0 cat=2 slot=3 set=5 move=0 step=0 block=0 x=640 y=400 h=0 life=0/0 spr=3 cslot=0 pad=0x00 fl=00000000:00000000:00020000"
 pass "battle runner: --frames and an explicit life"
 
 # Bad lines: exit 2, nothing run.
