@@ -139,3 +139,44 @@ code=$?
 set -e
 [ "$code" = 2 ] || fail "a missing battle file exited $code, not 2"
 pass "battle runner: bad battle files"
+
+# A move from the command table: A in frame 2 starts the punch (command
+# slot 84), whose change element stands the actor up again (command slot
+# 0) once the punch has made three steps.
+cat > hero.txt <<'WA2'
+set kind=2
+move name="stand" header="STAND"
+  step kind=0 block=0
+  block calc=4 calcvalue=100 cancel=1 cmd=0
+  cmd set[0]=-998 move[0]=1
+move name="punch" header="PUNCH" type=1
+  step kind=0 block=0
+  block calc=4 calcvalue=100
+    chg cat=4 cond=29 action=2 v1=0 value=3
+meka moves[0]=0 moves[9]=0
+WA2
+"$TESSTOOL" gen wa2 hero.txt Dat/Player.wa2 || fail "gen wa2 exited $?"
+cat > punch.txt <<'BAT'
+map 0
+actor 0 0 4 200 400 player
+run 6
+BAT
+printf '2 key down Z\n3 key up Z\n' > punch_keys.txt
+run_battle punch.txt --input punch_keys.txt > punch_out.txt 2> punch_err.txt \
+  || fail "the punch exited $?"
+grep ' obj ' punch_out.txt | sed 's/ x=.* spr=[-0-9]*//' > punch_got.txt
+# Flag 38 (the switch) shows in frame 2; in frame 5 the second round of the
+# change elements, finding nothing in the standing block, clears it again.
+cat > punch_want.txt <<'OUT'
+1 obj task=0 cat=2 slot=0 set=4 move=0 step=0 block=0 cslot=0 pad=0x00 fl=00000000:00000000:00020000
+2 obj task=0 cat=2 slot=0 set=4 move=1 step=0 block=0 cslot=84 pad=0x10 fl=00000000:00000040:00020000
+3 obj task=0 cat=2 slot=0 set=4 move=1 step=0 block=0 cslot=84 pad=0x00 fl=00000000:00000000:00020000
+4 obj task=0 cat=2 slot=0 set=4 move=1 step=0 block=0 cslot=84 pad=0x00 fl=00000000:00000000:00020000
+5 obj task=0 cat=2 slot=0 set=4 move=0 step=0 block=0 cslot=0 pad=0x00 fl=00000000:00000000:00020000
+6 obj task=0 cat=2 slot=0 set=4 move=0 step=0 block=0 cslot=0 pad=0x00 fl=00000000:00000000:00020000
+OUT
+# Two runs give the same bytes.
+run_battle punch.txt --input punch_keys.txt > punch_out2.txt 2> /dev/null || fail "the second punch exited $?"
+cmp punch_out.txt punch_out2.txt || fail "two runs of the punch differ"
+diff -u punch_want.txt punch_got.txt || fail "the punch's lines differ"
+pass "battle runner: a move from the command table and a change element back to standing"
