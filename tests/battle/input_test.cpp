@@ -9,8 +9,8 @@
 
 #include "battle/input.h"
 #include "engine/sprobj.h"
-#include "platform/io/gamestate.h"
 #include "platform/input/input.h"
+#include "platform/io/gamestate.h"
 #include "tests/battle/battle_fixture.h"
 
 namespace {
@@ -365,6 +365,277 @@ TEST_F(MoveInput, TableSelection) {
     Gauges(2, 2);
     EXPECT_EQ(Frame(C), -998);
     EXPECT_EQ(slot_->cPress, 1);
+}
+
+TEST_F(MoveInput, CheckMoveCancelRules) {
+    struct Case {
+        const char* what;
+        int32_t curType, curAction, curAttack;  // the move being played
+        uint32_t newFlags;
+        int32_t newAction;
+        uint8_t slotFlags;
+        int8_t slotRed, slotBlue;
+        int32_t red, blue;  // units
+        uint8_t cancelOpen;
+        int32_t steps, jumps;
+        uint16_t tableFlags;
+        bool same;  // the new move is the one being played
+        int32_t result, cancel, redAfter, blueAfter;
+    };
+    const Case cases[] = {
+        {"the same move without the restart flag",
+         0,
+         0,
+         0,
+         0,
+         0,
+         0,
+         0,
+         0,
+         0,
+         0,
+         1,
+         0,
+         0,
+         0,
+         true,
+         0,
+         0,
+         0,
+         0},
+        {"the same move with it", 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 1, true, 1, 0, 0, 0},
+        {"a red cost without red", 0, 0, 0, 0, 0, 1, -1, 0, 0, 0, 1, 0, 0, 0, false, 0, 0, -1, 0},
+        {"a blue cost paid", 0, 0, 0, 0, 0, 1, 0, -1, 0, 1, 1, 0, 0, 0, false, 1, 0, 0, 0},
+        {"a positive slot change is no cost",
+         0,
+         0,
+         0,
+         0,
+         0,
+         1,
+         5,
+         0,
+         0,
+         0,
+         1,
+         0,
+         0,
+         0,
+         false,
+         1,
+         0,
+         0,
+         0},
+        {"the jump limit reached", 0, 0, 0, 0, 0, 4 | 1, 0, 0, 0, 0, 1, 0, 2, 0, false, 0, 0, 0, 0},
+        {"below the jump limit, forced",
+         0,
+         0,
+         0,
+         0,
+         0,
+         4 | 1,
+         0,
+         0,
+         0,
+         0,
+         0,
+         0,
+         1,
+         0,
+         false,
+         1,
+         0,
+         0,
+         0},
+        {"a strike's attack level above the new action level",
+         1,
+         0,
+         2,
+         0,
+         1,
+         0,
+         0,
+         0,
+         3,
+         0,
+         1,
+         0,
+         0,
+         0,
+         false,
+         0,
+         0,
+         3,
+         0},
+        {"a normal action's attack level does not count",
+         0,
+         0,
+         1,
+         0,
+         0,
+         0,
+         0,
+         0,
+         3,
+         0,
+         1,
+         0,
+         0,
+         0,
+         false,
+         1,
+         0,
+         3,
+         0},
+        {"a super move early at a higher level",
+         0,
+         0,
+         0,
+         WAZA_SUPER,
+         1,
+         0,
+         0,
+         0,
+         3,
+         0,
+         0,
+         0,
+         0,
+         0,
+         false,
+         2,
+         0,
+         0,
+         0},
+        {"a super move after 3 steps",
+         0,
+         0,
+         0,
+         WAZA_SUPER,
+         1,
+         0,
+         0,
+         0,
+         4,
+         0,
+         0,
+         3,
+         0,
+         0,
+         false,
+         1,
+         0,
+         1,
+         0},
+        {"an enhanced move early at a higher level",
+         0,
+         0,
+         0,
+         WAZA_ENHANCED,
+         1,
+         0,
+         0,
+         0,
+         2,
+         0,
+         0,
+         0,
+         0,
+         0,
+         false,
+         2,
+         0,
+         0,
+         0},
+        {"an enhanced move at the same level goes on to the cancel",
+         0,
+         0,
+         0,
+         WAZA_ENHANCED,
+         0,
+         0,
+         0,
+         0,
+         2,
+         0,
+         0,
+         0,
+         0,
+         0,
+         false,
+         0,
+         0,
+         0,
+         0},
+        {"the cancel closed", 0, 0, 0, 0, 0, 0, 0, 0, 3, 0, 0, 0, 0, 0, false, 0, 0, 3, 0},
+        {"a cancel at attack level 2 costs one red unit",
+         1,
+         0,
+         2,
+         0,
+         2,
+         0,
+         0,
+         0,
+         1,
+         0,
+         1,
+         0,
+         0,
+         0,
+         false,
+         1,
+         1,
+         0,
+         0},
+        {"a cancel without red", 1, 0, 2, 0, 2, 0, 0, 0, 0, 0, 1, 0, 0, 0, false, 0, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Reset();
+        WazaRecord* moves = DbRoot.bodies[kSet].moves;
+        Gauges(c.red, c.blue);
+        WazaRecord& cur = moves[M_STAND];
+        WazaRecord& next = moves[M_B];
+        cur.type = uint8_t(c.curType);
+        cur.actionLevel = int8_t(c.curAction);
+        cur.attackLevel = int8_t(c.curAttack);
+        next.flags = c.newFlags;
+        next.actionLevel = int8_t(c.newAction);
+        CmdTable* t = &cur.cmds[0];
+        t->flags = c.tableFlags;
+        t->slots[7].flags = c.slotFlags;
+        t->slots[7].red = c.slotRed;
+        t->slots[7].blue = c.slotBlue;
+        slot_->cancelOpen = c.cancelOpen;
+        slot_->steps = c.steps;
+        slot_->jumps = uint8_t(c.jumps);
+        params_->jumps = 2;
+        int32_t cancel = 0, red = c.red, blue = c.blue;
+        EXPECT_EQ(Cmd_CheckMove(actor_, 7, kSet, c.same ? M_STAND : M_B, &cancel, &red, &blue),
+                  c.result);
+        EXPECT_EQ(cancel, c.cancel);
+        if (c.result != 0 || c.redAfter < 0) {
+            EXPECT_EQ(red, c.redAfter);
+            EXPECT_EQ(blue, c.blueAfter);
+        }
+    }
+}
+
+TEST_F(MoveInput, ComboBookkeepingAndTheCancelEffect) {
+    WazaRecord* moves = DbRoot.bodies[kSet].moves;
+    moves[M_STAND].type = 1;
+    moves[M_STAND].attackLevel = 2;
+    moves[M_A].actionLevel = 2;
+    Gauges(2, 0);
+    slot_->inCombo = 1;
+    EXPECT_EQ(Frame(A), 0);
+    EXPECT_EQ(slot_->cancels, 1);  // the cancel effect ran
+    EXPECT_EQ(slot_->comboMoves, 1);
+    EXPECT_EQ(slot_->comboScore, 10 + 10);
+    EXPECT_EQ(slot_->cmdUses[slot_->prevCmdSlot], 1);
+    EXPECT_EQ(slot_->redCost, 1);
+    EXPECT_EQ(slot_->steps, 0);
 }
 
 }  // namespace
