@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "battle/battle.h"
+#include "battle/chg.h"
 #include "battle/meka.h"
 #include "battle/object.h"
 #include "battle/phases.h"
@@ -736,6 +737,11 @@ int Cpu_ChoosePattern(Task* task) {
         return -1;
     const size_t chosen = cands.size() == 1 ? 0 : Draw(cands);
     return Cpu_SelectPattern(task, cands[chosen].index) ? 0 : -1;
+}
+
+int32_t Cpu_StepCounter(int32_t slot) {
+    const CpuWork* w = Cpu_Work(slot);
+    return w ? w->stepCounter : 0;
 }
 
 uint16_t Cpu_GetInput(Task* task) {

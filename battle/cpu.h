@@ -89,6 +89,10 @@ CpuWork* Cpu_Work(int32_t slot);
 // down, 4 left, 8 right, 16 A, 32 B, 64 C).
 uint16_t Cpu_GetInput(Task* task);
 
+// The animation steps since the current step of a slot's CPU work began (0
+// for a slot outside 0 to 31).
+int32_t Cpu_StepCounter(int32_t slot);
+
 // Gives a held token back to its pool (not in GM_BATTLE_READY); the token
 // state becomes CPU_TOKEN_NONE.
 void Cpu_ReturnToken(Task* task);

@@ -266,6 +266,7 @@ Task* Bat_ObjCreate(int32_t category) {
     for (int32_t& id : o->procs.loopedSe)
         id = -1;
     o->speedLineDir = -1;
+    o->heldAngle = -1;
     o->slotNo = -1;
     o->jitter[0] = 1 - Sys_Rand() % 3;
     o->jitter[1] = 1 - Sys_Rand() % 3;

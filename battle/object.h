@@ -142,9 +142,27 @@ struct BattleObject {
     int32_t framesInBlock;
     uint8_t trailFlag;
 
-    // Input (the actor's own record for a meka) and the take-over byte.
+    // Input (the actor's own record for a meka) and the take-over byte:
+    // set once the input of the frame was read (battle/input.h), cleared by
+    // an actor's frame start.
     InputState* input;
     uint8_t takeOver;
+    uint8_t noCpuInput;  // a computer-driven object with it gets no buttons
+    // The command table and the free movement of the current block
+    // (battle/input.h): the element, its active byte, the current and the
+    // target speeds and limits, the held directions and their angle.
+    const CmdTable* cmdTable;
+    const FreeMoveElement* freeMove;
+    uint8_t freeActive;
+    int32_t freeSpeedX, freeSpeedY;
+    int32_t freeLimitX, freeLimitY;
+    int32_t freeTargetX, freeTargetY;
+    int32_t freeTargetLimitX, freeTargetLimitY;
+    uint16_t heldDir;
+    int32_t heldAngle;  // degrees, -1 none
+    // Change elements (battle/chg.h): 1 after a test of an element without
+    // flag bit 9, 0 after one with it.
+    uint8_t endOfPresentation;
 
     // Facing and movement: the facing values (degrees and 1/256 degrees),
     // the movement angle and the first value of each direction channel.

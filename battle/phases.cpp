@@ -2,13 +2,6 @@
 
 // Every entry does nothing and gives the neutral value (see the header).
 
-void Cmd_ReadInput(Task*) {}
-void Cmd_FreeMoveTick(Task*) {}
-void Cmd_FreeMoveUpdate(Task*) {}
-void Cmd_ChooseMove(Task*) {}
-
-void FreeMove_Select(Task*, int32_t) {}
-void Cmd_Select(Task*, int32_t) {}
 void Link_Select(Task*, int32_t) {}
 void Motion_Select(Task*, int32_t) {}
 void Inertia_Select(Task*, int32_t) {}
@@ -40,16 +33,6 @@ void Col_GroundFlags(Task*) {}
 void Hit_Update(Task*) {}
 void Meka_ApplyPendingHit(Task*) {}
 void Hit_Probe(Task*, int32_t) {}
-
-int32_t Flag_RunHandlers(Task*) {
-    return 0;
-}
-int32_t Chg_Run(Task*, int32_t, int32_t, int32_t, int32_t) {
-    return 0;
-}
-int32_t Chg_Eval(Task*, const ChgElement*, int32_t, int32_t, int32_t, int32_t, int32_t*) {
-    return 0;
-}
 
 void Launch_AllocChannels(Task*) {}
 void Launch_FreeChannels(Task*) {}
@@ -93,3 +76,30 @@ int32_t Bat_ScriptVoiceSwitch() {
 }
 
 void Fx_SetFocusLines(int32_t, int32_t, int32_t) {}
+
+void Meka_AlgInput(Task*) {}
+int Meka_AlgAllowsChange(Task*, int32_t, int32_t) {
+    return 0;
+}
+Task* Link_GetParent(Task*) {
+    return nullptr;
+}
+void Motion_TickChannels(Task*, int32_t) {}
+int32_t Motion_TotalSpeed(Task*) {
+    return 0;
+}
+int32_t Motion_ChannelSpeed(Task*, int32_t) {
+    return 0;
+}
+int32_t Hit_GetCount(Task*, int32_t) {
+    return 0;
+}
+int32_t Hit_ReactionCounter(Task*) {
+    return 0;
+}
+int Hit_WallHitByte(Task*) {
+    return 0;
+}
+int Hit_BounceByte(Task*) {
+    return 0;
+}

@@ -18,9 +18,9 @@ struct GaugePair;
 struct LifeBlock;
 struct Task;
 
-// Move input: reads the actor's input (nothing); the free-movement step
-// before an animation step and its update after one (nothing); the move
-// picked from the command table after the update (nothing).
+// Move input (battle/input.h): reads the object's input; the free-movement
+// step before an animation step and its update after one; the move picked
+// from the command table after the update.
 void Cmd_ReadInput(Task* task);
 void Cmd_FreeMoveTick(Task* task);
 void Cmd_FreeMoveUpdate(Task* task);
@@ -28,8 +28,8 @@ void Cmd_ChooseMove(Task* task);
 
 // Selections of a block's elements: -999 keeps, an index outside the list
 // is none (nothing is kept yet).
-void FreeMove_Select(Task* task, int32_t index);
-void Cmd_Select(Task* task, int32_t index);
+void FreeMove_Select(Task* task, int32_t index);  // battle/input.h
+void Cmd_Select(Task* task, int32_t index);       // battle/input.h
 void Link_Select(Task* task, int32_t index);
 void Motion_Select(Task* task, int32_t index);
 void Inertia_Select(Task* task, int32_t index);
@@ -67,15 +67,32 @@ void Meka_ApplyPendingHit(Task* task);
 // The hit code's probe of a downed, defeated actor (nothing).
 void Hit_Probe(Task* task, int32_t frames);
 
-// Status flags and change conditions: the handlers of the set flags (0:
-// nothing asks for deletion); one round of the change elements (0: nothing
-// switched).
+// Status flags and change conditions (battle/chg.h): the handlers of the
+// set flags (-3: delete the object); one round of the change elements.
 int32_t Flag_RunHandlers(Task* task);
-int32_t Chg_Run(Task* task, int32_t a, int32_t b, int32_t kind, int32_t round);
-// One element of a change list with the pass's chain state: 1 fire, -1
-// stop, 0 no (0: nothing fires).
-int32_t Chg_Eval(Task* task, const ChgElement* e, int32_t category, int32_t index, int32_t timing,
-                 int32_t extra, int32_t* state);
+int32_t Chg_Run(Task* task, int32_t category, int32_t index, int32_t timing, int32_t extra);
+
+// What the move input, the change elements and the condition tables read
+// of the later phases:
+// the movement patterns' input step in GM_BATTLE_READY (nothing) and their
+// leave to switch an actor's move there (0: refused, as for an actor with
+// no pattern list);
+void Meka_AlgInput(Task* task);
+int Meka_AlgAllowsChange(Task* task, int32_t action, int32_t value);
+// the object's link parent (none);
+Task* Link_GetParent(Task* task);
+// the per-frame part of the rotation and speed channels that the free
+// movement runs after a step (nothing), the total speed (0) and the current
+// speed of motion channel k (0);
+void Motion_TickChannels(Task* task, int32_t flag);
+int32_t Motion_TotalSpeed(Task* task);
+int32_t Motion_ChannelSpeed(Task* task, int32_t channel);
+// the object's hit count on actors (bullets 0) or on bullets (1), its hit
+// reaction counter, its wall-hit and bounce bytes (all 0).
+int32_t Hit_GetCount(Task* task, int32_t bullets);
+int32_t Hit_ReactionCounter(Task* task);
+int Hit_WallHitByte(Task* task);
+int Hit_BounceByte(Task* task);
 
 // Launchers: the channels of a move's launch entries (nothing to allocate
 // or free), their rotation and update after a step, and the removal of a

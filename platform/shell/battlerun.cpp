@@ -7,6 +7,7 @@
 
 #include "battle/battle.h"
 #include "battle/camera.h"
+#include "battle/chg.h"
 #include "battle/frames.h"
 #include "battle/map.h"
 #include "battle/meka.h"
@@ -166,6 +167,23 @@ int32_t ShownFrame(const Task* t) {
     return Spr_GetFrame(so->file, frame) ? frame : -1;
 }
 
+// " cslot=K": an actor's command-slot state (84 a move from a command
+// table), the command slot of another object.
+void PrintCommandSlot(const Task* t) {
+    const BattleObject* o = t->battle;
+    const bool actor = t->category == TASK_MEKA && o->slot && o->slot->inUse;
+    std::printf(" cslot=%d", int(actor ? o->slot->cmdSlot : o->cmdSlot));
+}
+
+// " pad=0xPP fl=W0:W1:W2": the raw pad bits of the object's input record in
+// this frame (a computer actor's forced mask; 0 without a record) and the
+// three words of its status flags.
+void PrintPadAndFlags(const Task* t) {
+    const BattleObject* o = t->battle;
+    std::printf(" pad=0x%02X fl=%08X:%08X:%08X", unsigned(o->input ? Inp_History(o->input, 0) : 0),
+                unsigned(Flag_Word(t, 0)), unsigned(Flag_Word(t, 1)), unsigned(Flag_Word(t, 2)));
+}
+
 void PrintFrame(uint32_t f) {
     for (int32_t i = TaskActiveHead; i >= 0; i = TASK_DATA[i]->next) {
         Task* t = TASK_DATA[i];
@@ -176,10 +194,13 @@ void PrintFrame(uint32_t f) {
         const TaskPoint& p = t->position->now;
         std::printf(
             "%u obj task=%d cat=%d slot=%d set=%d move=%d step=%d block=%d x=%d y=%d h=%d "
-            "life=%d/%d spr=%d\n",
+            "life=%d/%d spr=%d",
             f, int(t->index), int(t->category), o->slot ? int(o->slotNo) : -1, int(o->set),
             int(o->moveNo), int(o->stepIndex), int(o->blockNo), int(p.x), int(p.y), int(p.z),
             int(lb->life), int(lb->max), int(ShownFrame(t)));
+        PrintCommandSlot(t);
+        PrintPadAndFlags(t);
+        std::printf("\n");
     }
     std::printf("%u cam x=%d y=%d zoom=%d\n", f, int(BattleMap.centreX), int(BattleMap.centreY),
                 int(BattleMap.zoom));

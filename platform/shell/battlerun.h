@@ -24,9 +24,13 @@
 // per frame F (counted as the input script counts frames), for each live
 // battle object in task-list order
 //   F obj task=T cat=C slot=S set=G move=M step=I block=B x=X y=Y h=H
-//         life=L/M spr=N
+//         life=L/M spr=N cslot=K pad=0xPP fl=HHHHHHHH:HHHHHHHH:HHHHHHHH
 // (slot -1 without an actor slot; the active life block; spr the frame
-// shown, -1 none), then "F cam x=X y=Y zoom=Z" (the displayed centre).
+// shown, -1 none; cslot an actor's command-slot state, another object's
+// command slot; pad the raw pad bits of the object's input record in this
+// frame, a computer actor's forced mask, 0 without a record; fl the three
+// words of the status flags, flag n as bit n mod 32 of word n / 32), then
+// "F cam x=X y=Y zoom=Z" (the displayed centre).
 #pragma once
 
 #include <string>

@@ -75,24 +75,40 @@ run_battle() { "$TESSALINE" --headless --debug --seed 5 --battle "$@"; }
 run_battle duel.txt > out.txt 2> err.txt || fail "the battle exited $?"
 cat > want.txt <<'OUT'
 0 db obj=1 grp=6 se=0 vgrp=0 map=1
-1 obj task=0 cat=2 slot=0 set=4 move=0 step=0 block=0 x=200 y=400 h=0 life=2000/2000 spr=1
-1 obj task=1 cat=2 slot=1 set=5 move=0 step=0 block=0 x=900 y=300 h=100 life=1750/1750 spr=3
+1 obj task=0 cat=2 slot=0 set=4 move=0 step=0 block=0 x=200 y=400 h=0 life=2000/2000 spr=1 cslot=0 pad=0x00 fl=00000000:00000000:00020000
+1 obj task=1 cat=2 slot=1 set=5 move=0 step=0 block=0 x=900 y=300 h=100 life=1750/1750 spr=3 cslot=9 pad=0x00 fl=00000000:00000000:00080000
 1 cam x=323 y=240 zoom=1000
-2 obj task=0 cat=2 slot=0 set=4 move=0 step=0 block=0 x=200 y=400 h=0 life=2000/2000 spr=1
-2 obj task=1 cat=2 slot=1 set=5 move=0 step=0 block=0 x=900 y=300 h=100 life=1750/1750 spr=3
+2 obj task=0 cat=2 slot=0 set=4 move=0 step=0 block=0 x=200 y=400 h=0 life=2000/2000 spr=1 cslot=0 pad=0x00 fl=00000000:00000000:00020000
+2 obj task=1 cat=2 slot=1 set=5 move=0 step=0 block=0 x=900 y=300 h=100 life=1750/1750 spr=3 cslot=9 pad=0x00 fl=00000000:00000000:00080000
 2 cam x=328 y=240 zoom=1000
-3 obj task=0 cat=2 slot=0 set=4 move=0 step=0 block=0 x=200 y=400 h=0 life=2000/2000 spr=1
-3 obj task=1 cat=2 slot=1 set=5 move=0 step=0 block=0 x=900 y=300 h=100 life=1750/1750 spr=3
+3 obj task=0 cat=2 slot=0 set=4 move=0 step=0 block=0 x=200 y=400 h=0 life=2000/2000 spr=1 cslot=0 pad=0x00 fl=00000000:00000000:00020000
+3 obj task=1 cat=2 slot=1 set=5 move=0 step=0 block=0 x=900 y=300 h=100 life=1750/1750 spr=3 cslot=9 pad=0x00 fl=00000000:00000000:00080000
 3 cam x=334 y=240 zoom=1000
-4 obj task=0 cat=2 slot=0 set=4 move=0 step=0 block=0 x=200 y=400 h=0 life=2000/2000 spr=1
-4 obj task=1 cat=2 slot=1 set=5 move=0 step=0 block=0 x=900 y=300 h=100 life=1750/1750 spr=3
+4 obj task=0 cat=2 slot=0 set=4 move=0 step=0 block=0 x=200 y=400 h=0 life=2000/2000 spr=1 cslot=0 pad=0x00 fl=00000000:00000000:00020000
+4 obj task=1 cat=2 slot=1 set=5 move=0 step=0 block=0 x=900 y=300 h=100 life=1750/1750 spr=3 cslot=9 pad=0x00 fl=00000000:00000000:00080000
 4 cam x=341 y=240 zoom=1000
-5 obj task=0 cat=2 slot=0 set=4 move=0 step=0 block=0 x=200 y=400 h=0 life=2000/2000 spr=0
-5 obj task=1 cat=2 slot=1 set=5 move=0 step=0 block=0 x=900 y=300 h=100 life=1750/1750 spr=3
+5 obj task=0 cat=2 slot=0 set=4 move=0 step=0 block=0 x=200 y=400 h=0 life=2000/2000 spr=0 cslot=0 pad=0x00 fl=00000000:00000000:00020000
+5 obj task=1 cat=2 slot=1 set=5 move=0 step=0 block=0 x=900 y=300 h=100 life=1750/1750 spr=3 cslot=9 pad=0x00 fl=00000000:00000000:00080000
 5 cam x=327 y=240 zoom=1000
 OUT
 diff -u want.txt out.txt || fail "the battle's lines differ"
 pass "battle runner: two actors showing their processes' frames, the camera following one"
+
+# The player's pad bits come from the keys (Z is A, X is B); the computer
+# actor's forced mask is its opponent's pad (no buttons yet).
+cat > keys.txt <<'KEYS'
+2 key down Z
+3 key down X
+4 key up Z
+4 key up X
+KEYS
+run_battle duel.txt --input keys.txt > keys_out.txt 2> keys_err.txt || fail "the keyed battle exited $?"
+for want in "1 0x00" "2 0x10" "3 0x30" "4 0x00"; do
+  set -- $want
+  grep -q "^$1 obj task=0 .* pad=$2 " keys_out.txt || { cat keys_out.txt; fail "frame $1: the player's pad is not $2"; }
+  grep -q "^$1 obj task=1 .* pad=0x00 " keys_out.txt || fail "frame $1: the computer actor pressed something"
+done
+pass "battle runner: the pad bits of each frame"
 
 # --frames ends the run early; an explicit life is the actor's maximum.
 cat > short.txt <<'BAT'
@@ -102,7 +118,7 @@ run 10
 BAT
 run_battle short.txt --frames 2 > short_out.txt || fail "the short battle exited $?"
 [ "$(grep -c ' cam ' short_out.txt)" = 2 ] || { cat short_out.txt; fail "--frames 2 ran other than 2 frames"; }
-expect_line short_out.txt "2 obj task=0 cat=2 slot=3 set=5 move=0 step=0 block=0 x=640 y=400 h=0 life=0/0 spr=3"
+expect_line short_out.txt "2 obj task=0 cat=2 slot=3 set=5 move=0 step=0 block=0 x=640 y=400 h=0 life=0/0 spr=3 cslot=0 pad=0x00 fl=00000000:00000000:00020000"
 pass "battle runner: --frames and an explicit life"
 
 # Bad lines: exit 2, nothing run.
@@ -123,3 +139,44 @@ code=$?
 set -e
 [ "$code" = 2 ] || fail "a missing battle file exited $code, not 2"
 pass "battle runner: bad battle files"
+
+# A move from the command table: A in frame 2 starts the punch (command
+# slot 84), whose change element stands the actor up again (command slot
+# 0) once the punch has made three steps.
+cat > hero.txt <<'WA2'
+set kind=2
+move name="stand" header="STAND"
+  step kind=0 block=0
+  block calc=4 calcvalue=100 cancel=1 cmd=0
+  cmd set[0]=-998 move[0]=1
+move name="punch" header="PUNCH" type=1
+  step kind=0 block=0
+  block calc=4 calcvalue=100
+    chg cat=4 cond=29 action=2 v1=0 value=3
+meka moves[0]=0 moves[9]=0
+WA2
+"$TESSTOOL" gen wa2 hero.txt Dat/Player.wa2 || fail "gen wa2 exited $?"
+cat > punch.txt <<'BAT'
+map 0
+actor 0 0 4 200 400 player
+run 6
+BAT
+printf '2 key down Z\n3 key up Z\n' > punch_keys.txt
+run_battle punch.txt --input punch_keys.txt > punch_out.txt 2> punch_err.txt \
+  || fail "the punch exited $?"
+grep ' obj ' punch_out.txt | sed 's/ x=.* spr=[-0-9]*//' > punch_got.txt
+# Flag 38 (the switch) shows in frame 2; in frame 5 the second round of the
+# change elements, finding nothing in the standing block, clears it again.
+cat > punch_want.txt <<'OUT'
+1 obj task=0 cat=2 slot=0 set=4 move=0 step=0 block=0 cslot=0 pad=0x00 fl=00000000:00000000:00020000
+2 obj task=0 cat=2 slot=0 set=4 move=1 step=0 block=0 cslot=84 pad=0x10 fl=00000000:00000040:00020000
+3 obj task=0 cat=2 slot=0 set=4 move=1 step=0 block=0 cslot=84 pad=0x00 fl=00000000:00000000:00020000
+4 obj task=0 cat=2 slot=0 set=4 move=1 step=0 block=0 cslot=84 pad=0x00 fl=00000000:00000000:00020000
+5 obj task=0 cat=2 slot=0 set=4 move=0 step=0 block=0 cslot=0 pad=0x00 fl=00000000:00000000:00020000
+6 obj task=0 cat=2 slot=0 set=4 move=0 step=0 block=0 cslot=0 pad=0x00 fl=00000000:00000000:00020000
+OUT
+# Two runs give the same bytes.
+run_battle punch.txt --input punch_keys.txt > punch_out2.txt 2> /dev/null || fail "the second punch exited $?"
+cmp punch_out.txt punch_out2.txt || fail "two runs of the punch differ"
+diff -u punch_want.txt punch_got.txt || fail "the punch's lines differ"
+pass "battle runner: a move from the command table and a change element back to standing"
