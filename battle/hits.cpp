@@ -173,15 +173,17 @@ void AddGauge(Task* t, int32_t which, int32_t amount, int32_t spill) {
         Meka_AddGauge(TASK_Resolve(s->task), which, amount, spill);
 }
 
-// Gauge gain of an attacker: base g reduced by the command slot's uses,
-// plus the life bonus.
-int32_t AttackerGain(Task* a, int32_t g, int32_t step) {
+// Gauge gain of an attacker: base g reduced by the command slot's uses
+// (at least 1), and the life bonus on it.
+int32_t ReducedGain(Task* a, int32_t g, int32_t step) {
     const int32_t u = CmdSlotUses(a);
     if (u > 0)
-        g = std::max(Narrow(int64_t(g) * std::max(100 - step * u, 5) / 100), 1);
+        g = Narrow(int64_t(g) * std::max(100 - step * u, 5) / 100);
+    return std::max(g, 1);
+}
+int32_t LifeBonus(Task* a, int32_t g) {
     const int32_t p = LifePercentOfSlotActor(a);
-    const int32_t bonus = p < 50 ? Narrow(int64_t(50 - p) * g / 100) : 0;
-    return Narrow(int64_t(g) + bonus);
+    return p < 50 ? Narrow(int64_t(50 - p) * g / 100) : 0;
 }
 
 void FlagPair(Task* t, int32_t base, const Task* other, int32_t actorFlag, int32_t bulletFlag) {
@@ -304,16 +306,17 @@ int Hit_Update(Task* task) {
         if (to && to->suspend != 2 && to->suspend != 3 && to->set != 3)
             victim = (to->block && (to->block->flags & BLOCK_DAMAGE_TO_PARENT)) ? Owner(t) : t;
         if (victim && Bat_Obj(victim)) {
+            // The exchange may delete t: what the counting needs is read
+            // before.
+            const bool actor = IsActor(t);
+            const int32_t slot = to->slotNo;
             const int r = Hit_Test(task, victim, t);
             if (r >= 2) {
                 Hit_Resolve(task, victim, r);
-                // The exchange may have deleted t; its slot number was read
-                // before (an actor's slot is its own).
-                const BattleObject* again = Bat_Obj(t);
-                if (HitCtx.counting && again && IsActor(t) && InSlotRange(again->slotNo) &&
-                    HitCtx.counter) {
-                    HitCtx.counter->hitCooldown[again->slotNo] = HitCtx.attack->hitInterval;
-                    HitCtx.counter->hb.actorHits[again->slotNo]++;
+                if (HitCtx.counting && actor && InSlotRange(slot) && HitCtx.counter &&
+                    HitCtx.attack) {
+                    HitCtx.counter->hitCooldown[slot] = HitCtx.attack->hitInterval;
+                    HitCtx.counter->hb.actorHits[slot]++;
                 }
                 SCR_NotifyHit();
             }
@@ -747,8 +750,10 @@ void Hit_OnHit(Task* a, Task* v) {
         Hit_ScreenEffects(a, v);
     }
     if (!Ready()) {
-        if (SlotOf(a) && ActionLevel(a) < 3)
-            AddGauge(a, 0, AttackerGain(a, Narrow(int64_t(HitCtx.damage) * 3), 30), 100);
+        if (SlotOf(a) && ActionLevel(a) < 3) {
+            const int32_t g = ReducedGain(a, Narrow(int64_t(HitCtx.damage) * 3), 30);
+            AddGauge(a, 0, Narrow(int64_t(g) + LifeBonus(a, g)), 100);
+        }
         if (SlotOf(v)) {
             const int32_t e = Narrow(int64_t(HitCtx.damage) * 16 + 256);
             if (Gauge(v, 1) >= 3) {
@@ -784,9 +789,11 @@ void Hit_OnGuard(Task* a, Task* v) {
     if (SideRule(a, v))
         Hit_SlowMotion(a, v, 0);
     if (!Ready()) {
-        const int32_t g = AttackerGain(a, at->power * 5, 40);
+        const int32_t g = ReducedGain(a, at->power * 5, 40);
         if (SlotOf(a)) {
-            const int32_t t = ActionLevel(a) >= 3 ? g >> 2 : g;
+            int32_t t = Narrow(int64_t(g) + LifeBonus(a, g));
+            if (ActionLevel(a) >= 3)
+                t >>= 2;
             AddGauge(a, 0, t, 100);
         }
         if (MekaSlot* vs = SlotOf(v); vs && kind == HIT_GUARD) {

@@ -226,6 +226,14 @@ TEST_F(Hits, ComboCorrectionLowersEachHit) {
         EXPECT_EQ(HitCtx.kind, HIT_HIT);
         EXPECT_EQ(before - Life(v), n < 19 ? 100 - 5 * (n - 1) : 10);
     }
+    // A new combo of the attacker and the victim standing up again: the
+    // whole power once more.
+    Meka_ResetCombo(a);
+    EXPECT_EQ(Meka_SetState(v, -999, CMD_RECOIL, 0), 1);
+    EXPECT_EQ(Meka_Stand(v, 0), 1);
+    const int32_t before = Life(v);
+    Step(a);
+    EXPECT_EQ(before - Life(v), 100);
 }
 
 // The damage of the guard kinds by the attacking move's action level and
