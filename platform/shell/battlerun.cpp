@@ -8,6 +8,7 @@
 #include "battle/battle.h"
 #include "battle/camera.h"
 #include "battle/frames.h"
+#include "battle/hits.h"
 #include "battle/map.h"
 #include "battle/meka.h"
 #include "battle/object.h"
@@ -166,6 +167,20 @@ int32_t ShownFrame(const Task* t) {
     return Spr_GetFrame(so->file, frame) ? frame : -1;
 }
 
+// The object's move gauges (its actor slot's; 0 without one), 1/4096.
+void PrintGauges(const BattleObject* o) {
+    const bool slot = o->slot && o->slot->inUse;
+    std::printf(" red=%d blue=%d", slot ? int(o->slot->gauges.red) : 0,
+                slot ? int(o->slot->gauges.blue) : 0);
+}
+
+// Each resolved exchange: attacker, victim, kind, damage and the victim's
+// life after it.
+void PrintHit(Task* a, Task* v, int32_t kind, int32_t damage, int32_t life) {
+    std::printf("%u hit a=%d v=%d kind=%d dmg=%d life=%d\n", AppFrameCount, int(a->index),
+                int(v->index), int(kind), int(damage), int(life));
+}
+
 void PrintFrame(uint32_t f) {
     for (int32_t i = TaskActiveHead; i >= 0; i = TASK_DATA[i]->next) {
         Task* t = TASK_DATA[i];
@@ -176,10 +191,12 @@ void PrintFrame(uint32_t f) {
         const TaskPoint& p = t->position->now;
         std::printf(
             "%u obj task=%d cat=%d slot=%d set=%d move=%d step=%d block=%d x=%d y=%d h=%d "
-            "life=%d/%d spr=%d\n",
+            "life=%d/%d spr=%d",
             f, int(t->index), int(t->category), o->slot ? int(o->slotNo) : -1, int(o->set),
             int(o->moveNo), int(o->stepIndex), int(o->blockNo), int(p.x), int(p.y), int(p.z),
             int(lb->life), int(lb->max), int(ShownFrame(t)));
+        PrintGauges(o);
+        std::printf("\n");
     }
     std::printf("%u cam x=%d y=%d zoom=%d\n", f, int(BattleMap.centreX), int(BattleMap.centreY),
                 int(BattleMap.zoom));
@@ -287,6 +304,7 @@ int App_RunBattleFile(const char* path) {
     void (*const adventure)() = App_AdventureUpdate;
     App_AdventureUpdate = nullptr;
     App_SetGameMode(GM_BATTLE);
+    HitHooks.onExchange = PrintHit;
     bool more = true;
     for (const Command& c : commands) {
         if (!more)
@@ -303,6 +321,7 @@ int App_RunBattleFile(const char* path) {
             more = RunFrame();
     }
     std::fflush(stdout);
+    HitHooks.onExchange = nullptr;
     App_AdventureUpdate = adventure;
     return 0;
 }

@@ -75,20 +75,20 @@ run_battle() { "$TESSALINE" --headless --debug --seed 5 --battle "$@"; }
 run_battle duel.txt > out.txt 2> err.txt || fail "the battle exited $?"
 cat > want.txt <<'OUT'
 0 db obj=1 grp=6 se=0 vgrp=0 map=1
-1 obj task=0 cat=2 slot=0 set=4 move=0 step=0 block=0 x=200 y=400 h=0 life=2000/2000 spr=1
-1 obj task=1 cat=2 slot=1 set=5 move=0 step=0 block=0 x=900 y=300 h=100 life=1750/1750 spr=3
+1 obj task=0 cat=2 slot=0 set=4 move=0 step=0 block=0 x=200 y=400 h=0 life=2000/2000 spr=1 red=4096 blue=4096
+1 obj task=1 cat=2 slot=1 set=5 move=0 step=0 block=0 x=900 y=300 h=100 life=1750/1750 spr=3 red=8192 blue=12288
 1 cam x=323 y=240 zoom=1000
-2 obj task=0 cat=2 slot=0 set=4 move=0 step=0 block=0 x=200 y=400 h=0 life=2000/2000 spr=1
-2 obj task=1 cat=2 slot=1 set=5 move=0 step=0 block=0 x=900 y=300 h=100 life=1750/1750 spr=3
+2 obj task=0 cat=2 slot=0 set=4 move=0 step=0 block=0 x=200 y=400 h=0 life=2000/2000 spr=1 red=4096 blue=4096
+2 obj task=1 cat=2 slot=1 set=5 move=0 step=0 block=0 x=900 y=300 h=100 life=1750/1750 spr=3 red=8192 blue=12288
 2 cam x=328 y=240 zoom=1000
-3 obj task=0 cat=2 slot=0 set=4 move=0 step=0 block=0 x=200 y=400 h=0 life=2000/2000 spr=1
-3 obj task=1 cat=2 slot=1 set=5 move=0 step=0 block=0 x=900 y=300 h=100 life=1750/1750 spr=3
+3 obj task=0 cat=2 slot=0 set=4 move=0 step=0 block=0 x=200 y=400 h=0 life=2000/2000 spr=1 red=4096 blue=4096
+3 obj task=1 cat=2 slot=1 set=5 move=0 step=0 block=0 x=900 y=300 h=100 life=1750/1750 spr=3 red=8192 blue=12288
 3 cam x=334 y=240 zoom=1000
-4 obj task=0 cat=2 slot=0 set=4 move=0 step=0 block=0 x=200 y=400 h=0 life=2000/2000 spr=1
-4 obj task=1 cat=2 slot=1 set=5 move=0 step=0 block=0 x=900 y=300 h=100 life=1750/1750 spr=3
+4 obj task=0 cat=2 slot=0 set=4 move=0 step=0 block=0 x=200 y=400 h=0 life=2000/2000 spr=1 red=4096 blue=4096
+4 obj task=1 cat=2 slot=1 set=5 move=0 step=0 block=0 x=900 y=300 h=100 life=1750/1750 spr=3 red=8192 blue=12288
 4 cam x=341 y=240 zoom=1000
-5 obj task=0 cat=2 slot=0 set=4 move=0 step=0 block=0 x=200 y=400 h=0 life=2000/2000 spr=0
-5 obj task=1 cat=2 slot=1 set=5 move=0 step=0 block=0 x=900 y=300 h=100 life=1750/1750 spr=3
+5 obj task=0 cat=2 slot=0 set=4 move=0 step=0 block=0 x=200 y=400 h=0 life=2000/2000 spr=0 red=4096 blue=4096
+5 obj task=1 cat=2 slot=1 set=5 move=0 step=0 block=0 x=900 y=300 h=100 life=1750/1750 spr=3 red=8192 blue=12288
 5 cam x=327 y=240 zoom=1000
 OUT
 diff -u want.txt out.txt || fail "the battle's lines differ"
@@ -102,7 +102,7 @@ run 10
 BAT
 run_battle short.txt --frames 2 > short_out.txt || fail "the short battle exited $?"
 [ "$(grep -c ' cam ' short_out.txt)" = 2 ] || { cat short_out.txt; fail "--frames 2 ran other than 2 frames"; }
-expect_line short_out.txt "2 obj task=0 cat=2 slot=3 set=5 move=0 step=0 block=0 x=640 y=400 h=0 life=0/0 spr=3"
+expect_line short_out.txt "2 obj task=0 cat=2 slot=3 set=5 move=0 step=0 block=0 x=640 y=400 h=0 life=0/0 spr=3 red=4096 blue=8192"
 pass "battle runner: --frames and an explicit life"
 
 # Bad lines: exit 2, nothing run.
