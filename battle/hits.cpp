@@ -312,7 +312,12 @@ int Hit_Update(Task* task) {
             const int32_t slot = to->slotNo;
             const int r = Hit_Test(task, victim, t);
             if (r >= 2) {
+                const TaskRef counterOwner = TASK_Ref(HitCtx.counter == o ? task : Parent(task));
                 Hit_Resolve(task, victim, r);
+                if (!Bat_Obj(TASK_Resolve(counterOwner)))
+                    HitCtx.counter = nullptr;
+                if (!Bat_Obj(task))
+                    return 1;
                 if (HitCtx.counting && actor && InSlotRange(slot) && HitCtx.counter &&
                     HitCtx.attack) {
                     HitCtx.counter->hitCooldown[slot] = HitCtx.attack->hitInterval;
@@ -513,8 +518,12 @@ void Hit_Resolve(Task* a, Task* v, int32_t r) {
     BattleObject* vo = Bat_Obj(v);
     if (!ao || !vo || !HitCtx.attack)
         return;
+    const bool victimIsActor = IsActor(v);
+    const int32_t victimSlot = vo->slotNo;
     if (Bat_TestFlag(vo, FLAG_PENDING_HIT))
         Hit_ApplyReaction(v);
+    if (!Bat_Obj(v))
+        return;
     const AttackData* at = HitCtx.attack;
     if (r == 3) {
         HitCtx.kind = HIT_CLASH;
@@ -550,31 +559,39 @@ void Hit_Resolve(Task* a, Task* v, int32_t r) {
             Hit_OnHit(a, v);
             break;
     }
-    if (Owner(a) && HitCtx.kind != HIT_TOUCH && HitCtx.kind != HIT_TOUCH_GUARD) {
-        Task* rep = a;
-        if (SlotPlays(a, 16) || SlotPlays(a, 11) || SlotPlays(a, 12)) {
-            // The last object of the parent chain that starts at a's parent.
-            Task* p = Parent(a);
-            for (int32_t n = 0; p && n < PARENT_WALK_LIMIT; ++n) {
-                rep = p;
-                p = Parent(p);
+    // A handler may end the victim's move (a perfect guard's state); what
+    // follows touches only objects that still live.
+    ao = Bat_Obj(a);
+    vo = Bat_Obj(v);
+    if (ao && vo) {
+        if (Owner(a) && HitCtx.kind != HIT_TOUCH && HitCtx.kind != HIT_TOUCH_GUARD) {
+            Task* rep = a;
+            if (SlotPlays(a, 16) || SlotPlays(a, 11) || SlotPlays(a, 12)) {
+                // The last object of the parent chain that starts at a's
+                // parent (a ring of parents ends after a bounded walk).
+                Task* p = Parent(a);
+                for (int32_t n = 0; p && n < PARENT_WALK_LIMIT; ++n) {
+                    rep = p;
+                    p = Parent(p);
+                }
             }
+            Hit_ComboBookkeeping(rep, v);
         }
-        Hit_ComboBookkeeping(rep, v);
+        Bat_SetFlag(ao, 0);
+        Bat_SetFlag(vo, 19);
+        if (MekaSlot* s = SlotOf(a)) {
+            if (MoveType(a) == 1)
+                s->cancelOpen = 1;
+            s->hitFlag = 1;
+        }
+        ao->hitPartner = TASK_Ref(v);
+        ao->hitX = HitCtx.hitX - PosX(v);
+        ao->hitY = HitCtx.hitY - PosY(v);
+        if (r != 3 && HitCtx.kind != HIT_PERFECT)
+            Hit_ChooseReaction(a, v);
     }
-    Bat_SetFlag(ao, 0);
-    Bat_SetFlag(vo, 19);
-    if (MekaSlot* s = SlotOf(a)) {
-        if (MoveType(a) == 1)
-            s->cancelOpen = 1;
-        s->hitFlag = 1;
-    }
-    ao->hitPartner = TASK_Ref(v);
-    ao->hitX = HitCtx.hitX - PosX(v);
-    ao->hitY = HitCtx.hitY - PosY(v);
-    if (r != 3 && HitCtx.kind != HIT_PERFECT)
-        Hit_ChooseReaction(a, v);
-    if (IsActor(v)) {
+    vo = Bat_Obj(v);
+    if (vo && victimIsActor) {
         if (Bat_TestFlag(vo, 29) || Bat_TestFlag(vo, 30))
             Hit_FinishEffects(a, v);
         if (IsCpu(v))
@@ -582,10 +599,10 @@ void Hit_Resolve(Task* a, Task* v, int32_t r) {
                 s->cpuWork[0] = 0;
     }
     if (HitHooks.onExchange) {
-        const LifeBlock* life = Bat_ObjGetVitality(v);
+        const LifeBlock* life = vo ? Bat_ObjGetVitality(v) : nullptr;
         HitHooks.onExchange(a, v, HitCtx.kind, HitCtx.damage, life ? life->life : 0);
     }
-    Bat_CheckEvents(2, uint32_t(vo->slotNo), 1);
+    Bat_CheckEvents(2, uint32_t(victimSlot), 1);
 }
 
 int32_t Hit_GetResultKind(Task* a, Task* v) {
@@ -1256,6 +1273,10 @@ int Hit_ApplyReaction(Task* v) {
                 Meka_SetState(v, -999, CMD_BLOWN, 0);
             }
             Cpu_ReturnToken(v);
+            // The new state's move may have ended at once.
+            vo = Bat_Obj(v);
+            if (!vo)
+                return 1;
         }
     }
     Reaction_SetAngle(v);

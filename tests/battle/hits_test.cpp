@@ -268,6 +268,47 @@ TEST_F(Hits, GuardDamage) {
     }
 }
 
+// The player's guards with C pressed lately: in a normal action at no
+// cost; while its recovery countdown runs a quarter unit, giving 8 while the
+// C-press counter is 0 and 7 after; in its own strike only with 2 blue
+// units, which it pays. An unguardable attack always hits.
+TEST_F(Hits, PlayerGuardKinds) {
+    struct Case {
+        const char* what;
+        uint8_t moveType;
+        int16_t recovery;
+        int32_t pressCount;
+        int32_t blue;
+        uint8_t attackFlags;
+        int32_t kind;
+        int32_t blueAfter;
+    } cases[] = {
+        {"normal action, recovered", 0, 0, 0, 0, 0x20, HIT_PERFECT, 0},
+        {"recovering, counter 0", 0, 5, 0, 4096, 0x20, HIT_PERFECT, 3072},
+        {"recovering, counter 1", 0, 5, 1, 4096, 0x20, HIT_GUARD_HURT, 3072},
+        {"recovering, no quarter unit", 0, 5, 0, 1000, 0x20, HIT_NO_BLUE, 1000},
+        {"own strike, two units", 1, 0, 0, 8192, 0x20, HIT_PERFECT, 0},
+        {"own strike, one unit", 1, 0, 0, 4096, 0x20, HIT_HIT, 4096},
+        {"unguardable", 0, 0, 0, 4096, 0x21, HIT_HIT, 4096},
+    };
+    Task* a = Actor(2, 0, 100);
+    Task* v = Actor(0, 1, 130);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MekaSlot* s = v->battle->slot;
+        s->cPress = 1;
+        s->cPressCount = c.pressCount;
+        s->gauges.blue = c.blue;
+        v->battle->move->type = c.moveType;
+        v->battle->recovery = c.recovery;
+        Attack().flags = c.attackFlags;
+        ASSERT_EQ(Hit_Prepare(a), 1);
+        EXPECT_EQ(Hit_GetResultKind(a, v), c.kind);
+        EXPECT_EQ(s->gauges.blue, c.blueAfter);
+    }
+    v->battle->move->type = 0;
+}
+
 // A guard that would take the victim's last life turns into a hit.
 TEST_F(Hits, TheKillingGuardIsAHit) {
     Task* a = Actor(0, 0, 100);
