@@ -195,6 +195,45 @@ TEST_F(Hits, WhoCanBeHit) {
     }
 }
 
+// A bullet is hit on its own attack rectangles, only while its attack
+// allows hits on bullets; a block with the damage-to-parent flag passes
+// the hit on its body to its owner actor.
+TEST_F(Hits, BulletsAndTheirOwners) {
+    struct Case {
+        const char* what;
+        uint32_t blockFlags;
+        bool bulletAttack;
+        bool bulletHit, ownerHit;
+    } cases[] = {
+        {"a bullet without an attack", 0, false, false, false},
+        {"a bullet with an attack", 0, true, true, false},
+        {"damage to the owner", BLOCK_DAMAGE_TO_PARENT, false, false, true},
+    };
+    const int32_t shot = AddMove(kSet, {Block(0)});
+    WazaRecord* w = &DbRoot.bodies[kSet].moves[shot];
+    ASSERT_EQ(Attack_Add(&w->attacks, &w->attackCount, 0), 1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        w = &DbRoot.bodies[kSet].moves[shot];
+        w->blocks[0].flags = c.blockFlags;
+        w->blocks[0].attack = c.bulletAttack ? 0 : -1;
+        Task* a = Actor(0, 0, 100);
+        Task* owner = Actor(2, 1, 400);
+        Task* b = Bat_ObjCreate(TASK_TAMA);
+        ASSERT_NE(b, nullptr);
+        ASSERT_EQ(Bat_ObjPlace(b, owner, kSet, shot, 0, 90, 400, 0), 1);
+        ASSERT_EQ(TASK_Resolve(b->battle->owner), owner);
+        Step(a);
+        EXPECT_EQ(Bat_TestFlag(a->battle, 3) != 0, c.bulletHit);
+        EXPECT_EQ(Bat_TestFlag(b->battle, 19) != 0, c.bulletHit);
+        EXPECT_EQ(Life(owner) < 100000, c.ownerHit);
+        EXPECT_EQ(Bat_TestFlag(a->battle, 2) != 0, c.ownerHit);
+        TASK_Delete(b);
+        TASK_Delete(a);
+        TASK_Delete(owner);
+    }
+}
+
 // An object playing a move of set 3 is never a victim.
 TEST_F(Hits, SetThreeIsNeverAVictim) {
     MakeActorSet(3);
