@@ -123,3 +123,62 @@ code=$?
 set -e
 [ "$code" = 2 ] || fail "a missing battle file exited $code, not 2"
 pass "battle runner: bad battle files"
+
+# A punch: the player's move has attack 0 (power 100, one hit on each
+# actor) with the attack judgement on in its SPRITE step; the frame's body
+# (rectangle 0) and fist (rectangle 2) reach the enemy standing 30 pixels in
+# front. The exchange is a hit of 2 x 3 + 94 = 100 % of the power, taken
+# once; two runs print the same lines.
+cat > osy.txt <<'OSY'
+grp name="fx0" path="Dat\\None.wa2" header="FX0"
+grp name="fx1" path="Dat\\None.wa2" header="FX1"
+grp name="fx2" path="Dat\\None.wa2" header="FX2"
+grp name="common" path="Dat\\None.wa2" header="COMMON"
+grp name="player" path="Dat\\Player.wa2" header="PLAYER"
+grp name="enemy" path="Dat\\Enemy.wa2" header="ENEMY"
+obj path="Bmp\\punch.spr"
+map name="duel" file="Duel" header="DUEL"
+OSY
+cat > punch.spr.txt <<'SPR'
+bitmap TestSheet
+frame wait 0 flip 0 unused 0
+chip 0 -16 -32 16 0 0 0 32 32 0x1
+judge 0 -12 -30 12 0
+judge 2 10 -24 40 -12
+anim 0 dirs 0 mirror 0 0/0
+SPR
+cat > player.txt <<'WA2'
+set kind=2
+move name="punch" header="PUNCH"
+  step kind=0 block=0
+  block calc=4 calcvalue=100 attack=0
+    sprite obj=0 anim=0 astep=0 show=1 flags=1
+  attack power=100
+meka moves[0]=0 moves[9]=0 lifebase=100
+WA2
+cat > enemy.txt <<'WA2'
+set kind=2
+move name="stand" header="STAND"
+  step kind=0 block=0
+  block calc=4 calcvalue=100
+    sprite obj=0 anim=0 astep=0 show=1
+meka moves[0]=0 moves[9]=0
+WA2
+mkdir -p Bmp
+"$TESSTOOL" gen osy osy.txt Dat/Morvane.osy || fail "gen osy exited $?"
+"$TESSTOOL" gen wa2 player.txt Dat/Player.wa2 || fail "gen wa2 exited $?"
+"$TESSTOOL" gen wa2 enemy.txt Dat/Enemy.wa2 || fail "gen wa2 exited $?"
+"$TESSTOOL" spr build punch.spr.txt Bmp/punch.spr || fail "spr build exited $?"
+cat > punch.txt <<'BAT'
+map 0
+actor 0 0 4 200 400 player
+actor 1 2 5 230 400 angle 180
+run 4
+BAT
+run_battle punch.txt > punch_out.txt || fail "the punch exited $?"
+run_battle punch.txt > punch_again.txt || fail "the punch exited $? the second time"
+cmp -s punch_out.txt punch_again.txt || fail "two runs of the punch differ"
+[ "$(grep -c ' hit ' punch_out.txt)" = 1 ] || { cat punch_out.txt; fail "the punch hit other than once"; }
+expect_line punch_out.txt "1 hit a=0 v=1 kind=2 dmg=100 life=1150"
+expect_line punch_out.txt "4 obj task=1 cat=2 slot=1 set=5 move=0 step=0 block=0 x=230 y=400 h=0 life=1150/1250 spr=0 red=2240 blue=10048"
+pass "battle runner: a punch takes its damage once"
