@@ -348,6 +348,55 @@ TEST_F(Hits, PlayerGuardKinds) {
     v->battle->move->type = 0;
 }
 
+// A guard costs the victim blue gauge by the difficulty setting (2, 4/3
+// or 4 times the attacker's gain of 5 x power) and gives the attacker red
+// gauge; a perfect guard puts the victim into command slot 26, uses up its
+// C press and gives it 16 x power x 110 % (the command slot not used yet)
+// of red and blue gauge.
+int32_t gDifficulty = 0;
+TEST_F(Hits, GuardAndPerfectGuardGauges) {
+    Bat_GetDifficulty = [] { return gDifficulty; };
+    struct Case {
+        int32_t difficulty;
+        int32_t cost;
+    } cases[] = {{0, 1000}, {1, 666}, {2, 2000}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.difficulty);
+        gDifficulty = c.difficulty;
+        Task* a = Actor(0, 0, 100);
+        Task* v = Actor(2, 1, 130, 1);
+        WazaBlock* kept = v->battle->block;
+        WazaBlock guard = *kept;
+        guard.flags = BLOCK_GUARD_POINT;
+        v->battle->block = &guard;
+        Step(a);
+        EXPECT_EQ(HitCtx.kind, HIT_GUARD);
+        EXPECT_EQ(v->battle->slot->gauges.blue, 8192 - c.cost);
+        EXPECT_EQ(v->battle->slot->blueRate, -180);
+        EXPECT_EQ(a->battle->slot->gauges.red, 500);
+        EXPECT_TRUE(Bat_TestFlag(a->battle, 8));
+        EXPECT_TRUE(Bat_TestFlag(v->battle, 26));
+        v->battle->block = kept;
+        TASK_Delete(a);
+        TASK_Delete(v);
+    }
+
+    Task* a = Actor(2, 0, 100);
+    Task* v = Actor(0, 1, 130);
+    v->battle->slot->cPress = 1;
+    v->battle->slot->gauges.blue = 0;
+    Step(a);
+    EXPECT_EQ(HitCtx.kind, HIT_PERFECT);
+    EXPECT_EQ(v->battle->slot->cmdSlot, CMD_JUST_GUARD);
+    EXPECT_EQ(v->battle->slot->cPress, 2);
+    EXPECT_EQ(v->battle->slot->gauges.red, 1760);
+    EXPECT_EQ(v->battle->slot->gauges.blue, 1760);
+    EXPECT_EQ(Life(v), 100000);
+    EXPECT_FALSE(Bat_TestFlag(v->battle, FLAG_PENDING_HIT));
+    EXPECT_TRUE(Bat_TestFlag(a->battle, 5));
+    EXPECT_TRUE(Bat_TestFlag(v->battle, 23));
+}
+
 // A guard that would take the victim's last life turns into a hit.
 TEST_F(Hits, TheKillingGuardIsAHit) {
     Task* a = Actor(0, 0, 100);
