@@ -393,6 +393,9 @@ int Meka_SetState(Task* task, int32_t setOverride, int32_t cmdSlot, int32_t flag
 
 int Meka_Stand(Task* task, int32_t flags) {
     Meka_SetState(task, -999, Bat_ObjIsGrounded(task) ? CMD_STAND : CMD_AIRBORNE, flags);
+    // Standing up ends the combo correction taken as a victim.
+    if (BattleObject* o = Bat_Obj(task))
+        o->hb.comboCorrVictim = 0;
     return 1;
 }
 
@@ -456,11 +459,18 @@ void Meka_OnStateEnter(Task* task) {
     }
 }
 
-void Meka_OnStateLeave(Task* task, int32_t) {
+void Meka_OnStateLeave(Task* task, int32_t newSlot) {
     BattleObject* o = Bat_Obj(task);
     MekaSlot* s = Meka_SlotOf(task);
     if (!o || !s)
         return;
+    // Leaving the hurt states for another kind of state ends the combo
+    // correction taken as a victim.
+    const auto hurt = [](int32_t c) {
+        return c == 15 || c == 17 || c == 18 || c == 19 || c == 20 || c == 22;
+    };
+    if (hurt(s->cmdSlot) && !hurt(newSlot) && newSlot != CMD_DEATH)
+        o->hb.comboCorrVictim = 0;
     switch (s->cmdSlot) {
         case 20:
             o->recoveryFlag = 0;

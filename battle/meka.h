@@ -75,6 +75,8 @@ struct MekaSlot {
     int32_t cancels;
     uint8_t down;
     uint8_t cancelOpen;
+    uint8_t hitFlag;       // the attack hit something
+    uint8_t patternDrive;  // the movement pattern runs
     int16_t finishing;
     int32_t steps;
     int8_t target;  // -1 none

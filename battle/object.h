@@ -34,6 +34,7 @@
 
 #include <cstdint>
 
+#include "battle/hits.h"
 #include "engine/process.h"
 #include "engine/task.h"
 #include "engine/voice.h"
@@ -171,16 +172,20 @@ struct BattleObject {
     int32_t moveAngle;
     int32_t dirFirst[4];
 
-    // Hit bookkeeping.
-    uint8_t recoveryByte;  // 100 at creation
+    // Hit bookkeeping. The recovery byte is a percent of the recoil time
+    // (100 at creation); its floor grows with the attacker's cancels past
+    // what a byte holds, so it is kept wide. The recovery flag is the
+    // frozen flag.
+    int32_t recoveryByte;
     uint8_t recoveryFlag;
     int32_t killsWithMove;
     int32_t repeatPenalty;
-    int32_t hitCooldown[32];
-    int32_t hitCount;
-    int16_t recovery;  // countdown, once per step
-    int16_t hitStop;   // the object stands while positive
+    int32_t hitCooldown[32];  // per-actor hit intervals
+    int32_t hitCount;         // combo correction as attacker
+    int16_t recovery;         // countdown, once per step
+    int16_t hitStop;          // the object stands while positive
     int32_t jitter[2];
+    HitBlock hb;
 
     // The animation processes of the current block, the colour flash and
     // the looped sound effects.

@@ -6,8 +6,6 @@ void Link_Select(Task*, int32_t) {}
 void Motion_Select(Task*, int32_t) {}
 void Inertia_Select(Task*, int32_t) {}
 void Collision_Select(Task*, int32_t) {}
-void Attack_Select(Task*, int32_t) {}
-void Reaction_Select(Task*, const int32_t*) {}
 void Dir_Select(Task*, int32_t, int32_t) {}
 
 void Motion_ResetDefaults(Task*) {}
@@ -30,9 +28,35 @@ void Col_Move(Task*) {}
 void Col_LinkedMove(Task*) {}
 void Col_GroundFlags(Task*) {}
 
-void Hit_Update(Task*) {}
-void Meka_ApplyPendingHit(Task*) {}
-void Hit_Probe(Task*, int32_t) {}
+int32_t Dir_Compute(Task*, int32_t, const DirectionElement*, int32_t) {
+    return 0;
+}
+void Motion_ChannelStop(Task*, int32_t) {}
+void Motion_ChannelOn(Task*, int32_t, int32_t) {}
+void Motion_ChannelSetAngle(Task*, int32_t, int32_t, int32_t) {}
+void Motion_ChannelSetSpeed(Task*, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) {}
+void Motion_ChannelTurn(Task*, int32_t) {}
+void Motion_ChannelSpeedStep(Task*, int32_t) {}
+int32_t Motion_ChannelAngle(Task*, int32_t) {
+    return 0;
+}
+int32_t Motion_ChannelWantedAngle(Task*, int32_t) {
+    return 0;
+}
+int32_t Motion_ChannelSpeed(Task*, int32_t) {
+    return 0;
+}
+void Motion_StartKnock(Task*, int32_t, const HitReaction*, int32_t) {}
+void Collision_Bounce(Task*, int32_t, int32_t) {}
+void SCR_NotifyHit() {}
+int32_t Bat_ScriptHitSwitch() {
+    return 0;
+}
+int32_t Bat_CheckEventsResult(int32_t, int32_t, int32_t) {
+    return 0;
+}
+void Gauge_SetDamage(Task*, int32_t, int32_t) {}
+void Gauge_ShowDamage(Task*, int32_t, int32_t) {}
 
 void Launch_AllocChannels(Task*) {}
 void Launch_FreeChannels(Task*) {}
@@ -86,9 +110,6 @@ Task* Link_GetParent(Task*) {
 }
 void Motion_TickChannels(Task*, int32_t) {}
 int32_t Motion_TotalSpeed(Task*) {
-    return 0;
-}
-int32_t Motion_ChannelSpeed(Task*, int32_t) {
     return 0;
 }
 int32_t Hit_GetCount(Task*, int32_t) {

@@ -13,7 +13,10 @@
 
 #include <cstdint>
 
+#include "battle/hits.h"
+
 struct ChgElement;
+struct DirectionElement;
 struct GaugePair;
 struct LifeBlock;
 struct Task;
@@ -34,8 +37,8 @@ void Link_Select(Task* task, int32_t index);
 void Motion_Select(Task* task, int32_t index);
 void Inertia_Select(Task* task, int32_t index);
 void Collision_Select(Task* task, int32_t index);
-void Attack_Select(Task* task, int32_t index);
-void Reaction_Select(Task* task, const int32_t* indices);
+void Attack_Select(Task* task, int32_t index);             // battle/hits.cpp
+void Reaction_Select(Task* task, const int32_t* indices);  // battle/hits.cpp
 void Dir_Select(Task* task, int32_t channel, int32_t index);
 
 // Motion: defaults, the initial motion of a placed object, the inertia
@@ -60,12 +63,47 @@ void Col_Move(Task* task);
 void Col_LinkedMove(Task* task);
 void Col_GroundFlags(Task* task);
 
-// Hits: the hit test against every other live object (nothing); the
-// pending hit reaction of an actor (nothing).
-void Hit_Update(Task* task);
+// Hits (battle/hits.h): the pending hit reaction of an actor, applied
+// when it stepped or 10 frames after the hit; the finishing countdown of a
+// downed, defeated actor.
 void Meka_ApplyPendingHit(Task* task);
-// The hit code's probe of a downed, defeated actor (nothing).
 void Hit_Probe(Task* task, int32_t frames);
+
+// What the hits reach of the later phases (nothing, or the value named):
+// the knock angle of a direction element (0); the motion channels of an
+// actor: a channel's speeds stopped, switched on or off, its angle (1/256
+// degree and the wanted degrees) and speeds set, its turn and speed step
+// started, its current angle (0), wanted angle (0) and current speed (0)
+// (a wanted speed of -999 is left as it is); the knock-back of an
+// attacker's actor; the bounce off the ground.
+inline constexpr int32_t MOTION_CH_BASE = 0;
+inline constexpr int32_t MOTION_CH_VECTOR = 2;
+inline constexpr int32_t MOTION_CH_REACTION = 3;
+inline constexpr int32_t MOTION_CH_GRAVITY = 4;
+int32_t Dir_Compute(Task* task, int32_t channel, const DirectionElement* e, int32_t reresolve);
+void Motion_ChannelStop(Task* task, int32_t ch);
+void Motion_ChannelOn(Task* task, int32_t ch, int32_t on);
+void Motion_ChannelSetAngle(Task* task, int32_t ch, int32_t current256, int32_t wanted);
+void Motion_ChannelSetSpeed(Task* task, int32_t ch, int32_t current, int32_t wanted, int32_t accel,
+                            int32_t maxAccel, int32_t accelChange);
+void Motion_ChannelTurn(Task* task, int32_t ch);
+void Motion_ChannelSpeedStep(Task* task, int32_t ch);
+int32_t Motion_ChannelAngle(Task* task, int32_t ch);
+int32_t Motion_ChannelWantedAngle(Task* task, int32_t ch);
+int32_t Motion_ChannelSpeed(Task* task, int32_t ch);
+void Motion_StartKnock(Task* actor, int32_t angle, const HitReaction* r, int32_t percent);
+void Collision_Bounce(Task* task, int32_t angle, int32_t speed);
+// (The move picked as if the button were pressed is Cmd_PickMove of
+// battle/input.h, the CPU token handed back Cpu_ReturnToken of battle/cpu.h.)
+// The scenario's hit wait told of a hit (nothing);
+// the scenario's hit switch for GM_BATTLE_READY (0); whether a battle
+// event waits for the check (0: none); the life gauge's damage trail and
+// shown damage (nothing).
+void SCR_NotifyHit();
+int32_t Bat_ScriptHitSwitch();
+int32_t Bat_CheckEventsResult(int32_t kind, int32_t slot, int32_t flag);
+void Gauge_SetDamage(Task* actor, int32_t lifeBefore, int32_t damage);
+void Gauge_ShowDamage(Task* actor, int32_t lifeBefore, int32_t lifeAfter);
 
 // Status flags and change conditions (battle/chg.h): the handlers of the
 // set flags (-3: delete the object); one round of the change elements.
@@ -86,7 +124,6 @@ Task* Link_GetParent(Task* task);
 // speed of motion channel k (0);
 void Motion_TickChannels(Task* task, int32_t flag);
 int32_t Motion_TotalSpeed(Task* task);
-int32_t Motion_ChannelSpeed(Task* task, int32_t channel);
 // the object's hit count on actors (bullets 0) or on bullets (1), its hit
 // reaction counter, its wall-hit and bounce bytes (all 0).
 int32_t Hit_GetCount(Task* task, int32_t bullets);

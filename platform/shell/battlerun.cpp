@@ -9,6 +9,7 @@
 #include "battle/camera.h"
 #include "battle/chg.h"
 #include "battle/frames.h"
+#include "battle/hits.h"
 #include "battle/map.h"
 #include "battle/meka.h"
 #include "battle/object.h"
@@ -184,6 +185,20 @@ void PrintPadAndFlags(const Task* t) {
                 unsigned(Flag_Word(t, 0)), unsigned(Flag_Word(t, 1)), unsigned(Flag_Word(t, 2)));
 }
 
+// The object's move gauges (its actor slot's; 0 without one), 1/4096.
+void PrintGauges(const BattleObject* o) {
+    const bool slot = o->slot && o->slot->inUse;
+    std::printf(" red=%d blue=%d", slot ? int(o->slot->gauges.red) : 0,
+                slot ? int(o->slot->gauges.blue) : 0);
+}
+
+// Each resolved exchange: attacker, victim, kind, damage and the victim's
+// life after it.
+void PrintHit(Task* a, Task* v, int32_t kind, int32_t damage, int32_t life) {
+    std::printf("%u hit a=%d v=%d kind=%d dmg=%d life=%d\n", AppFrameCount, int(a->index),
+                int(v->index), int(kind), int(damage), int(life));
+}
+
 void PrintFrame(uint32_t f) {
     for (int32_t i = TaskActiveHead; i >= 0; i = TASK_DATA[i]->next) {
         Task* t = TASK_DATA[i];
@@ -199,6 +214,7 @@ void PrintFrame(uint32_t f) {
             int(o->moveNo), int(o->stepIndex), int(o->blockNo), int(p.x), int(p.y), int(p.z),
             int(lb->life), int(lb->max), int(ShownFrame(t)));
         PrintCommandSlot(t);
+        PrintGauges(o);
         PrintPadAndFlags(t);
         std::printf("\n");
     }
@@ -308,6 +324,7 @@ int App_RunBattleFile(const char* path) {
     void (*const adventure)() = App_AdventureUpdate;
     App_AdventureUpdate = nullptr;
     App_SetGameMode(GM_BATTLE);
+    HitHooks.onExchange = PrintHit;
     bool more = true;
     for (const Command& c : commands) {
         if (!more)
@@ -324,6 +341,7 @@ int App_RunBattleFile(const char* path) {
             more = RunFrame();
     }
     std::fflush(stdout);
+    HitHooks.onExchange = nullptr;
     App_AdventureUpdate = adventure;
     return 0;
 }

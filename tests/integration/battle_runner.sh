@@ -75,20 +75,20 @@ run_battle() { "$TESSALINE" --headless --debug --seed 5 --battle "$@"; }
 run_battle duel.txt > out.txt 2> err.txt || fail "the battle exited $?"
 cat > want.txt <<'OUT'
 0 db obj=1 grp=6 se=0 vgrp=0 map=1
-1 obj task=0 cat=2 slot=0 set=4 move=0 step=0 block=0 x=200 y=400 h=0 life=2000/2000 spr=1 cslot=0 pad=0x00 fl=00000000:00000000:00020000
-1 obj task=1 cat=2 slot=1 set=5 move=0 step=0 block=0 x=900 y=300 h=100 life=1750/1750 spr=3 cslot=9 pad=0x00 fl=00000000:00000000:00080000
+1 obj task=0 cat=2 slot=0 set=4 move=0 step=0 block=0 x=200 y=400 h=0 life=2000/2000 spr=1 cslot=0 red=4096 blue=4096 pad=0x00 fl=00000000:00000000:00020000
+1 obj task=1 cat=2 slot=1 set=5 move=0 step=0 block=0 x=900 y=300 h=100 life=1750/1750 spr=3 cslot=9 red=8192 blue=12288 pad=0x00 fl=00000000:00000000:00080000
 1 cam x=323 y=240 zoom=1000
-2 obj task=0 cat=2 slot=0 set=4 move=0 step=0 block=0 x=200 y=400 h=0 life=2000/2000 spr=1 cslot=0 pad=0x00 fl=00000000:00000000:00020000
-2 obj task=1 cat=2 slot=1 set=5 move=0 step=0 block=0 x=900 y=300 h=100 life=1750/1750 spr=3 cslot=9 pad=0x00 fl=00000000:00000000:00080000
+2 obj task=0 cat=2 slot=0 set=4 move=0 step=0 block=0 x=200 y=400 h=0 life=2000/2000 spr=1 cslot=0 red=4096 blue=4096 pad=0x00 fl=00000000:00000000:00020000
+2 obj task=1 cat=2 slot=1 set=5 move=0 step=0 block=0 x=900 y=300 h=100 life=1750/1750 spr=3 cslot=9 red=8192 blue=12288 pad=0x00 fl=00000000:00000000:00080000
 2 cam x=328 y=240 zoom=1000
-3 obj task=0 cat=2 slot=0 set=4 move=0 step=0 block=0 x=200 y=400 h=0 life=2000/2000 spr=1 cslot=0 pad=0x00 fl=00000000:00000000:00020000
-3 obj task=1 cat=2 slot=1 set=5 move=0 step=0 block=0 x=900 y=300 h=100 life=1750/1750 spr=3 cslot=9 pad=0x00 fl=00000000:00000000:00080000
+3 obj task=0 cat=2 slot=0 set=4 move=0 step=0 block=0 x=200 y=400 h=0 life=2000/2000 spr=1 cslot=0 red=4096 blue=4096 pad=0x00 fl=00000000:00000000:00020000
+3 obj task=1 cat=2 slot=1 set=5 move=0 step=0 block=0 x=900 y=300 h=100 life=1750/1750 spr=3 cslot=9 red=8192 blue=12288 pad=0x00 fl=00000000:00000000:00080000
 3 cam x=334 y=240 zoom=1000
-4 obj task=0 cat=2 slot=0 set=4 move=0 step=0 block=0 x=200 y=400 h=0 life=2000/2000 spr=1 cslot=0 pad=0x00 fl=00000000:00000000:00020000
-4 obj task=1 cat=2 slot=1 set=5 move=0 step=0 block=0 x=900 y=300 h=100 life=1750/1750 spr=3 cslot=9 pad=0x00 fl=00000000:00000000:00080000
+4 obj task=0 cat=2 slot=0 set=4 move=0 step=0 block=0 x=200 y=400 h=0 life=2000/2000 spr=1 cslot=0 red=4096 blue=4096 pad=0x00 fl=00000000:00000000:00020000
+4 obj task=1 cat=2 slot=1 set=5 move=0 step=0 block=0 x=900 y=300 h=100 life=1750/1750 spr=3 cslot=9 red=8192 blue=12288 pad=0x00 fl=00000000:00000000:00080000
 4 cam x=341 y=240 zoom=1000
-5 obj task=0 cat=2 slot=0 set=4 move=0 step=0 block=0 x=200 y=400 h=0 life=2000/2000 spr=0 cslot=0 pad=0x00 fl=00000000:00000000:00020000
-5 obj task=1 cat=2 slot=1 set=5 move=0 step=0 block=0 x=900 y=300 h=100 life=1750/1750 spr=3 cslot=9 pad=0x00 fl=00000000:00000000:00080000
+5 obj task=0 cat=2 slot=0 set=4 move=0 step=0 block=0 x=200 y=400 h=0 life=2000/2000 spr=0 cslot=0 red=4096 blue=4096 pad=0x00 fl=00000000:00000000:00020000
+5 obj task=1 cat=2 slot=1 set=5 move=0 step=0 block=0 x=900 y=300 h=100 life=1750/1750 spr=3 cslot=9 red=8192 blue=12288 pad=0x00 fl=00000000:00000000:00080000
 5 cam x=327 y=240 zoom=1000
 OUT
 diff -u want.txt out.txt || fail "the battle's lines differ"
@@ -118,7 +118,7 @@ run 10
 BAT
 run_battle short.txt --frames 2 > short_out.txt || fail "the short battle exited $?"
 [ "$(grep -c ' cam ' short_out.txt)" = 2 ] || { cat short_out.txt; fail "--frames 2 ran other than 2 frames"; }
-expect_line short_out.txt "2 obj task=0 cat=2 slot=3 set=5 move=0 step=0 block=0 x=640 y=400 h=0 life=0/0 spr=3 cslot=0 pad=0x00 fl=00000000:00000000:00020000"
+expect_line short_out.txt "2 obj task=0 cat=2 slot=3 set=5 move=0 step=0 block=0 x=640 y=400 h=0 life=0/0 spr=3 cslot=0 red=4096 blue=8192 pad=0x00 fl=00000000:00000000:00020000"
 pass "battle runner: --frames and an explicit life"
 
 # Bad lines: exit 2, nothing run.
@@ -164,7 +164,7 @@ BAT
 printf '2 key down Z\n3 key up Z\n' > punch_keys.txt
 run_battle punch.txt --input punch_keys.txt > punch_out.txt 2> punch_err.txt \
   || fail "the punch exited $?"
-grep ' obj ' punch_out.txt | sed 's/ x=.* spr=[-0-9]*//' > punch_got.txt
+grep ' obj ' punch_out.txt | sed 's/ x=.* spr=[-0-9]*//; s/ red=[0-9]* blue=[0-9]*//' > punch_got.txt
 # Flag 38 (the switch) shows in frame 2; in frame 5 the second round of the
 # change elements, finding nothing in the standing block, clears it again.
 cat > punch_want.txt <<'OUT'
@@ -180,3 +180,62 @@ run_battle punch.txt --input punch_keys.txt > punch_out2.txt 2> /dev/null || fai
 cmp punch_out.txt punch_out2.txt || fail "two runs of the punch differ"
 diff -u punch_want.txt punch_got.txt || fail "the punch's lines differ"
 pass "battle runner: a move from the command table and a change element back to standing"
+
+# A punch: the player's move has attack 0 (power 100, one hit on each
+# actor) with the attack judgement on in its SPRITE step; the frame's body
+# (rectangle 0) and fist (rectangle 2) reach the enemy standing 30 pixels in
+# front. The exchange is a hit of 2 x 3 + 94 = 100 % of the power, taken
+# once; two runs print the same lines.
+cat > osy.txt <<'OSY'
+grp name="fx0" path="Dat\\None.wa2" header="FX0"
+grp name="fx1" path="Dat\\None.wa2" header="FX1"
+grp name="fx2" path="Dat\\None.wa2" header="FX2"
+grp name="common" path="Dat\\None.wa2" header="COMMON"
+grp name="player" path="Dat\\Player.wa2" header="PLAYER"
+grp name="enemy" path="Dat\\Enemy.wa2" header="ENEMY"
+obj path="Bmp\\punch.spr"
+map name="duel" file="Duel" header="DUEL"
+OSY
+cat > punch.spr.txt <<'SPR'
+bitmap TestSheet
+frame wait 0 flip 0 unused 0
+chip 0 -16 -32 16 0 0 0 32 32 0x1
+judge 0 -12 -30 12 0
+judge 2 10 -24 40 -12
+anim 0 dirs 0 mirror 0 0/0
+SPR
+cat > player.txt <<'WA2'
+set kind=2
+move name="punch" header="PUNCH"
+  step kind=0 block=0
+  block calc=4 calcvalue=100 attack=0
+    sprite obj=0 anim=0 astep=0 show=1 flags=1
+  attack power=100
+meka moves[0]=0 moves[9]=0 lifebase=100
+WA2
+cat > enemy.txt <<'WA2'
+set kind=2
+move name="stand" header="STAND"
+  step kind=0 block=0
+  block calc=4 calcvalue=100
+    sprite obj=0 anim=0 astep=0 show=1
+meka moves[0]=0 moves[9]=0
+WA2
+mkdir -p Bmp
+"$TESSTOOL" gen osy osy.txt Dat/Morvane.osy || fail "gen osy exited $?"
+"$TESSTOOL" gen wa2 player.txt Dat/Player.wa2 || fail "gen wa2 exited $?"
+"$TESSTOOL" gen wa2 enemy.txt Dat/Enemy.wa2 || fail "gen wa2 exited $?"
+"$TESSTOOL" spr build punch.spr.txt Bmp/punch.spr || fail "spr build exited $?"
+cat > punch.txt <<'BAT'
+map 0
+actor 0 0 4 200 400 player
+actor 1 2 5 230 400 angle 180
+run 4
+BAT
+run_battle punch.txt > punch_out.txt || fail "the punch exited $?"
+run_battle punch.txt > punch_again.txt || fail "the punch exited $? the second time"
+cmp -s punch_out.txt punch_again.txt || fail "two runs of the punch differ"
+[ "$(grep -c ' hit ' punch_out.txt)" = 1 ] || { cat punch_out.txt; fail "the punch hit other than once"; }
+expect_line punch_out.txt "1 hit a=0 v=1 kind=2 dmg=100 life=1150"
+expect_line punch_out.txt "4 obj task=1 cat=2 slot=1 set=5 move=0 step=0 block=0 x=230 y=400 h=0 life=1150/1250 spr=0 cslot=0 red=2240 blue=10048 pad=0x00 fl=00000000:00000000:00020000"
+pass "battle runner: a punch takes its damage once"
