@@ -34,6 +34,7 @@
 
 #include <cstdint>
 
+#include "battle/motion.h"
 #include "engine/process.h"
 #include "engine/task.h"
 #include "engine/voice.h"
@@ -160,9 +161,12 @@ struct BattleObject {
     int32_t repeatPenalty;
     int32_t hitCooldown[32];
     int32_t hitCount;
-    int16_t recovery;  // countdown, once per step
-    int16_t hitStop;   // the object stands while positive
-    int32_t jitter[2];
+    int16_t recovery;   // countdown, once per step
+    int16_t hitStop;    // the object stands while positive
+    int32_t jitter[2];  // the movement signs x and y
+
+    // Links, motion channels, directions, collision.
+    MotionState mot;
 
     // The animation processes of the current block, the colour flash and
     // the looped sound effects.

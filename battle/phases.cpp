@@ -6,30 +6,14 @@ void Cmd_ReadInput(Task*) {}
 void Cmd_FreeMoveTick(Task*) {}
 void Cmd_FreeMoveUpdate(Task*) {}
 void Cmd_ChooseMove(Task*) {}
-
-void FreeMove_Select(Task*, int32_t) {}
-void Cmd_Select(Task*, int32_t) {}
-void Link_Select(Task*, int32_t) {}
-void Motion_Select(Task*, int32_t) {}
-void Inertia_Select(Task*, int32_t) {}
-void Collision_Select(Task*, int32_t) {}
-void Attack_Select(Task*, int32_t) {}
-void Reaction_Select(Task*, const int32_t*) {}
-void Dir_Select(Task*, int32_t, int32_t) {}
-
-void Motion_ResetDefaults(Task*) {}
-void Motion_ApplyInitial(Task*) {}
-void Motion_TakeOverInertia(Task*, int32_t) {}
-void Motion_Tick(Task*) {}
-void Motion_AfterStep(Task*) {}
-void Dir_UpdateAll(Task*) {}
-int32_t Dir_Compute(Task*, int32_t, int32_t) {
+int Cmd_FreeMoveVelocity(Task*, int32_t*, int32_t*) {
     return 0;
 }
 
-void Col_Move(Task*) {}
-void Col_LinkedMove(Task*) {}
-void Col_GroundFlags(Task*) {}
+void FreeMove_Select(Task*, int32_t) {}
+void Cmd_Select(Task*, int32_t) {}
+void Attack_Select(Task*, int32_t) {}
+void Reaction_Select(Task*, const int32_t*) {}
 
 void Hit_Update(Task*) {}
 void Meka_ApplyPendingHit(Task*) {}
@@ -47,6 +31,15 @@ void Launch_FreeChannels(Task*) {}
 void Launch_RotateAll(Task*) {}
 void Launch_UpdateAll(Task*) {}
 void Launch_DetachChild(Task*) {}
+Task* Launch_LastShot(Task*) {
+    return nullptr;
+}
+Task* Launch_PrevShot(Task*) {
+    return nullptr;
+}
+Task* Launch_NextShot(Task*) {
+    return nullptr;
+}
 
 void Cpu_ClearWork(int32_t) {}
 void Cpu_ResetCombo(int32_t) {}
@@ -88,3 +81,6 @@ int32_t Bat_ScriptVoiceSwitch() {
 }
 
 void Fx_SetFocusLines(int32_t, int32_t, int32_t) {}
+int32_t Bat_ScriptContactSwitch() {
+    return 1;
+}
