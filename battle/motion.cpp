@@ -624,8 +624,16 @@ void Motion_AfterStep(Task* task) {
         if (m.ch[CH_REACTION].active) {
             Motion_AddVectors(s, a, use(CH_REACTION, b ? b->recoilPercent : 100),
                               m.ch[CH_REACTION].lastAngle, &s, &a);
-            if (m.ch[CH_REACTION].speed.current == 0)
+            if (m.ch[CH_REACTION].speed.current == 0) {
                 EndChannel(m.ch[CH_REACTION]);
+                int32_t accel = 0, max = 0, change = 0;
+                if (InAir(o) && m.bounce == 0 && Reaction_EndGravity(task, &accel, &max, &change)) {
+                    MotionSpeed& g = m.ch[CH_GRAVITY].speed;
+                    g.accel = accel;
+                    g.maxAccel = max;
+                    g.accelChange = change;
+                }
+            }
         }
         if (m.ch[CH_KNOCK].active) {
             Motion_AddVectors(s, a, use(CH_KNOCK, 100), m.ch[CH_KNOCK].lastAngle, &s, &a);

@@ -37,6 +37,8 @@
 #include "engine/moveelem.h"
 #include "engine/task.h"
 
+struct BattleObject;
+
 // Target kinds: 0 to 26 resolve to objects, 27 to 30 are points.
 inline constexpr int32_t TARGET_KIND_COUNT = 31;
 enum : int32_t {
@@ -140,6 +142,9 @@ int Link_Resolve(Task* task, const LinkPoint* link, TargetPoint* out);
 void Link_Update(Task* task);
 // 8 right, 4 left.
 int32_t Motion_FacingCode(const Task* task);
+// Clears o's references to the dying task: its link target (status flag
+// 42) and the objects of its direction channels.
+void Motion_ForgetTask(BattleObject* o, const Task* dying);
 int Motion_IsInFront(const Task* task, const Task* other);
 
 // ---------------------------------------------------------------------------

@@ -18,6 +18,9 @@ void Reaction_Select(Task*, const int32_t*) {}
 void Hit_Update(Task*) {}
 void Meka_ApplyPendingHit(Task*) {}
 void Hit_Probe(Task*, int32_t) {}
+int Reaction_EndGravity(Task*, int32_t*, int32_t*, int32_t*) {
+    return 0;
+}
 
 int32_t Flag_RunHandlers(Task*) {
     return 0;

@@ -65,6 +65,10 @@ void Hit_Update(Task* task);
 void Meka_ApplyPendingHit(Task* task);
 // The hit code's probe of a downed, defeated actor (nothing).
 void Hit_Probe(Task* task, int32_t frames);
+// The gravity a hit reaction hands over when its motion channel ends: 1
+// with *accel, *max and *change filled when the object's current reaction
+// record asks for it, else 0 (0).
+int Reaction_EndGravity(Task* task, int32_t* accel, int32_t* max, int32_t* change);
 
 // Status flags and change conditions: the handlers of the set flags (0:
 // nothing asks for deletion); one round of the change elements (0: nothing

@@ -293,3 +293,21 @@ void Link_Select(Task* task, int32_t n) {
         so->height = 0;
     }
 }
+
+void Motion_ForgetTask(BattleObject* o, const Task* dying) {
+    if (!o || !dying)
+        return;
+    auto names = [dying](const TaskRef& r) {
+        return r.index == dying->index && r.generation == dying->generation;
+    };
+    if (names(o->mot.link.object)) {
+        o->mot.link.object = TaskRef();
+        Bat_SetFlag(o, FLAG_LINK_GONE);
+    }
+    for (DirChannel& d : o->mot.dirs) {
+        if (names(d.p1.object))
+            d.p1.object = TaskRef();
+        if (names(d.p2.object))
+            d.p2.object = TaskRef();
+    }
+}

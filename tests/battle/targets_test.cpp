@@ -210,3 +210,65 @@ TEST_F(Targets, TheBlocksLinkPlacesOnceOrIsFollowed) {
 }
 
 }  // namespace
+
+namespace {
+
+using battle_test::BattleTest;
+using battle_test::Block;
+
+class Directions : public BattleTest {};
+
+TEST_F(Directions, TheAngleOfAnElementFromItsSourceFlagsAndOffset) {
+    const int32_t m = AddMove(1, {Block(0)}, 1);
+    Task* parent = Placed(TASK_TAMA, 1, m, 200, 200);
+    Task* self = Bat_ObjCreate(TASK_TAMA);
+    ASSERT_TRUE(parent && self);
+    self->battle->parent = TASK_Ref(parent);
+    ASSERT_EQ(Bat_ObjPlace(self, parent, 1, m, 0, 100, 100, 0), 1);
+    parent->battle->mot.facing.current = 200 * 256;
+    struct Case {
+        int32_t flags, source, offset, kind1, kind2;
+        int32_t angle;
+    };
+    const Case cases[] = {
+        {0, 0, 30, 1, 1, 30},   {1, 0, 30, 1, 1, 330},   // right half: the offset is subtracted
+        {1, 0, -30, 1, 1, 30},  {3, 2, 0, 1, 1, 180},    // the parent's facing 200, snapped to 180
+        {1, 2, 10, 1, 1, 210},                           // left half: added
+        {0, 1, 0, 0, 1, 45},                             // from itself to its parent
+        {0, 1, 0, 1, 0, 225},   {0, 1, 0, 0, 11, -999},  // no hit partner: no angle
+        {0, 2, 0, 11, 0, -999},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "source " << c.source << " flags " << c.flags);
+        DirectionElement e;
+        Dir_Init(&e);
+        e.flags = c.flags;
+        e.source = uint8_t(c.source);
+        e.offset = c.offset;
+        e.link1.kind = c.kind1;
+        e.link2.kind = c.kind2;
+        EXPECT_EQ(Dir_Compute(self, -998, &e, 1), c.angle);
+    }
+}
+
+TEST_F(Directions, ALinkTargetThatDiesIsForgottenWithFlag42) {
+    const int32_t m = AddMove(1, {Block(0)}, 1);
+    WazaRecord* w = &DbRoot.bodies[1].moves[m];
+    ASSERT_EQ(Link_Add(&w->links, &w->linkCount, 0), 1);
+    w->blocks[0].link = 0;
+    w->blocks[0].flags = 8;
+    const int32_t plain = AddMove(1, {Block(0)}, 1);
+    Task* parent = Placed(TASK_TAMA, 1, plain, 50, 60);
+    Task* t = Bat_ObjCreate(TASK_TAMA);
+    ASSERT_TRUE(parent && t);
+    t->battle->parent = TASK_Ref(parent);
+    ASSERT_EQ(Bat_ObjPlace(t, parent, 1, m, 0, 0, 400, 0), 1);
+    Col_LinkedMove(t);
+    EXPECT_EQ(TASK_Resolve(t->battle->mot.link.object), parent);
+    TASK_Delete(parent);
+    EXPECT_TRUE(Bat_TestFlag(t->battle, FLAG_LINK_GONE));
+    EXPECT_EQ(Link_GetParent(t), nullptr);
+    EXPECT_EQ(TASK_Resolve(t->battle->mot.link.object), nullptr);
+}
+
+}  // namespace
