@@ -212,3 +212,29 @@ TEST_F(Motion, ASpeedRangeDrawsOnceFromTheGenerator) {
 }
 
 }  // namespace
+
+namespace {
+
+class MotionFacing : public battle_test::BattleTest {};
+
+TEST_F(MotionFacing, AFacingSetOnAnActorHoldsThroughTheFrames) {
+    struct Case {
+        int32_t angle, code;
+    };
+    for (const Case c : {Case{180, 4}, Case{0, 8}, Case{89, 8}, Case{90, 4}, Case{270, 8}}) {
+        SCOPED_TRACE(c.angle);
+        MakeActorSet(2);
+        Task* t = Placed(TASK_MEKA, 2, 0);
+        ASSERT_NE(t, nullptr);
+        Meka_SetFacing(t, c.angle);
+        for (int32_t k = 0; k < 3; ++k) {
+            Motion_Tick(t);
+            Motion_AfterStep(t);
+        }
+        EXPECT_EQ(t->battle->facing, c.angle);
+        EXPECT_EQ(Motion_FacingCode(t), c.code);
+        TASK_Delete(t);
+    }
+}
+
+}  // namespace
