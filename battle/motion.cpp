@@ -18,6 +18,14 @@ int32_t Clamp32(int64_t v) {
     return int32_t(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
 }
 
+// |v| without overflow, and a signed magnitude held to int32.
+int64_t Abs64(int64_t v) {
+    return v < 0 ? -v : v;
+}
+int32_t Signed(int64_t magnitude, bool positive) {
+    return Clamp32(positive ? magnitude : -magnitude);
+}
+
 // A value from lo to hi: one draw only when hi > lo.
 int32_t RandomRange(int32_t lo, int32_t hi) {
     if (hi <= lo)
@@ -37,17 +45,17 @@ bool InAir(const BattleObject* o) {
 // Moves v toward target by (target - v) / frames, keeping both within one
 // turn when wrap is set.
 void Approach(int32_t* v, int32_t* target, int32_t frames, bool wrap) {
-    *v = Clamp32(int64_t(*v) + (int64_t(*target) - *v) / std::max(frames, 1));
-    if (!wrap)
-        return;
-    while (*v >= FULL_TURN_256) {
-        *v -= FULL_TURN_256;
-        *target -= FULL_TURN_256;
+    int64_t nv = int64_t(*v) + (int64_t(*target) - *v) / std::max(frames, 1);
+    int64_t nt = *target;
+    if (wrap) {
+        int64_t turns = nv / FULL_TURN_256;
+        if (nv % FULL_TURN_256 < 0)
+            turns--;
+        nv -= turns * FULL_TURN_256;
+        nt -= turns * FULL_TURN_256;
     }
-    while (*v < 0) {
-        *v += FULL_TURN_256;
-        *target += FULL_TURN_256;
-    }
+    *v = Clamp32(nv);
+    *target = Clamp32(nt);
 }
 
 // The step target of a turn from current (1/256) toward wanted (degrees) by
@@ -77,11 +85,11 @@ int32_t TurnTarget(int32_t current, int32_t wanted, int32_t dir, int64_t step, b
 
 // v approaches goal by change (its magnitude).
 int32_t ApproachBy(int32_t v, int32_t goal, int32_t change) {
-    const int32_t c = std::abs(change);
+    const int64_t c = Abs64(change);
     if (v < goal)
-        return std::min(goal, v + c);
+        return Clamp32(std::min<int64_t>(goal, int64_t(v) + c));
     if (v > goal)
-        return std::max(goal, v - c);
+        return Clamp32(std::max<int64_t>(goal, int64_t(v) - c));
     return v;
 }
 
@@ -104,7 +112,7 @@ void TurnChannel(BattleObject* o, int32_t k) {
     if (d != 0 || free) {
         if (d != 0)
             a.dir = d < 0 ? -1 : 1;
-        const int64_t step = int64_t(std::abs(a.turnSpeed)) * 256 * o->mot.frameSpeed / 100;
+        const int64_t step = Abs64(a.turnSpeed) * 256 * o->mot.frameSpeed / 100;
         a.target = TurnTarget(a.current, a.wanted, a.dir, step, free);
     } else {
         a.target = Motion_Norm360(a.wanted) * 256;
@@ -114,7 +122,7 @@ void TurnChannel(BattleObject* o, int32_t k) {
 
 void SpeedStep(BattleObject* o, int32_t k) {
     MotionSpeed& s = o->mot.ch[k].speed;
-    int64_t step = std::abs(s.accel);
+    int64_t step = Abs64(s.accel);
     if (k == CH_GRAVITY && o->mot.gravityPart)
         step = step * o->mot.gravityPart->scale / 1000;
     if (k != CH_BOUNCE && k != CH_KNOCK)
@@ -124,7 +132,7 @@ void SpeedStep(BattleObject* o, int32_t k) {
     else
         s.target = Clamp32(std::max<int64_t>(s.wanted, int64_t(s.current) - step));
     const int64_t a = int64_t(s.accel) + s.accelChange;
-    const int64_t m = std::abs(int64_t(s.maxAccel));
+    const int64_t m = Abs64(s.maxAccel);
     s.accel = Clamp32(std::clamp<int64_t>(a, -m, m));
 }
 
@@ -282,16 +290,19 @@ int32_t Dir_Compute(Task* task, int32_t channel, const DirectionElement* e, int3
     angle = Motion_Norm360(angle);
     if (e->flags & 2)
         angle = RightHalf(angle) ? 0 : 180;
-    int32_t off = e->offset;
+    // Offsets and spread are data: kept in 64 bits and reduced to a turn.
+    int64_t off = e->offset;
     if ((e->flags & 4) && RightHalf(o->mot.direction))
         off = -off;
-    if (e->flags & 1)
-        angle = RightHalf(angle) ? angle - off : angle + off;
+    int64_t a64 = angle;
+    if ((e->flags & 1) && RightHalf(angle))
+        a64 -= off;
     else
-        angle += off;
-    const int32_t spread = e->spread;
-    angle += spread - int32_t(Sys_Rand() % (2 * int64_t(spread) + 1));
-    angle = Motion_Norm360(angle);
+        a64 += off;
+    const int64_t spread = e->spread;
+    const int32_t draw = Sys_Rand();
+    a64 += spread - draw % (2 * spread + 1);
+    angle = int32_t(((a64 % 360) + 360) % 360);
     if (&dc != &tmp) {
         dc.element = e;
         dc.angle = angle;
@@ -369,7 +380,7 @@ void Motion_Select(Task* task, int32_t n) {
         v.angle.turnSpeed = e->vector.turnSpeed;
         v.angle.wantedTurn = e->vector.wantedTurn;
         v.angle.turnChange =
-            std::abs(e->vector.turnChange) * (e->vector.wantedTurn >= e->vector.turnSpeed ? 1 : -1);
+            Signed(Abs64(e->vector.turnChange), e->vector.wantedTurn >= e->vector.turnSpeed);
     }
     const MotionSpeedPart& sp = e->speed;
     v.speed.part = &e->speed;
@@ -382,7 +393,7 @@ void Motion_Select(Task* task, int32_t n) {
     if (sp.accelOn) {
         v.speed.accel = sp.accel;
         v.speed.maxAccel = sp.maxAccel;
-        v.speed.accelChange = std::abs(sp.accelChange) * (sp.maxAccel >= sp.accel ? 1 : -1);
+        v.speed.accelChange = Signed(Abs64(sp.accelChange), sp.maxAccel >= sp.accel);
     }
     const MotionFacingPart& fp = e->facing;
     if (fp.on) {
@@ -393,7 +404,7 @@ void Motion_Select(Task* task, int32_t n) {
         if (fp.wantedTurn != -998)
             f.wantedTurn = Clamp32(int64_t(fp.wantedTurn) * 256);
         if (fp.turnChange != WAZA_KEEP)
-            f.turnChange = std::abs(fp.turnChange) * (f.wantedTurn >= f.turnSpeed ? 1 : -1);
+            f.turnChange = Signed(Abs64(fp.turnChange), f.wantedTurn >= f.turnSpeed);
         if (fp.turnMode != 2)
             f.dir = 1;
         f.rotPercent = 100;
@@ -597,7 +608,7 @@ void Motion_AfterStep(Task* task) {
         f.dir = d < 0 ? -1 : (d > 0 ? 1 : f.dir);
     else if (m.totalSpeed != 0)
         f.dir = RightHalf(m.direction) ? -1 : 1;
-    const int64_t step = int64_t(std::abs(f.turnSpeed / 256)) * 256 * f.rotPercent / 100;
+    const int64_t step = Abs64(f.turnSpeed / 256) * 256 * f.rotPercent / 100;
     if (d == 0 && !free)
         f.target = wanted * 256;
     else

@@ -1,5 +1,6 @@
 // Target kinds, points and links (see battle/motion.h).
 #include <algorithm>
+#include <climits>
 
 #include "battle/camera.h"
 #include "battle/meka.h"
@@ -65,6 +66,13 @@ Task* Opt2(Task* t) {
 
 Task* NewestOf(Task* shot) {
     return shot ? Launch_LastShot(shot) : nullptr;
+}
+
+// range - rand() mod (2 range + 1), one draw, in 64 bits.
+int32_t Spread(int32_t range) {
+    const int64_t m = 2 * int64_t(range) + 1;
+    const int32_t r = Sys_Rand();
+    return int32_t(std::clamp<int64_t>(range - (m == 0 ? 0 : r % m), INT32_MIN, INT32_MAX));
 }
 
 }  // namespace
@@ -217,8 +225,8 @@ int Link_Resolve(Task* task, const LinkPoint* link, TargetPoint* out) {
         out->dx = link->dx;
     }
     out->dy = link->dy;
-    out->randomX = link->randomX - Sys_Rand() % (2 * link->randomX + 1);
-    out->randomY = link->randomY - Sys_Rand() % (2 * link->randomY + 1);
+    out->randomX = Spread(link->randomX);
+    out->randomY = Spread(link->randomY);
     out->x = out->x + out->dx + out->randomX;
     if (link->fromGround)
         out->y = BattleMap.groundLine + out->randomY + out->dy;

@@ -3,6 +3,8 @@
 // air, and the take-over rule of a cancel.
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "battle/motion.h"
 #include "battle/phases.h"
 #include "tests/battle/battle_fixture.h"
@@ -234,6 +236,64 @@ TEST_F(MotionFacing, AFacingSetOnAnActorHoldsThroughTheFrames) {
         EXPECT_EQ(t->battle->facing, c.angle);
         EXPECT_EQ(Motion_FacingCode(t), c.code);
         TASK_Delete(t);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+class MotionData : public battle_test::BattleTest {};
+
+// Element values are outside input: extreme ones keep every angle within a
+// turn and never overflow (the sanitizer build checks the arithmetic).
+TEST_F(MotionData, ExtremeElementValuesStayInRange) {
+    const int32_t m = AddMove(1, {battle_test::Block(0)}, 1);
+    WazaRecord* w = &DbRoot.bodies[1].moves[m];
+    ASSERT_EQ(Motion_Add(&w->motions, &w->motionCount, 0), 1);
+    ASSERT_EQ(Dir_Add(&w->dirs, &w->dirCount, 0), 1);
+    MotionElement& e = w->motions[0];
+    e.vector.on = 1;
+    e.vector.turnSpeed = INT32_MIN;
+    e.vector.wantedTurn = INT32_MAX;
+    e.vector.turnChange = INT32_MIN;
+    e.speed.speedMin = INT32_MIN + 1;
+    e.speed.speedMax = INT32_MAX;
+    e.speed.wantedMin = 0;
+    e.speed.wantedMax = INT32_MAX;
+    e.speed.accelOn = 1;
+    e.speed.accel = INT32_MIN;
+    e.speed.maxAccel = INT32_MIN;
+    e.speed.accelChange = INT32_MIN;
+    e.facing.on = 1;
+    e.facing.turnSpeed = INT32_MAX;
+    e.facing.wantedTurn = INT32_MIN;
+    e.frameSpeed = INT32_MAX;
+    DirectionElement& d = w->dirs[0];
+    d.source = 0;
+    d.offset = INT32_MIN;
+    d.spread = INT32_MAX;
+    w->blocks[0].motion = 0;
+    w->blocks[0].dir[3] = 0;
+    w->blocks[0].dir[2] = 0;
+    w->blocks[0].rateFrom = INT32_MIN;
+    w->blocks[0].rateTo = INT32_MAX;
+    Sys_Srand(3);
+    Task* t = Placed(TASK_TAMA, 1, m, 100, 300);
+    ASSERT_NE(t, nullptr);
+    for (int32_t k = 0; k < 20; ++k) {
+        t->battle->framesToStep = 1 + k % 3;
+        Motion_Tick(t);
+        Dir_UpdateAll(t);
+        Motion_AfterStep(t);
+        for (const MotionChannel& c : t->battle->mot.ch) {
+            EXPECT_GE(c.angle.current, 0);
+            EXPECT_LT(c.angle.current, FULL_TURN_256);
+        }
+        EXPECT_GE(t->battle->mot.direction, 0);
+        EXPECT_LT(t->battle->mot.direction, 360);
+        EXPECT_GE(t->battle->mot.dirs[3].angle, 0);
+        EXPECT_LT(t->battle->mot.dirs[3].angle, 360);
     }
 }
 
