@@ -26,6 +26,12 @@ int32_t Signed(int64_t magnitude, bool positive) {
     return Clamp32(positive ? magnitude : -magnitude);
 }
 
+// v x num / den, held to int32 (num and den from data or percents).
+int64_t MulDiv(int64_t v, int64_t num, int64_t den) {
+    const __int128 r = __int128(v) * num / (den == 0 ? 1 : den);
+    return Clamp32(int64_t(std::clamp<__int128>(r, INT64_MIN, INT64_MAX)));
+}
+
 // A value from lo to hi: one draw only when hi > lo.
 int32_t RandomRange(int32_t lo, int32_t hi) {
     if (hi <= lo)
@@ -112,7 +118,7 @@ void TurnChannel(BattleObject* o, int32_t k) {
     if (d != 0 || free) {
         if (d != 0)
             a.dir = d < 0 ? -1 : 1;
-        const int64_t step = Abs64(a.turnSpeed) * 256 * o->mot.frameSpeed / 100;
+        const int64_t step = MulDiv(Abs64(a.turnSpeed) * 256, o->mot.frameSpeed, 100);
         a.target = TurnTarget(a.current, a.wanted, a.dir, step, free);
     } else {
         a.target = Motion_Norm360(a.wanted) * 256;
@@ -124,9 +130,9 @@ void SpeedStep(BattleObject* o, int32_t k) {
     MotionSpeed& s = o->mot.ch[k].speed;
     int64_t step = Abs64(s.accel);
     if (k == CH_GRAVITY && o->mot.gravityPart)
-        step = step * o->mot.gravityPart->scale / 1000;
+        step = MulDiv(step, o->mot.gravityPart->scale, 1000);
     if (k != CH_BOUNCE && k != CH_KNOCK)
-        step = step * o->mot.frameSpeed / 100;
+        step = MulDiv(step, o->mot.frameSpeed, 100);
     if (s.current < s.wanted)
         s.target = Clamp32(std::min<int64_t>(s.wanted, int64_t(s.current) + step));
     else
@@ -170,9 +176,16 @@ void Motion_AddVectors(int32_t s1, int32_t a1, int32_t s2, int32_t a2, int32_t* 
     }
     const int64_t x = int64_t(Trig_Cos(a1)) * s1 + int64_t(Trig_Cos(a2)) * s2;
     const int64_t y = int64_t(Trig_Sin(a1)) * s1 + int64_t(Trig_Sin(a2)) * s2;
-    *a = Trig_Angle(0, 0, Clamp32(x >> 8), Clamp32(y >> 8));
-    const int64_t xs = x >> 16, ys = y >> 16;
-    *s = Math_Sqrt(Clamp32(xs * xs + ys * ys));
+    // The angle from x and y shifted alike until both fit 32 bits.
+    int64_t ax = x >> 8, ay = y >> 8;
+    while (Abs64(ax) > INT32_MAX || Abs64(ay) > INT32_MAX) {
+        ax >>= 1;
+        ay >>= 1;
+    }
+    *a = Trig_Angle(0, 0, int32_t(ax), int32_t(ay));
+    const __int128 xs = x >> 16, ys = y >> 16;
+    const __int128 sq = xs * xs + ys * ys;
+    *s = Math_Sqrt(sq > INT32_MAX ? INT32_MAX : int32_t(sq));
 }
 
 // ---------------------------------------------------------------------------
@@ -608,7 +621,7 @@ void Motion_AfterStep(Task* task) {
         f.dir = d < 0 ? -1 : (d > 0 ? 1 : f.dir);
     else if (m.totalSpeed != 0)
         f.dir = RightHalf(m.direction) ? -1 : 1;
-    const int64_t step = Abs64(f.turnSpeed / 256) * 256 * f.rotPercent / 100;
+    const int64_t step = MulDiv(Abs64(f.turnSpeed / 256) * 256, f.rotPercent, 100);
     if (d == 0 && !free)
         f.target = wanted * 256;
     else
