@@ -108,6 +108,9 @@ void Meka_SetFacing(Task* task, int32_t a) {
     o->facing = a;
     o->facing256 = Clamp32(int64_t(a) * 256);
     o->moveAngle = a;
+    o->mot.facing.wanted = a;
+    o->mot.facing.current = o->mot.facing.target = o->facing256;
+    o->mot.direction = a;
     for (int32_t& d : o->dirFirst)
         d = a;
     if (o->slot)

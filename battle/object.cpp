@@ -34,10 +34,10 @@ int32_t GlobalSpeedPercent() {
     return BattleWorld.speed.head.value / 256;
 }
 
-// The link parent of an object driven by a link point (none until links are
-// kept).
-Task* LinkParent(Task*) {
-    return nullptr;
+// The link parent of an object driven by a link point: the object the
+// current link resolves to (none when not linked or when it is gone).
+Task* LinkParent(Task* task) {
+    return Link_GetParent(task);
 }
 
 // ---------------------------------------------------------------------------
@@ -424,6 +424,7 @@ void Bat_ObjUnlink(Task* task) {
         }
         if (Names(o->hitPartner, task))
             o->hitPartner = TaskRef();
+        Motion_ForgetTask(o, task);
         for (int32_t k = 0; k < 4; k++) {
             if (Names(o->chains[k], task))
                 o->chains[k] = TaskRef();

@@ -35,6 +35,7 @@
 #include <cstdint>
 
 #include "battle/hits.h"
+#include "battle/motion.h"
 #include "engine/process.h"
 #include "engine/task.h"
 #include "engine/voice.h"
@@ -186,6 +187,9 @@ struct BattleObject {
     int16_t hitStop;          // the object stands while positive
     int32_t jitter[2];
     HitBlock hb;
+
+    // Links, motion channels, directions, collision.
+    MotionState mot;
 
     // The animation processes of the current block, the colour flash and
     // the looped sound effects.

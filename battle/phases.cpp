@@ -2,33 +2,7 @@
 
 // Every entry does nothing and gives the neutral value (see the header).
 
-void Link_Select(Task*, int32_t) {}
-void Motion_Select(Task*, int32_t) {}
-void Inertia_Select(Task*, int32_t) {}
-void Collision_Select(Task*, int32_t) {}
-void Dir_Select(Task*, int32_t, int32_t) {}
-
-void Motion_ResetDefaults(Task*) {}
-void Motion_ApplyInitial(Task*) {}
-void Motion_TakeOverInertia(Task*, int32_t) {}
-void Motion_Tick(Task*) {}
-void Motion_AfterStep(Task*) {}
-int Motion_IsInFront(const Task*, const Task*) {
-    return 1;
-}
 int Motion_ReactionActive(const Task*) {
-    return 0;
-}
-void Dir_UpdateAll(Task*) {}
-int32_t Dir_Compute(Task*, int32_t, int32_t) {
-    return 0;
-}
-
-void Col_Move(Task*) {}
-void Col_LinkedMove(Task*) {}
-void Col_GroundFlags(Task*) {}
-
-int32_t Dir_Compute(Task*, int32_t, const DirectionElement*, int32_t) {
     return 0;
 }
 void Motion_ChannelStop(Task*, int32_t) {}
@@ -47,7 +21,6 @@ int32_t Motion_ChannelSpeed(Task*, int32_t) {
     return 0;
 }
 void Motion_StartKnock(Task*, int32_t, const HitReaction*, int32_t) {}
-void Collision_Bounce(Task*, int32_t, int32_t) {}
 void SCR_NotifyHit() {}
 int32_t Bat_ScriptHitSwitch() {
     return 0;
@@ -57,25 +30,19 @@ int32_t Bat_CheckEventsResult(int32_t, int32_t, int32_t) {
 }
 void Gauge_SetDamage(Task*, int32_t, int32_t) {}
 void Gauge_ShowDamage(Task*, int32_t, int32_t) {}
-
 void Launch_AllocChannels(Task*) {}
 void Launch_FreeChannels(Task*) {}
 void Launch_RotateAll(Task*) {}
 void Launch_UpdateAll(Task*) {}
 void Launch_DetachChild(Task*) {}
-
 void Meka_AlgCheck(Task*) {}
-
 void Gauge_Remove(Task*) {}
 void Gauge_SetTrailDelay(Task*, int32_t) {}
 void Gauge_ConsumeDamage(Task*, int32_t) {}
 void Gauge_KillWazaGauges(GaugePair*) {}
-
 void sECNT_Update() {}
 void sECNT_SkipToNextWave() {}
-
 void Fx_SetSpeedLines(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) {}
-
 void Bat_LoadParts() {}
 void Bat_FreeParts() {}
 void Gauge_Create(Task*, int32_t) {}
@@ -85,12 +52,10 @@ Task* ComboDisplay_Create(int32_t, int32_t) {
 void ComboDisplay_Delete(Task*) {}
 void Hud_CreateExpGauge(int32_t, int32_t) {}
 void Hud_KillExpGauge() {}
-
 void Bat_SetPlayerMeka(int32_t, int32_t) {}
 void Fx_LinesOff() {}
 void Eft_StopAll() {}
 void sECNT_Clear() {}
-
 void sMap_Scroll_RockZure(int32_t) {}
 int32_t Bat_VoiceOption() {
     return 1;
@@ -98,15 +63,10 @@ int32_t Bat_VoiceOption() {
 int32_t Bat_ScriptVoiceSwitch() {
     return 0;
 }
-
 void Fx_SetFocusLines(int32_t, int32_t, int32_t) {}
-
 void Meka_AlgInput(Task*) {}
 int Meka_AlgAllowsChange(Task*, int32_t, int32_t) {
     return 0;
-}
-Task* Link_GetParent(Task*) {
-    return nullptr;
 }
 void Motion_TickChannels(Task*, int32_t) {}
 int32_t Motion_TotalSpeed(Task*) {
@@ -123,4 +83,22 @@ int Hit_WallHitByte(Task*) {
 }
 int Hit_BounceByte(Task*) {
     return 0;
+}
+int Cmd_FreeMoveVelocity(Task*, int32_t*, int32_t*) {
+    return 0;
+}
+int Reaction_EndGravity(Task*, int32_t*, int32_t*, int32_t*) {
+    return 0;
+}
+Task* Launch_LastShot(Task*) {
+    return nullptr;
+}
+Task* Launch_PrevShot(Task*) {
+    return nullptr;
+}
+Task* Launch_NextShot(Task*) {
+    return nullptr;
+}
+int32_t Bat_ScriptContactSwitch() {
+    return 1;
 }

@@ -28,6 +28,9 @@ void Cmd_ReadInput(Task* task);
 void Cmd_FreeMoveTick(Task* task);
 void Cmd_FreeMoveUpdate(Task* task);
 void Cmd_ChooseMove(Task* task);
+// The free-movement velocity of this frame (whole pixels per step): 1 with
+// *x, *y filled when the object has a free-movement element, else 0.
+int Cmd_FreeMoveVelocity(Task* task, int32_t* x, int32_t* y);
 
 // Selections of a block's elements: -999 keeps, an index outside the list
 // is none (nothing is kept yet).
@@ -41,10 +44,11 @@ void Attack_Select(Task* task, int32_t index);             // battle/hits.cpp
 void Reaction_Select(Task* task, const int32_t* indices);  // battle/hits.cpp
 void Dir_Select(Task* task, int32_t channel, int32_t index);
 
-// Motion: defaults, the initial motion of a placed object, the inertia
-// taken over at a move start, the per-frame and after-step parts of the
-// motion channels, the direction channels (all nothing); the angle of a
-// direction element (0).
+// Motion (battle/motion.cpp): defaults, the initial motion of a placed
+// object (nothing), the inertia taken over at a move start, the per-frame
+// and after-step parts of the motion channels, the direction channels; the
+// angle of direction element index of the object's move (0 when there is
+// none or it gives no angle).
 void Motion_ResetDefaults(Task* task);
 void Motion_ApplyInitial(Task* task);
 void Motion_TakeOverInertia(Task* task, int32_t flags);
@@ -57,8 +61,8 @@ int Motion_IsInFront(const Task* task, const Task* other);
 int Motion_ReactionActive(const Task* task);
 int32_t Dir_Compute(Task* task, int32_t index, int32_t mode);
 
-// Collision: the move against the map and other objects, the linked move,
-// the ground flags (nothing).
+// Collision (battle/collision.cpp): the move against the map and other
+// objects, the linked move, the ground flags.
 void Col_Move(Task* task);
 void Col_LinkedMove(Task* task);
 void Col_GroundFlags(Task* task);
@@ -68,6 +72,10 @@ void Col_GroundFlags(Task* task);
 // downed, defeated actor.
 void Meka_ApplyPendingHit(Task* task);
 void Hit_Probe(Task* task, int32_t frames);
+// The gravity a hit reaction hands over when its motion channel ends: 1
+// with *accel, *max and *change filled when the object's current reaction
+// record asks for it, else 0 (0).
+int Reaction_EndGravity(Task* task, int32_t* accel, int32_t* max, int32_t* change);
 
 // What the hits reach of the later phases (nothing, or the value named):
 // the knock angle of a direction element (0); the motion channels of an
@@ -139,6 +147,11 @@ void Launch_FreeChannels(Task* task);
 void Launch_RotateAll(Task* task);
 void Launch_UpdateAll(Task* task);
 void Launch_DetachChild(Task* task);
+// The shots of a launch channel (none): the newest shot of the channel that
+// launched shot, and the shot before and after it in its channel.
+Task* Launch_LastShot(Task* shot);
+Task* Launch_PrevShot(Task* shot);
+Task* Launch_NextShot(Task* shot);
 
 // The computer opponent's work block of an actor (battle/cpu.h): cleared
 // on a change of move set, its held token given back at combo end and slot
@@ -190,6 +203,9 @@ void sMap_Scroll_RockZure(int32_t ahead);
 // switch for GM_BATTLE_READY (0: off).
 int32_t Bat_VoiceOption();
 int32_t Bat_ScriptVoiceSwitch();
+// The script's contact switch for GM_BATTLE_READY (1: objects and edges
+// are tested).
+int32_t Bat_ScriptContactSwitch();
 
 // The focus-line screen effect of a cancel (nothing).
 void Fx_SetFocusLines(int32_t frames, int32_t x, int32_t y);
