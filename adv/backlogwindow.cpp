@@ -10,6 +10,7 @@
 #include "adv/message.h"
 #include "adv/sound.h"
 #include "adv/text.h"
+#include "battle/world.h"
 #include "platform/gfx/ddraw.h"
 #include "platform/host/host_input.h"
 #include "platform/input/input.h"
@@ -138,7 +139,7 @@ void BacklogWindow::Init(const ObjectParams*) {
         SelectEntry(0);
     Watch(&selected);
     if (BattleOnScreen())
-        Adv_NotBuilt("Bat_SetPause");
+        Bat_SetPause(1);
 }
 
 void BacklogWindow::Release() {
@@ -301,7 +302,7 @@ void BacklogWindow::Close() {
     state = 2;
     counter = 0;
     if (BattleOnScreen())
-        Adv_NotBuilt("Bat_SetPause");
+        Bat_SetPause(0);
 }
 
 // ---------------------------------------------------------------------------

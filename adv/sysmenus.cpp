@@ -18,6 +18,7 @@
 #include "adv/message.h"
 #include "adv/screenclasses.h"
 #include "adv/sound.h"
+#include "battle/world.h"
 #include "engine/se.h"
 #include "engine/voice.h"
 #include "platform/host/host.h"
@@ -349,7 +350,7 @@ void AdventureGame::OpenConfigMenu() {
     if (!cursorVisible)
         FocusItem(this, Remembered(kConfigGroup, kFirstItem, kLastItem));
     if (BattleOnScreen())
-        Adv_NotBuilt("Bat_SetPause");
+        Bat_SetPause(1);
 }
 
 void AdventureGame::CloseConfigMenu() {
@@ -370,7 +371,7 @@ void AdventureGame::CloseConfigMenu() {
     draggingScrollBar = 0;
     sliderDrag = 0;
     if (BattleOnScreen())
-        Adv_NotBuilt("Bat_SetPause");
+        Bat_SetPause(0);
 }
 
 void AdventureGame::LeaveConfigMenu(int32_t sound) {

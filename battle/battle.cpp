@@ -3,7 +3,6 @@
 #include "battle/object.h"
 #include "engine/sprobj.h"
 #include "engine/task.h"
-#include "platform/io/debug.h"
 
 // The battle engine's entries that are not built yet beyond the objects,
 // actors, world, map and camera hold nothing (the release lets the map
@@ -20,10 +19,6 @@ void Dbg_ReleaseSurface() {}
 void Bat_InitScriptState() {}
 void Bat_Release() {
     MAP_Release();
-}
-void Bat_ResetExpRecords() {
-    // The battle keeps no experience records yet.
-    Sys_DebugPrint("not built yet: Bat_ResetExpRecords");
 }
 void Bat_CheckEvents(int32_t, uint32_t, int32_t) {}
 void Eft_StreamUpdate() {}

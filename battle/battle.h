@@ -18,9 +18,6 @@ void Dbg_ReleaseSurface();
 
 void Bat_InitScriptState();
 void Bat_Release();
-// The seven experience records back to level 0 (the title does this for a
-// new game).
-void Bat_ResetExpRecords();
 void Bat_CheckEvents(int32_t kind, uint32_t clock, int32_t flag);
 void Bat_UpdateObjects();
 void Eft_StreamUpdate();
