@@ -1,5 +1,7 @@
 #include "battle/phases.h"
 
+#include "engine/task.h"
+
 // Every entry does nothing and gives the neutral value (see the header).
 
 void Cmd_ReadInput(Task*) {}
@@ -42,11 +44,33 @@ int32_t Chg_Run(Task*, int32_t, int32_t, int32_t, int32_t) {
     return 0;
 }
 
-void Launch_AllocChannels(Task*) {}
-void Launch_FreeChannels(Task*) {}
-void Launch_RotateAll(Task*) {}
-void Launch_UpdateAll(Task*) {}
-void Launch_DetachChild(Task*) {}
+int32_t Dir_Compute(Task*, int32_t, const DirectionElement*, int32_t) {
+    return 0;
+}
+void Motion_SetLaunchVector(Task*, int32_t) {}
+void Motion_SetLaunchFacing(Task*, int32_t) {}
+void Motion_SetFollowRate(Task*, int32_t, int32_t) {}
+void Motion_SetLaunchSpeed(Task*, int32_t) {}
+int32_t Motion_FacingCode(const Task*) {
+    return 8;
+}
+int Target_GetPointXY(Task* task, int32_t, int32_t, int32_t* x, int32_t* y) {
+    const bool at = task && task->position;
+    *x = at ? task->position->now.x : 0;
+    *y = at ? task->position->now.y : 0;
+    return 1;
+}
+Task* Link_StartLaunch(Task* task, int32_t kind, int32_t point, const LinkPoint*, int32_t* x,
+                       int32_t* y) {
+    Target_GetPointXY(task, kind, point, x, y);
+    return nullptr;
+}
+void Link_SetLaunchOffsets(Task*, int32_t, int32_t, int32_t, int32_t) {}
+int Link_HasPoint(const Task*) {
+    return 0;
+}
+void Cmd_SetNoCpuInput(Task*) {}
+void FreeMove_SetInactive(Task*) {}
 
 void Cpu_ClearWork(int32_t) {}
 void Cpu_ResetCombo(int32_t) {}
@@ -76,7 +100,6 @@ void Hud_KillExpGauge() {}
 
 void Bat_SetPlayerMeka(int32_t, int32_t) {}
 void Fx_LinesOff() {}
-void Eft_StopAll() {}
 void sECNT_Clear() {}
 
 void sMap_Scroll_RockZure(int32_t) {}

@@ -68,14 +68,35 @@ void Hit_Probe(Task* task, int32_t frames);
 int32_t Flag_RunHandlers(Task* task);
 int32_t Chg_Run(Task* task, int32_t a, int32_t b, int32_t kind, int32_t round);
 
-// Launchers: the channels of a move's launch entries (nothing to allocate
-// or free), their rotation and update after a step, and the removal of a
-// deleted child from its parent's channel (nothing).
-void Launch_AllocChannels(Task* task);
-void Launch_FreeChannels(Task* task);
-void Launch_RotateAll(Task* task);
-void Launch_UpdateAll(Task* task);
-void Launch_DetachChild(Task* task);
+// Launchers (battle/launch.h): the channels of a move's launch entries,
+// their rotation and update after a step, the removal of a deleted child.
+#include "battle/launch.h"
+
+// What a launch asks of the other phases: the angle a direction channel
+// holds after computing a direction element into it (0); the launched
+// object's vector angle, facing, follow rate (its facing rotation percent
+// lowered by lower, the change per step) and initial speed (nothing); the
+// facing code, 8 right or 4 left (8); the point of a target kind (the
+// task's own position); the start of a linked shot's link state, whose
+// LinkPoint reference becomes point (the target point's x and y; the
+// resolved object, none) and its applied offsets (nothing); whether the
+// task's link state holds a LinkPoint (0); the launched object's no-CPU-
+// input byte set and its free movement switched off (nothing).
+struct DirectionElement;
+struct LinkPoint;
+int32_t Dir_Compute(Task* task, int32_t channel, const DirectionElement* e, int32_t reresolve);
+void Motion_SetLaunchVector(Task* task, int32_t degrees);
+void Motion_SetLaunchFacing(Task* task, int32_t degrees);
+void Motion_SetFollowRate(Task* task, int32_t lower, int32_t change);
+void Motion_SetLaunchSpeed(Task* task, int32_t speed);
+int32_t Motion_FacingCode(const Task* task);
+int Target_GetPointXY(Task* task, int32_t kind, int32_t point, int32_t* x, int32_t* y);
+Task* Link_StartLaunch(Task* task, int32_t kind, int32_t point, const LinkPoint* link, int32_t* x,
+                       int32_t* y);
+void Link_SetLaunchOffsets(Task* task, int32_t dx, int32_t dy, int32_t randomX, int32_t randomY);
+int Link_HasPoint(const Task* task);
+void Cmd_SetNoCpuInput(Task* task);
+void FreeMove_SetInactive(Task* task);
 
 // The computer opponent's work block of an actor: cleared on a change of
 // move set, its combo state reset, its per-step counters (nothing).
@@ -113,11 +134,10 @@ void Hud_CreateExpGauge(int32_t x, int32_t y);
 void Hud_KillExpGauge();
 
 // Bat_Reset's clean-up of the later parts: the player's control back to
-// set 4, the speed and focus lines off, the
-// effect streams stopped and the spawner cleared (nothing).
+// set 4, the speed and focus lines off and the spawner cleared (nothing);
+// the effect streams stopped (Eft_StreamStop(-1), battle/effstream.h).
 void Bat_SetPlayerMeka(int32_t set, int32_t flags);
 void Fx_LinesOff();
-void Eft_StopAll();
 void sECNT_Clear();
 
 // The camera locked on the player's actor with a look-ahead (nothing).
