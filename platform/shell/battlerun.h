@@ -26,7 +26,8 @@
 //   F obj task=T cat=C slot=S set=G move=M step=I block=B x=X y=Y h=H
 //         life=L/M spr=N
 // (slot -1 without an actor slot; the active life block; spr the frame
-// shown, -1 none), then "F cam x=X y=Y zoom=Z" (the displayed centre).
+// shown, -1 none), then "F cam x=X y=Y zoom=Z" (the displayed centre),
+// then "F se ID" for each sound effect started in the frame, in order.
 #pragma once
 
 #include <string>
