@@ -125,8 +125,8 @@ void Eft_StreamTick(int32_t n) {
     }
     if (s.scatter > 0) {
         const int64_t span = 2 * int64_t(s.scatter) + 1;
-        s.x = Narrow(s.x + s.scatter - Sys_Rand() % span);
-        s.height = Narrow(s.height + s.scatter - Sys_Rand() % span);
+        s.x = Narrow(int64_t(s.x) + s.scatter - Sys_Rand() % span);
+        s.height = Narrow(int64_t(s.height) + s.scatter - Sys_Rand() % span);
     }
     if (Task* effect = Bat_ObjCreate(TASK_EFFECT)) {
         const int32_t y = Narrow(int64_t(BattleMap.groundLine) - s.height);

@@ -3,6 +3,7 @@
 // on to a move with fewer channels.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "battle/launch.h"
@@ -153,6 +154,85 @@ TEST_F(Launchers, ChildListLimits) {
             Task* before = Launch_PrevShot(last);
             ASSERT_NE(before, nullptr);
             EXPECT_EQ(before->battle->launchOrder, 98);
+        }
+        TASK_DeleteBattle();
+        TASK_Delete(t);
+    }
+}
+
+// Spread s adds one of -s to s to the angle of each shot; a per-shot angle
+// steps at every shot and the round's step leaves it alone.
+TEST_F(Launchers, SpreadAndPerShotAngle) {
+    LaunchEntry e = Entry();
+    e.pattern.total = 1000;
+    e.angles.angleStart = 100;
+    e.angles.angleFinal = 100;
+    e.angles.spreadStart = e.angles.spreadFinal = 10;
+    Task* t = Launcher({e});
+    ASSERT_NE(t, nullptr);
+    int32_t low = 1000, high = -1000;
+    for (int k = 0; k < 500; ++k) {
+        const int32_t a = Launch_RandAngle(t, 0);
+        low = std::min(low, a);
+        high = std::max(high, a);
+    }
+    EXPECT_EQ(low, 90);
+    EXPECT_EQ(high, 110);
+
+    LaunchEntry perShot = Entry();
+    perShot.pattern.total = 10;
+    perShot.pattern.countStart = perShot.pattern.countFinal = 3;
+    perShot.angles.angleFinal = 300;
+    perShot.angles.angleStep = 10;
+    perShot.flags = LAUNCH_ANGLE_PER_SHOT;
+    Task* p = Launcher({perShot});
+    ASSERT_NE(p, nullptr);
+    Launch_Tick(p, 0);
+    EXPECT_EQ(Chan(p, 0)->angle, 30);  // three shots, no step for the round
+    Launch_Tick(p, 0);
+    EXPECT_EQ(Chan(p, 0)->angle, 60);
+}
+
+// Bullets append to the launcher's chain 0, laser branches to chain 1: the
+// launcher keeps the first and the last, each shot its previous one (the
+// launcher for the first) and the next one.
+TEST_F(Launchers, ShotsJoinTheirChain) {
+    for (uint8_t mode : {LAUNCH_BULLET, LAUNCH_LASER}) {
+        SCOPED_TRACE(int(mode));
+        LaunchEntry e = Entry();
+        e.pattern.mode = mode;
+        e.pattern.total = 3;
+        Task* t = Launcher({e});
+        ASSERT_NE(t, nullptr);
+        for (int k = 0; k < 3; ++k)
+            Launch_Tick(t, 0);
+        const LaunchChannel* ch = Chan(t, 0);
+        Task* shots[3];
+        for (int k = 0; k < 3; ++k) {
+            shots[k] = TASK_Resolve(ch->children[k]);
+            ASSERT_NE(shots[k], nullptr);
+        }
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_EQ(shots[k]->battle->launchOrder, k);
+            EXPECT_EQ(shots[k]->battle->chainKind, mode);
+            EXPECT_EQ(TASK_Resolve(shots[k]->battle->parent), t);
+            EXPECT_EQ(Launch_PrevShot(shots[k]), k == 0 ? t : shots[k - 1]);
+            EXPECT_EQ(Launch_NextShot(shots[k]), k == 2 ? nullptr : shots[k + 1]);
+            EXPECT_EQ(Launch_LastShot(shots[k]), shots[2]);
+        }
+        const int32_t base = mode == LAUNCH_BULLET ? 0 : 4;
+        const BattleObject* l = t->battle;
+        EXPECT_EQ(TASK_Resolve(l->chains[base + 2]), shots[0]);
+        EXPECT_EQ(TASK_Resolve(l->chains[base + 3]), shots[2]);
+        const int32_t other = 4 - base;
+        EXPECT_EQ(TASK_Resolve(l->chains[other + 2]), nullptr);
+        EXPECT_EQ(TASK_Resolve(l->chains[other + 3]), nullptr);
+        for (int k = 0; k < 3; ++k) {
+            const BattleObject* o = shots[k]->battle;
+            // Chain 0's previous shot is set in every mode.
+            EXPECT_EQ(TASK_Resolve(o->chains[0]),
+                      k == 0 || mode != LAUNCH_BULLET ? t : shots[k - 1]);
+            EXPECT_EQ(TASK_Resolve(o->chains[base + 1]), k == 2 ? nullptr : shots[k + 1]);
         }
         TASK_DeleteBattle();
         TASK_Delete(t);
