@@ -239,6 +239,21 @@ TEST_F(Launchers, ShotsJoinTheirChain) {
     }
 }
 
+// A companion actor needs an actor slot on its launcher's side: without
+// one the new task is deleted, and the round counts all the same.
+TEST_F(Launchers, CompanionWithoutASlotLaunchesNothing) {
+    MakeActorSet(6);
+    LaunchEntry e = Entry();
+    e.set = 6;
+    e.pattern.total = 2;
+    Task* t = Launcher({e});  // an effect: no actor slot of its own
+    ASSERT_NE(t, nullptr);
+    Launch_Tick(t, 0);
+    EXPECT_EQ(Chan(t, 0)->fired, 1);
+    EXPECT_EQ(TaskCounts[TASK_MEKA], 0);
+    EXPECT_EQ(TASK_Resolve(Chan(t, 0)->children[0]), nullptr);
+}
+
 // A SPRITE step holds 16 launch bytes: entry 17 never starts.
 TEST_F(Launchers, EntriesPastTheSixteenthNeverStart) {
     Task* t = Launcher(std::vector<LaunchEntry>(17, Entry()));
