@@ -1,5 +1,6 @@
 #include "battle/battle.h"
 
+#include "battle/effstream.h"
 #include "battle/object.h"
 #include "engine/sprobj.h"
 #include "engine/task.h"
@@ -18,10 +19,10 @@ void Dbg_ReleaseSurface() {}
 
 void Bat_InitScriptState() {}
 void Bat_Release() {
+    Eft_StreamStop(-1);
     MAP_Release();
 }
 void Bat_CheckEvents(int32_t, uint32_t, int32_t) {}
-void Eft_StreamUpdate() {}
 
 int sMap_Load(int32_t map, int32_t viewValue, int32_t area) {
     if (!MAP_Load(map))

@@ -20,7 +20,6 @@ void Bat_InitScriptState();
 void Bat_Release();
 void Bat_CheckEvents(int32_t kind, uint32_t clock, int32_t flag);
 void Bat_UpdateObjects();
-void Eft_StreamUpdate();
 
 // Entries that the camera and the scenario reach:
 // - the scenario's map load: MAP_Load(map); on success the scroll area,

@@ -1,6 +1,7 @@
 #include "battle/frames.h"
 
 #include "battle/battle.h"
+#include "battle/effstream.h"
 #include "engine/engine.h"
 #include "platform/io/gamestate.h"
 

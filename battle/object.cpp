@@ -197,10 +197,9 @@ void Bat_InstallHooks() {
     h.scale = HookScale;
     h.setScale = HookSetScale;
     h.actorSlot = HookActorSlot;
-    // The view test and the launch set-up come with the collision and the
-    // launchers (neutral until then).
+    // The view test comes with the collision (neutral until then).
     h.actorInView = nullptr;
-    h.launchSetup = nullptr;
+    h.launchSetup = Launch_Setup;
     h.playerActor = Bat_PlayerTask;
     h.framesToStep = HookFramesToStep;
     h.speedPercent = HookSpeedPercent;

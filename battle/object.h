@@ -43,6 +43,7 @@
 
 struct GrpBody;
 struct InputState;
+struct LaunchChannel;
 struct MekaParams;
 struct MekaSlot;
 
@@ -109,6 +110,9 @@ struct BattleObject {
     int32_t chainKind;
     int32_t launchOrder;
     uint8_t keepInChannel;
+    // One channel per launch entry of the current move (battle/launch.h).
+    LaunchChannel* launches;
+    int32_t launchCount;
 
     // Speed.
     int32_t accum;  // percent

@@ -1,5 +1,8 @@
 #include "battle/phases.h"
 
+#include "battle/motion.h"
+#include "engine/task.h"
+
 // Every entry does nothing and gives the neutral value (see the header).
 
 int Motion_ReactionActive(const Task*) {
@@ -30,11 +33,6 @@ int32_t Bat_CheckEventsResult(int32_t, int32_t, int32_t) {
 }
 void Gauge_SetDamage(Task*, int32_t, int32_t) {}
 void Gauge_ShowDamage(Task*, int32_t, int32_t) {}
-void Launch_AllocChannels(Task*) {}
-void Launch_FreeChannels(Task*) {}
-void Launch_RotateAll(Task*) {}
-void Launch_UpdateAll(Task*) {}
-void Launch_DetachChild(Task*) {}
 void Meka_AlgCheck(Task*) {}
 void Gauge_Remove(Task*) {}
 void Gauge_SetTrailDelay(Task*, int32_t) {}
@@ -90,15 +88,21 @@ int Cmd_FreeMoveVelocity(Task*, int32_t*, int32_t*) {
 int Reaction_EndGravity(Task*, int32_t*, int32_t*, int32_t*) {
     return 0;
 }
-Task* Launch_LastShot(Task*) {
-    return nullptr;
-}
-Task* Launch_PrevShot(Task*) {
-    return nullptr;
-}
-Task* Launch_NextShot(Task*) {
-    return nullptr;
-}
 int32_t Bat_ScriptContactSwitch() {
     return 1;
+}
+void Motion_SetLaunchVector(Task*, int32_t) {}
+void Motion_SetLaunchFacing(Task*, int32_t) {}
+void Motion_SetFollowRate(Task*, int32_t, int32_t) {}
+void Motion_SetLaunchSpeed(Task*, int32_t) {}
+void Link_SetLaunchOffsets(Task*, int32_t, int32_t, int32_t, int32_t) {}
+int Link_HasPoint(const Task*) {
+    return 0;
+}
+void Cmd_SetNoCpuInput(Task*) {}
+void FreeMove_SetInactive(Task*) {}
+Task* Link_StartLaunch(Task* task, int32_t kind, int32_t point, const LinkPoint*, int32_t* x,
+                       int32_t* y) {
+    Target_GetPointXY(task, kind, point, x, y);
+    return nullptr;
 }

@@ -139,19 +139,33 @@ int32_t Hit_ReactionCounter(Task* task);
 int Hit_WallHitByte(Task* task);
 int Hit_BounceByte(Task* task);
 
-// Launchers: the channels of a move's launch entries (nothing to allocate
-// or free), their rotation and update after a step, and the removal of a
-// deleted child from its parent's channel (nothing).
-void Launch_AllocChannels(Task* task);
-void Launch_FreeChannels(Task* task);
-void Launch_RotateAll(Task* task);
-void Launch_UpdateAll(Task* task);
-void Launch_DetachChild(Task* task);
-// The shots of a launch channel (none): the newest shot of the channel that
-// launched shot, and the shot before and after it in its channel.
-Task* Launch_LastShot(Task* shot);
-Task* Launch_PrevShot(Task* shot);
-Task* Launch_NextShot(Task* shot);
+// Launchers (battle/launch.h): the channels of a move's launch entries,
+// their rotation and update after a step, the removal of a deleted child.
+#include "battle/launch.h"
+
+// What a launch asks of the other phases: the angle a direction channel
+// holds after computing a direction element into it (0); the launched
+// object's vector angle, facing, follow rate (its facing rotation percent
+// lowered by lower, the change per step) and initial speed (nothing) (the
+// facing code and the point of a target kind are the motion's,
+// battle/motion.h); the start of a linked shot's link state, whose
+// LinkPoint reference becomes point (the target point's x and y; the
+// resolved object, none) and its applied offsets (nothing); whether the
+// task's link state holds a LinkPoint (0); the launched object's no-CPU-
+// input byte set and its free movement switched off (nothing).
+struct DirectionElement;
+struct LinkPoint;
+int32_t Dir_Compute(Task* task, int32_t channel, const DirectionElement* e, int32_t reresolve);
+void Motion_SetLaunchVector(Task* task, int32_t degrees);
+void Motion_SetLaunchFacing(Task* task, int32_t degrees);
+void Motion_SetFollowRate(Task* task, int32_t lower, int32_t change);
+void Motion_SetLaunchSpeed(Task* task, int32_t speed);
+Task* Link_StartLaunch(Task* task, int32_t kind, int32_t point, const LinkPoint* link, int32_t* x,
+                       int32_t* y);
+void Link_SetLaunchOffsets(Task* task, int32_t dx, int32_t dy, int32_t randomX, int32_t randomY);
+int Link_HasPoint(const Task* task);
+void Cmd_SetNoCpuInput(Task* task);
+void FreeMove_SetInactive(Task* task);
 
 // The computer opponent's work block of an actor (battle/cpu.h): cleared
 // on a change of move set, its held token given back at combo end and slot
@@ -190,11 +204,10 @@ void Hud_CreateExpGauge(int32_t x, int32_t y);
 void Hud_KillExpGauge();
 
 // Bat_Reset's clean-up of the later parts: the player's control back to
-// set 4, the speed and focus lines off, the
-// effect streams stopped and the spawner cleared (nothing).
+// set 4, the speed and focus lines off and the spawner cleared (nothing);
+// the effect streams stopped (Eft_StreamStop(-1), battle/effstream.h).
 void Bat_SetPlayerMeka(int32_t set, int32_t flags);
 void Fx_LinesOff();
-void Eft_StopAll();
 void sECNT_Clear();
 
 // The camera locked on the player's actor with a look-ahead (nothing).

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "battle/camera.h"
+#include "battle/effstream.h"
 #include "battle/meka.h"
 #include "battle/object.h"
 #include "battle/phases.h"
@@ -454,7 +455,7 @@ void Bat_Reset(int32_t stopSounds) {
     if (stopSounds)
         Se_StopAll();
     TASK_DeleteBattle();
-    Eft_StopAll();
+    Eft_StreamStop(-1);
     sECNT_Clear();
     for (MekaSlot& s : MekaSlots) {
         if (Task* t = s.inUse ? TASK_Resolve(s.task) : nullptr)

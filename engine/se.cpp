@@ -93,6 +93,8 @@ int Se_SetVolume(int32_t percent) {
     return 1;
 }
 
+void (*Se_PlayWatcher)(int32_t id) = nullptr;
+
 int Se_Play(int32_t id, int32_t loop) {
     if (id < 0)
         return 0;
@@ -102,6 +104,8 @@ int Se_Play(int32_t id, int32_t loop) {
     if (!slot || !slot->sound)
         return 0;
     slot->sound->SetVolume(Level());
+    if (Se_PlayWatcher)
+        Se_PlayWatcher(id);
     if (loop) {
         slot->sound->PlayLoop();
         slot->loopCount++;

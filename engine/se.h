@@ -90,6 +90,9 @@ int Se_SetVolume(int32_t percent);
 // loop 0 once from the start, but looped when looped plays are counted;
 // loop non-zero looped, and one more looped play counted. Returns 0.
 int Se_Play(int32_t id, int32_t loop);
+// Called with the id each time Se_Play starts an effect playing (the
+// headless runs list them); null: nobody watches.
+extern void (*Se_PlayWatcher)(int32_t id);
 // mode 0: stops unless looped plays are counted; 1: one looped play fewer,
 // stops when none is left; any other: stops. Stopping sets the looped plays
 // to 0. 1; 0 when the effect is not loaded.

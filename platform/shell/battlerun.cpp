@@ -16,6 +16,7 @@
 #include "battle/world.h"
 #include "engine/database.h"
 #include "engine/mapstate.h"
+#include "engine/se.h"
 #include "engine/sprite.h"
 #include "engine/sprobj.h"
 #include "engine/task.h"
@@ -222,6 +223,19 @@ void PrintFrame(uint32_t f) {
                 int(BattleMap.zoom));
 }
 
+// The battle sounds started in the current frame, in order.
+std::vector<int32_t> FrameSounds;
+
+void WatchSound(int32_t id) {
+    FrameSounds.push_back(id);
+}
+
+void PrintSounds(uint32_t f) {
+    for (int32_t id : FrameSounds)
+        std::printf("%u se %d\n", f, int(id));
+    FrameSounds.clear();
+}
+
 // The time the next frame is due, 0 before the first.
 uint32_t NextFrameDue = 0;
 
@@ -252,6 +266,7 @@ bool RunFrame() {
     Dbg_Update();
     Snd_Pump();
     PrintFrame(AppFrameCount);
+    PrintSounds(AppFrameCount);
     if (App_AfterFrame)
         App_AfterFrame();
     return !(AppOptions.closeAfterFrames && AppFrameCount >= AppOptions.closeAfterFrames);
@@ -325,6 +340,7 @@ int App_RunBattleFile(const char* path) {
     App_AdventureUpdate = nullptr;
     App_SetGameMode(GM_BATTLE);
     HitHooks.onExchange = PrintHit;
+    Se_PlayWatcher = WatchSound;
     bool more = true;
     for (const Command& c : commands) {
         if (!more)
@@ -342,6 +358,8 @@ int App_RunBattleFile(const char* path) {
     }
     std::fflush(stdout);
     HitHooks.onExchange = nullptr;
+    Se_PlayWatcher = nullptr;
+    FrameSounds.clear();
     App_AdventureUpdate = adventure;
     return 0;
 }

@@ -30,7 +30,8 @@
 // command slot; pad the raw pad bits of the object's input record in this
 // frame, a computer actor's forced mask, 0 without a record; fl the three
 // words of the status flags, flag n as bit n mod 32 of word n / 32), then
-// "F cam x=X y=Y zoom=Z" (the displayed centre).
+// "F cam x=X y=Y zoom=Z" (the displayed centre),
+// then "F se ID" for each sound effect started in the frame, in order.
 #pragma once
 
 #include <string>

@@ -466,3 +466,32 @@ TEST_F(SoundEffects, HeaderSectionListsEveryRecord) {
         "\r\n";
     EXPECT_EQ(WrittenBy(Se_WriteEnum), want);
 }
+
+namespace {
+
+std::vector<int32_t> WatchedPlays;
+
+}  // namespace
+
+// The watcher sees each effect that starts playing, looped or not, and
+// nothing that is refused: an id outside the records, an effect not loaded
+// or a volume of 0.
+TEST_F(SoundEffects, WatcherSeesEveryStartedPlay) {
+    Se_PlayWatcher = [](int32_t id) { WatchedPlays.push_back(id); };
+    WatchedPlays.clear();
+    Se_Play(0, 0);  // not loaded yet
+    Se_Play(-1, 0);
+    Se_Play(5, 0);
+    Se_Load(0);
+    Se_Play(0, 0);
+    Se_Play(0, 1);
+    Se_Play(0, 0);
+    Se_SetVolume(0);
+    Se_Play(0, 0);
+    Se_SetVolume(100);
+    Se_PlayWatcher = nullptr;
+    Se_Play(0, 0);
+    EXPECT_EQ(WatchedPlays, (std::vector<int32_t>{0, 0, 0}));
+    Se_StopAll();
+    Se_Release(0);
+}
