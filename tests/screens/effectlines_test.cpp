@@ -342,6 +342,55 @@ TEST(LineDrawer, WideObliqueBarsMatchTheModel) {
     }
 }
 
+// The edges of the oblique drawing against the model: directions next to
+// 45 degrees and next to the axes, bars whose centre lies off the picture
+// on each side (only a far part or only a flank crosses it), short streaks
+// whose outer rows are shortened to nothing, and the drawing offset.
+TEST(LineDrawer, ObliqueBarsAtTheEdgesMatchTheModel) {
+    struct Case {
+        int32_t angle, cx, cy, gap, length, w, dx, dy;
+    };
+    const Case cases[] = {
+        {44, 100, 80, 10, 400, 16, 0, 0},     {46, 100, 80, 10, 400, 16, 0, 0},
+        {134, 100, 80, 10, 400, 16, 0, 0},    {136, 100, 80, 10, 400, 16, 0, 0},
+        {224, 100, 80, 10, 400, 16, 0, 0},    {226, 100, 80, 10, 400, 16, 0, 0},
+        {314, 100, 80, 10, 400, 16, 0, 0},    {316, 100, 80, 10, 400, 16, 0, 0},
+        {1, 20, 75, 0, 600, 5, 0, 0},         {179, 180, 75, 0, 600, 5, 0, 0},
+        {181, 180, 75, 0, 600, 5, 0, 0},      {359, 20, 75, 0, 600, 5, 0, 0},
+        {89, 100, 10, 0, 600, 5, 0, 0},       {91, 100, 10, 0, 600, 5, 0, 0},
+        {269, 100, 140, 0, 600, 5, 0, 0},     {271, 100, 140, 0, 600, 5, 0, 0},
+        {30, -60, 40, 20, 700, 16, 0, 0},     {150, 260, 40, 20, 700, 16, 0, 0},
+        {60, 80, -90, 20, 700, 16, 0, 0},     {300, 120, 240, 20, 700, 16, 0, 0},
+        {200, 400, 300, 20, 900, 16, 0, 0},   {20, -500, -100, 0, 1000, 16, 0, 0},
+        {290, 100, 75, 60, 1000, 16, 0, 0},   {10, 100, 75, 0, 50, 16, 0, 0},
+        {80, 100, 75, 0, 100, 16, 0, 0},      {250, 100, 75, 5, 70, 40, 0, 0},
+        {37, 100, 75, 20, 700, 1, 0, 0},      {37, 100, 75, 20, 700, 16, -130, 45},
+        {222, 100, 75, 20, 700, 16, 90, -60}, {333, 30, 20, 20, 700, 60, 0, 0},
+    };
+    for (const Case& k : cases) {
+        Canvas got(200, 150), want(200, 150);
+        for (int32_t y = 0; y < 150; ++y)
+            for (int32_t x = 0; x < 200; ++x)
+                got.At(x, y) = want.At(x, y) = uint16_t((x * 5 + y * 11) & 0x39E7);
+        const int32_t a = k.angle;
+        const int32_t ax = k.cx + Trig_MulCos(k.gap, a), ay = k.cy + Trig_MulSin(k.gap, a);
+        const int32_t bx = ax + Trig_MulCos(k.length, a), by = ay + Trig_MulSin(k.length, a);
+        const LineStreak s = a < 180 ? Streak(a, ax, ay, bx, by) : Streak(a, bx, by, ax, ay);
+        LineStreak moved = s;
+        moved.x0 += k.dx * 256, moved.x1 += k.dx * 256;
+        moved.y0 += k.dy * 256, moved.y1 += k.dy * 256;
+        // Every case reaches the picture.
+        EXPECT_GT(Lines_DrawStreak(got.Target(), s, k.dx, k.dy, k.w, 200), 0)
+            << "angle " << a << " centre " << k.cx << "," << k.cy;
+        ModelBar(&want, moved, k.w, 200);
+        for (int32_t y = 0; y < 150; ++y)
+            for (int32_t x = 0; x < 200; ++x)
+                ASSERT_EQ(got.At(x, y), want.At(x, y))
+                    << "angle " << a << " centre " << k.cx << "," << k.cy << " w " << k.w
+                    << " offset " << k.dx << "," << k.dy << " at " << x << "," << y;
+    }
+}
+
 // Wide streaks in every direction, around and far from a 40 x 30 picture:
 // nothing lands outside it.
 TEST(LineDrawer, NothingIsDrawnOutsideASmallPicture) {
