@@ -381,8 +381,7 @@ struct AttrModeRow {
     uint8_t zero1;
     uint8_t maximum;
     uint8_t zero2;
-    char label[32];
+    const char* label;  // Shift-JIS; a table of the program, never stored
 };
-static_assert(sizeof(AttrModeRow) == 40);
 inline constexpr int32_t ATTR_MODE_COUNT = 18;
 extern const AttrModeRow AttrModes[ATTR_MODE_COUNT];
