@@ -5,8 +5,11 @@
 // knock angle, freezing, the recovery floors).
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "battle/hits.h"
 #include "battle/phases.h"
+#include "battle/motion.h"
 #include "engine/mekaparams.h"
 #include "engine/moveelem.h"
 #include "engine/procdata.h"
@@ -622,5 +625,40 @@ TEST_F(Reactions, PendingUntilAStepOrTenFrames) {
     EXPECT_FALSE(Bat_TestFlag(v->battle, FLAG_PENDING_HIT));
     EXPECT_EQ(v->battle->slot->cmdSlot, CMD_RECOIL);
 }
+
+
+// ---------------------------------------------------------------------------
+// Reaction motion: the victim carried by its reaction, base and gravity
+// channels frame by frame, landing on the ground line.
+
+class Knocks : public Reactions {
+protected:
+    void SetUp() override {
+        Reactions::SetUp();
+        // Only the victim plays: the attacker would strike it again.
+        TASK_Delete(a);
+        a = nullptr;
+        GrpBody* body = &DbRoot.bodies[kSet];
+        for (int32_t m = 0; m < body->moveCount; ++m) {
+            WazaRecord* w = &body->moves[m];
+            ASSERT_EQ(Collision_Add(&w->contacts, &w->contactCount, 0), 1);
+            w->contacts[0].types[14].handling = 2;
+            for (int32_t k = 0; k < w->blockCount; ++k)
+                w->blocks[k].contact = 0;
+        }
+    }
+    struct Pos {
+        int32_t x, y;
+    };
+    // The victim's position after each of frames battle frames.
+    std::vector<Pos> Run(int32_t frames) {
+        std::vector<Pos> out;
+        for (int32_t k = 0; k < frames; ++k) {
+            Bat_UpdateObjects();
+            out.push_back({v->position->now.x, v->position->now.y});
+        }
+        return out;
+    }
+};
 
 }  // namespace
