@@ -435,7 +435,7 @@ void Land(Task* task, BattleObject* o) {
         o->slot->airDashes = 0;
     }
     MotionState& m = o->mot;
-    if (m.bounce) {
+    if (o->hb.bounce) {
         Collision_Bounce(task, m.direction, m.totalSpeed);
         return;
     }
@@ -512,8 +512,8 @@ void Collision_Bounce(Task* task, int32_t angle, int32_t speed) {
     g.speed.accelChange = 16;
     g.speed.current = g.speed.target = 0;
     g.lastSpeed = 0;
-    m.bounce = 0;
-    m.bounceCount = uint8_t(m.bounceCount + 1);
+    o->hb.bounce = 0;
+    o->hb.bounceCount = uint8_t(o->hb.bounceCount + 1);
 }
 
 // Keeps the previous position and moves the sprite; the step history and

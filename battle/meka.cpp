@@ -441,6 +441,8 @@ void Meka_OnStateEnter(Task* task) {
     } else if (c == 16 || c == 21 || c == 23 || c == 24) {
         s->down = 0;
         o->recoveryByte = 100;
+        // Standing up ends the knock-down: its next landing may bounce again.
+        o->hb.bounceCount = 0;
     } else if (c == CMD_DOWN) {
         s->down = 1;
         s->jumps = s->airDashes = 0;

@@ -631,27 +631,32 @@ void Motion_AfterStep(Task* task) {
     // 4: the vector sum.
     const bool scripted = task->category == TASK_MEKA && GameMode == GM_BATTLE_READY;
     if (!scripted) {
-        auto use = [&](int32_t k, int64_t percent) {
+        // Channel k's speed (scaled by percent) and angle of this step, kept
+        // for the next conditions, added to the sum (s, a).
+        auto add = [&](int32_t k, int64_t percent, int32_t* s, int32_t* a) {
             MotionChannel& c = m.ch[k];
             c.lastSpeed = Clamp32(int64_t(c.speed.current) * percent / 100);
             c.lastAngle = c.angle.current / 256;
-            return c.lastSpeed;
+            Motion_AddVectors(*s, *a, c.lastSpeed, c.lastAngle, s, a);
         };
-        int32_t s = use(CH_BASE, 100), a = m.ch[CH_BASE].lastAngle;
+        MotionChannel& base = m.ch[CH_BASE];
+        base.lastSpeed = base.speed.current;
+        base.lastAngle = base.angle.current / 256;
+        int32_t s = base.lastSpeed, a = base.lastAngle;
         for (int32_t k : {CH_FREE, CH_VECTOR}) {
             if (m.ch[k].active)
-                Motion_AddVectors(s, a, use(k, 100), m.ch[k].lastAngle, &s, &a);
+                add(k, 100, &s, &a);
         }
         if (m.ch[CH_GRAVITY].active && InAir(o))
-            Motion_AddVectors(s, a, use(CH_GRAVITY, 100), m.ch[CH_GRAVITY].lastAngle, &s, &a);
+            add(CH_GRAVITY, 100, &s, &a);
         const WazaBlock* b = Block(o);
         if (m.ch[CH_REACTION].active) {
-            Motion_AddVectors(s, a, use(CH_REACTION, b ? b->recoilPercent : 100),
-                              m.ch[CH_REACTION].lastAngle, &s, &a);
+            add(CH_REACTION, b ? b->recoilPercent : 100, &s, &a);
             if (m.ch[CH_REACTION].speed.current == 0) {
                 EndChannel(m.ch[CH_REACTION]);
                 int32_t accel = 0, max = 0, change = 0;
-                if (InAir(o) && m.bounce == 0 && Reaction_EndGravity(task, &accel, &max, &change)) {
+                if (InAir(o) && o->hb.bounce == 0 &&
+                    Reaction_EndGravity(task, &accel, &max, &change)) {
                     MotionSpeed& g = m.ch[CH_GRAVITY].speed;
                     g.accel = accel;
                     g.maxAccel = max;
@@ -660,14 +665,13 @@ void Motion_AfterStep(Task* task) {
             }
         }
         if (m.ch[CH_KNOCK].active) {
-            Motion_AddVectors(s, a, use(CH_KNOCK, 100), m.ch[CH_KNOCK].lastAngle, &s, &a);
+            add(CH_KNOCK, 100, &s, &a);
             if (m.ch[CH_KNOCK].speed.current == 0)
                 EndChannel(m.ch[CH_KNOCK]);
         }
         s = Clamp32(int64_t(s) * m.frameSpeed / 100);
         if (m.ch[CH_BOUNCE].active) {
-            Motion_AddVectors(s, a, use(CH_BOUNCE, b ? b->pushPercent : 100),
-                              m.ch[CH_BOUNCE].lastAngle, &s, &a);
+            add(CH_BOUNCE, b ? b->pushPercent : 100, &s, &a);
             EndChannel(m.ch[CH_BOUNCE]);
         }
         m.totalSpeed = s;
@@ -680,4 +684,20 @@ void Motion_AfterStep(Task* task) {
         return;
     m.destX = Clamp32(int64_t(p->x16) + ((int64_t(Trig_Cos(m.direction)) * m.totalSpeed) >> 8));
     m.destY = Clamp32(int64_t(p->y16) + ((int64_t(Trig_Sin(m.direction)) * m.totalSpeed) >> 8));
+}
+
+// ---------------------------------------------------------------------------
+// One channel's turn and speed step between steps (after-step steps 2 and
+// 1), for the hit reactions that restart a channel.
+
+void Motion_ChannelTurn(Task* task, int32_t ch) {
+    BattleObject* o = Bat_Obj(task);
+    if (o && ch >= 0 && ch < MOTION_CHANNELS)
+        TurnChannel(o, ch);
+}
+
+void Motion_ChannelSpeedStep(Task* task, int32_t ch) {
+    BattleObject* o = Bat_Obj(task);
+    if (o && ch >= 0 && ch < MOTION_CHANNELS)
+        SpeedStep(o, ch);
 }

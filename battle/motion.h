@@ -122,8 +122,6 @@ struct MotionState {
     const InertiaElement* inertia = nullptr;
     TargetPoint link;  // link.link: the current link (none: not linked)
     const CollisionTypes* collision = nullptr;
-    uint8_t bounce = 0;  // land with a bounce
-    uint8_t bounceCount = 0;
     int32_t launchRotation = 0;  // degrees added to the wanted facing
 };
 

@@ -5,25 +5,6 @@
 
 // Every entry does nothing and gives the neutral value (see the header).
 
-int Motion_ReactionActive(const Task*) {
-    return 0;
-}
-void Motion_ChannelStop(Task*, int32_t) {}
-void Motion_ChannelOn(Task*, int32_t, int32_t) {}
-void Motion_ChannelSetAngle(Task*, int32_t, int32_t, int32_t) {}
-void Motion_ChannelSetSpeed(Task*, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) {}
-void Motion_ChannelTurn(Task*, int32_t) {}
-void Motion_ChannelSpeedStep(Task*, int32_t) {}
-int32_t Motion_ChannelAngle(Task*, int32_t) {
-    return 0;
-}
-int32_t Motion_ChannelWantedAngle(Task*, int32_t) {
-    return 0;
-}
-int32_t Motion_ChannelSpeed(Task*, int32_t) {
-    return 0;
-}
-void Motion_StartKnock(Task*, int32_t, const HitReaction*, int32_t) {}
 void SCR_NotifyHit() {}
 int32_t Bat_ScriptHitSwitch() {
     return 0;
@@ -79,13 +60,7 @@ int32_t Hit_ReactionCounter(Task*) {
 int Hit_WallHitByte(Task*) {
     return 0;
 }
-int Hit_BounceByte(Task*) {
-    return 0;
-}
 int Cmd_FreeMoveVelocity(Task*, int32_t*, int32_t*) {
-    return 0;
-}
-int Reaction_EndGravity(Task*, int32_t*, int32_t*, int32_t*) {
     return 0;
 }
 int32_t Bat_ScriptContactSwitch() {

@@ -55,8 +55,8 @@ void Motion_TakeOverInertia(Task* task, int32_t flags);
 void Motion_Tick(Task* task);
 void Motion_AfterStep(Task* task);
 void Dir_UpdateAll(Task* task);
-// Whether other stands in front of task along its facing (1: every object
-// is in front); whether the task's hit-reaction motion channel runs (0).
+// Whether other stands in front of task along its facing; whether the
+// task's hit-reaction motion channel runs (battle/reaction_motion.cpp).
 int Motion_IsInFront(const Task* task, const Task* other);
 int Motion_ReactionActive(const Task* task);
 int32_t Dir_Compute(Task* task, int32_t index, int32_t mode);
@@ -74,16 +74,18 @@ void Meka_ApplyPendingHit(Task* task);
 void Hit_Probe(Task* task, int32_t frames);
 // The gravity a hit reaction hands over when its motion channel ends: 1
 // with *accel, *max and *change filled when the object's current reaction
-// record asks for it, else 0 (0).
+// record asks for it (a straight blow-away), else 0
+// (battle/reaction_motion.cpp).
 int Reaction_EndGravity(Task* task, int32_t* accel, int32_t* max, int32_t* change);
 
-// What the hits reach of the later phases (nothing, or the value named):
-// the knock angle of a direction element (0); the motion channels of an
-// actor: a channel's speeds stopped, switched on or off, its angle (1/256
-// degree and the wanted degrees) and speeds set, its turn and speed step
-// started, its current angle (0), wanted angle (0) and current speed (0)
-// (a wanted speed of -999 is left as it is); the knock-back of an
-// attacker's actor; the bounce off the ground.
+// What the hits reach of the motion (battle/motion.h,
+// battle/reaction_motion.cpp): the knock angle of a direction element; the
+// motion channels of an actor: a channel's speeds stopped, switched on or
+// off, its angle (1/256 degree and the wanted degrees) and speeds set, its
+// turn and speed step run once, its current angle (1/256 degree), wanted
+// angle (degrees) and current speed (a channel outside 0 to 6 does nothing
+// and reads 0; a wanted speed of -999 is left as it is); the knock-back of
+// an attacker's actor; the bounce off the ground (battle/collision.cpp).
 inline constexpr int32_t MOTION_CH_BASE = 0;
 inline constexpr int32_t MOTION_CH_VECTOR = 2;
 inline constexpr int32_t MOTION_CH_REACTION = 3;
@@ -133,7 +135,8 @@ Task* Link_GetParent(Task* task);
 void Motion_TickChannels(Task* task, int32_t flag);
 int32_t Motion_TotalSpeed(Task* task);
 // the object's hit count on actors (bullets 0) or on bullets (1), its hit
-// reaction counter, its wall-hit and bounce bytes (all 0).
+// reaction counter, its wall-hit byte (all 0) and its bounce byte (the hit
+// block's, battle/reaction_motion.cpp).
 int32_t Hit_GetCount(Task* task, int32_t bullets);
 int32_t Hit_ReactionCounter(Task* task);
 int Hit_WallHitByte(Task* task);

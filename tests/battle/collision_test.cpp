@@ -235,7 +235,7 @@ TEST_F(Collision, LandingWithTheBounceByteKeepsAQuarterOfTheSpeedAtLeast1024) {
         BattleObject* o = a->battle;
         o->flags[FLAG_GROUNDED] = 0;
         o->flags[FLAG_AIRBORNE] = 1;
-        o->mot.bounce = 1;
+        o->hb.bounce = 1;
         o->mot.totalSpeed = c.speed;
         o->mot.direction = c.angle;
         Col_GroundFlags(a);
@@ -245,8 +245,8 @@ TEST_F(Collision, LandingWithTheBounceByteKeepsAQuarterOfTheSpeedAtLeast1024) {
         EXPECT_EQ(o->mot.ch[CH_BASE].speed.current, c.base);
         EXPECT_EQ(o->mot.ch[CH_BASE].angle.wanted, c.baseAngle);
         EXPECT_EQ(o->mot.ch[CH_GRAVITY].speed.accel, 64);
-        EXPECT_EQ(o->mot.bounce, 0);
-        EXPECT_EQ(o->mot.bounceCount, 1);
+        EXPECT_EQ(o->hb.bounce, 0);
+        EXPECT_EQ(o->hb.bounceCount, 1);
         // A second frame on the ground lands no more.
         Col_GroundFlags(a);
         EXPECT_FALSE(Bat_TestFlag(o, 80));

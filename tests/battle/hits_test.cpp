@@ -2,10 +2,17 @@
 // facing, invulnerability, the set-3 immunity, the target rules), the
 // damage of the rule book (combo correction, guards, the killing guard, the
 // finishing countdown, the clash) and the hit reactions (the state by the
-// knock angle, freezing, the recovery floors).
+// knock angle, freezing, the recovery floors, the victim's path by the knock
+// angle, the bounce, the gravity after a straight blow-away, the attacker's
+// knock-back).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 #include "battle/hits.h"
+#include "battle/motion.h"
 #include "battle/phases.h"
 #include "engine/mekaparams.h"
 #include "engine/moveelem.h"
@@ -621,6 +628,231 @@ TEST_F(Reactions, PendingUntilAStepOrTenFrames) {
     Meka_ApplyPendingHit(v);
     EXPECT_FALSE(Bat_TestFlag(v->battle, FLAG_PENDING_HIT));
     EXPECT_EQ(v->battle->slot->cmdSlot, CMD_RECOIL);
+}
+
+// ---------------------------------------------------------------------------
+// Reaction motion: the victim carried by its reaction, base and gravity
+// channels frame by frame, landing on the ground line.
+
+class Knocks : public Reactions {
+protected:
+    void SetUp() override {
+        Reactions::SetUp();
+        // Only the victim plays: the attacker would strike it again.
+        TASK_Delete(a);
+        a = nullptr;
+        GrpBody* body = &DbRoot.bodies[kSet];
+        for (int32_t m = 0; m < body->moveCount; ++m) {
+            WazaRecord* w = &body->moves[m];
+            ASSERT_EQ(Collision_Add(&w->contacts, &w->contactCount, 0), 1);
+            w->contacts[0].types[14].handling = 2;
+            for (int32_t k = 0; k < w->blockCount; ++k)
+                w->blocks[k].contact = 0;
+        }
+    }
+    struct Pos {
+        int32_t x, y;
+    };
+    // The victim's position after each of frames battle frames.
+    std::vector<Pos> Run(int32_t frames) {
+        std::vector<Pos> out;
+        for (int32_t k = 0; k < frames; ++k) {
+            Bat_UpdateObjects();
+            out.push_back({v->position->now.x, v->position->now.y});
+        }
+        return out;
+    }
+};
+
+// A victim knocked at 0 recoils along the ground, slowing by its speed step
+// to a stop 68 pixels on; at 45 it is blown away and bounces off the
+// ground (the angle mirrored, a quarter of the speed but at least 1024) and
+// lands; at 270 it is blown straight up at a steady 2048 while gravity
+// grows by 128 a step, and comes back to the ground line.
+TEST_F(Knocks, TheKnockAngleMovesTheVictim) {
+    struct Case {
+        int32_t angle;
+        int32_t slot;
+        std::vector<std::pair<int32_t, Pos>> after;  // frame, position
+    };
+    const Case cases[] = {
+        {0,
+         CMD_RECOIL,
+         {{1, {300, 400}},
+          {2, {308, 400}},
+          {3, {315, 400}},
+          {4, {322, 400}},
+          {6, {335, 400}},
+          {17, {368, 400}},
+          {40, {368, 400}}}},
+        {45,
+         CMD_BLOWN,
+         {{1, {300, 400}}, {2, {302, 397}}, {3, {305, 394}}, {27, {373, 400}}, {40, {373, 400}}}},
+        {270,
+         CMD_BLOWN,
+         {{1, {300, 400}},
+          {2, {300, 392}},
+          {3, {300, 384}},
+          {4, {300, 376}},
+          {5, {300, 369}},
+          {18, {300, 324}},
+          {36, {300, 400}},
+          {40, {300, 400}}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.angle);
+        v = Actor(2, 2, 300);
+        ASSERT_NE(v, nullptr);
+        Pending(HIT_HIT, c.angle);
+        ASSERT_EQ(Hit_ApplyReaction(v), 1);
+        EXPECT_EQ(v->battle->slot->cmdSlot, c.slot);
+        EXPECT_TRUE(Motion_ReactionActive(v));
+        const std::vector<Pos> path = Run(40);
+        for (const auto& [frame, p] : c.after) {
+            SCOPED_TRACE(frame);
+            EXPECT_EQ(path[frame - 1].x, p.x);
+            EXPECT_EQ(path[frame - 1].y, p.y);
+        }
+        // Never below the ground line, and the reaction is over.
+        for (const Pos& p : path)
+            EXPECT_LE(p.y, 400);
+        EXPECT_FALSE(Motion_ReactionActive(v));
+        EXPECT_EQ(v->battle->hb.bounceCount, c.angle == 45 ? 1 : 0);
+        TASK_Delete(v);
+    }
+}
+
+// A reaction with the bounce flag makes the first landing bounce: up again
+// at a quarter of the landing speed (at least 1024); the second landing
+// stays on the ground. Standing up clears the count for the next knock.
+TEST_F(Knocks, TheBounceFlagBouncesTheFirstLandingOnly) {
+    react.flags = REACT_BOUNCE;
+    v = Actor(2, 2, 300);
+    ASSERT_NE(v, nullptr);
+    Pending(HIT_HIT, 270);
+    Hit_ApplyReaction(v);
+    EXPECT_EQ(v->battle->hb.bounce, 1);
+    EXPECT_EQ(Hit_BounceByte(v), 1);
+    const std::vector<Pos> path = Run(80);
+    std::vector<int32_t> landings;
+    for (size_t k = 1; k < path.size(); ++k) {
+        EXPECT_LE(path[k].y, 400);
+        if (path[k].y == 400 && path[k - 1].y < 400)
+            landings.push_back(int32_t(k));
+    }
+    ASSERT_EQ(landings.size(), 2u);
+    EXPECT_EQ(landings[0], 35);  // the frame of the first landing (0-based)
+    int32_t apex = 400;
+    for (int32_t k = landings[0]; k < landings[1]; ++k)
+        apex = std::min(apex, path[k].y);
+    EXPECT_EQ(apex, 362);  // 1024 up, gravity growing by 64: 4, 4, 3.75 ... 0.25
+    EXPECT_EQ(path.back().y, 400);
+    EXPECT_EQ(v->battle->hb.bounce, 0);
+    EXPECT_EQ(v->battle->hb.bounceCount, 1);
+    EXPECT_EQ(Hit_BounceByte(v), 0);
+    params->slotMove[16] = AddMove(kSet, {Block(0)});
+    ASSERT_EQ(Meka_SetState(v, -999, 16, 0), 1);
+    EXPECT_EQ(v->battle->hb.bounceCount, 0);
+}
+
+// A straight blow-away holds gravity still while its reaction channel
+// slows to 0; then gravity takes the reaction's gravity steps over.
+TEST_F(Knocks, GravityTakesOverWhenAStraightBlowAwayEnds) {
+    react.flags = REACT_STRAIGHT;
+    react.gravityStepInit = 64;
+    react.gravityStepFinal = 96;
+    react.gravityStepChange = 8;
+    v = Actor(2, 2, 300);
+    ASSERT_NE(v, nullptr);
+    Pending(HIT_HIT, 270);
+    Hit_ApplyReaction(v);
+    const MotionSpeed& g = v->battle->mot.ch[CH_GRAVITY].speed;
+    EXPECT_EQ(g.accel, 0);
+    std::vector<Pos> path;
+    for (int32_t k = 0; k < 16; ++k) {
+        Bat_UpdateObjects();
+        path.push_back({v->position->now.x, v->position->now.y});
+        EXPECT_TRUE(Motion_ReactionActive(v)) << k;
+        EXPECT_EQ(g.current, 0) << k;
+        EXPECT_EQ(g.accel, 0) << k;
+    }
+    // 8, 7.5, ... 0.5 pixels up: 68 pixels.
+    EXPECT_EQ(path[1].y, 392);
+    EXPECT_EQ(path[15].y, 332);
+    Bat_UpdateObjects();
+    EXPECT_EQ(v->position->now.y, 332);
+    EXPECT_FALSE(Motion_ReactionActive(v));
+    EXPECT_EQ(g.accel, 64);
+    EXPECT_EQ(g.maxAccel, 96);
+    EXPECT_EQ(g.accelChange, 8);
+    // Then it falls back to the ground line.
+    for (int32_t k = 0; k < 60; ++k)
+        Bat_UpdateObjects();
+    EXPECT_EQ(v->position->now.y, 400);
+}
+
+// The knock-back of an attacker's actor points away from the victim's
+// knock (180 for the right half, 0 for the left, nothing straight up or
+// down or without an angle), at the reaction's speed start by the percent
+// unless it already runs faster, slowing to a stop.
+TEST_F(Knocks, TheKnockBackPushesTheAttackerAway) {
+    struct Case {
+        int32_t angle, percent, before;
+        int32_t active, dir, speed;
+        int32_t x17;  // the actor's x after 17 frames
+    } cases[] = {
+        {0, 100, 0, 1, 180, 2048, 232},     {135, 100, 0, 1, 0, 2048, 368},
+        {300, 75, 0, 1, 180, 1536, 0},      {45, 100, 4096, 1, 180, 4096, 0},
+        {90, 100, 0, 0, 0, 0, 300},         {270, 100, 0, 0, 0, 0, 300},
+        {KNOCK_NONE, 100, 0, 0, 0, 0, 300},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.angle);
+        Task* t = Actor(0, 2, 300);
+        ASSERT_NE(t, nullptr);
+        MotionChannel& k = t->battle->mot.ch[CH_KNOCK];
+        k.speed.current = c.before;
+        Motion_StartKnock(t, c.angle, &react, c.percent);
+        EXPECT_EQ(k.active, c.active);
+        if (c.active) {
+            EXPECT_EQ(k.angle.current, c.dir * 256);
+            EXPECT_EQ(k.speed.current, c.speed);
+            EXPECT_EQ(k.speed.wanted, 0);
+        }
+        if (c.x17 != 0) {
+            for (int32_t f = 0; f < 17; ++f)
+                Bat_UpdateObjects();
+            EXPECT_EQ(t->position->now.x, c.x17);
+            EXPECT_EQ(t->position->now.y, 400);
+            EXPECT_EQ(k.active, 0);
+        }
+        TASK_Delete(t);
+    }
+}
+
+// An attacker striking a victim pressed against the map's side edge is
+// pushed back with its own ground-hit reaction.
+TEST_F(Knocks, AStrikeIntoTheMapEdgePushesTheAttackerBack) {
+    a = Actor(0, 0, 100);
+    ASSERT_NE(a, nullptr);
+    a->battle->hb.slots[REACT_GROUND_HIT] = &react;
+    react.angle.source = 0;  // a fixed knock angle of 0: the victim goes right
+    react.angle.offset = 0;
+    WazaRecord* w = &DbRoot.bodies[kSet].moves[0];
+    w->type = 1;  // a strike
+    for (int32_t edge : {0, 1}) {
+        SCOPED_TRACE(edge);
+        a->battle->mot.ch[CH_KNOCK] = MotionChannel();
+        v->battle->flags[58] = uint8_t(edge);
+        ASSERT_EQ(Hit_Prepare(a), 1);
+        HitCtx.kind = HIT_HIT;
+        Hit_ChooseReaction(a, v);
+        EXPECT_EQ(v->battle->hb.knockAngle, 0);
+        EXPECT_EQ(a->battle->mot.ch[CH_KNOCK].active, edge);
+        if (edge) {
+            EXPECT_EQ(a->battle->mot.ch[CH_KNOCK].angle.current, 180 * 256);
+        }
+    }
 }
 
 }  // namespace

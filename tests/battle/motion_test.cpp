@@ -1,6 +1,7 @@
 // Motion channels: the vector's step destination at frame speeds, turning
-// the short way through 0, the vector sum, gravity on the ground and in the
-// air, and the take-over rule of a cancel.
+// the short way through 0, the vector sum (each channel at this step's
+// angle), gravity on the ground and in the air, and the take-over rule of
+// a cancel.
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -124,6 +125,30 @@ TEST_F(Motion, TheSumOfTwoVectors) {
         Motion_AddVectors(c.s1, c.a1, c.s2, c.a2, &s, &a);
         EXPECT_EQ(s, c.s);
         EXPECT_EQ(a, c.a);
+    }
+}
+
+// The vector sum adds each channel at the angle it has at this step (a
+// channel turned since the last step does not go the old way).
+TEST_F(Motion, TheSumTakesEachChannelAtItsAngleOfThisStep) {
+    for (int32_t k : {CH_VECTOR, CH_REACTION, CH_KNOCK, CH_BOUNCE}) {
+        SCOPED_TRACE(k);
+        Task* t = VectorObject(0, 1, 100, 100);
+        ASSERT_NE(t, nullptr);
+        MotionState& m = t->battle->mot;
+        m.ch[CH_VECTOR].active = 0;
+        MotionChannel& c = m.ch[k];
+        c.active = 1;
+        c.lastAngle = 0;
+        c.angle.current = c.angle.target = 90 * 256;
+        c.angle.wanted = 90;
+        c.speed.current = c.speed.target = c.speed.wanted = 256;
+        Motion_AfterStep(t);
+        EXPECT_EQ(m.direction, 90);
+        EXPECT_EQ(m.destX, t->position->x16);
+        EXPECT_EQ(m.destY - t->position->y16, 65536);
+        EXPECT_EQ(c.lastAngle, 90);
+        TASK_Delete(t);
     }
 }
 
