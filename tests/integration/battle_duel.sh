@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The sample's duel played with scripted keys: the player walks right
 # (NUMPAD6), jumps (NUMPAD8), shoots (X) and punches (Z); the computer
-# opponent walks toward the player, punches and guards. Two runs print the
-# same bytes.
+# opponent walks toward the player, punches and guards; a hit makes either
+# recoil. Two runs print the same bytes.
 source "$(dirname "$0")/lib.bash"
 
 cat > keys.txt <<'KEYS'
@@ -12,29 +12,43 @@ cat > keys.txt <<'KEYS'
 31 key up NUMPAD8
 70 key down X
 71 key up X
-80 key down Z
-81 key up Z
+104 key down Z
+105 key up Z
+130 key down Z
+131 key up Z
 KEYS
-run_duel() { "$TESSALINE" --headless --seed 5 --battle duel.txt --input keys.txt --frames 120; }
+run_duel() { "$TESSALINE" --headless --seed 5 --battle duel.txt --input keys.txt --frames 200; }
 run_duel > out1.txt 2> err1.txt || { cat err1.txt; fail "the duel exited $?"; }
 run_duel > out2.txt 2> /dev/null || fail "the second duel exited $?"
 cmp out1.txt out2.txt || fail "two runs of the duel differ"
 
-# The player walks: move 3 of set 4, x growing.
-grep -q '^7 obj task=0 .* set=4 move=3 .* x=244 ' out1.txt || fail "the player does not walk"
-grep -q '^19 obj task=0 .* set=4 move=3 .* x=268 ' out1.txt || fail "the player does not walk on"
-# Jumps: move 5, up to 76 pixels above the ground, and lands.
-grep -q '^49 obj task=0 .* set=4 move=5 .* y=324 h=76 ' out1.txt || fail "the player does not jump"
-grep -q '^67 obj task=0 .* set=4 move=0 .* y=400 h=0 ' out1.txt || fail "the player does not land"
-# Shoots: move 2, and a bullet of set 0 that hits the enemy.
-grep -q '^70 obj task=0 .* set=4 move=2 ' out1.txt || fail "the player does not shoot"
-grep -q '^7[0-9] obj task=2 cat=3 .* set=0 move=0 ' out1.txt || fail "no bullet flies"
-expect_line out1.txt "84 hit a=2 v=1 kind=2 dmg=60 life=790"
-# Punches (move 1); the computer guards it (kind 6, its guard move 5).
-grep -q '^82 obj task=0 .* set=4 move=1 ' out1.txt || fail "the player does not punch"
-expect_line out1.txt "85 hit a=0 v=1 kind=6 dmg=0 life=790"
-grep -q '^87 obj task=1 .* set=5 move=5 ' out1.txt || fail "the computer does not guard"
-# The computer walks left toward the player (move 4) and punches (move 1).
-grep -q '^6 obj task=1 .* set=5 move=4 .* x=471 .* pad=0x04 ' out1.txt || fail "the computer does not walk"
-grep -q '^33 obj task=1 .* set=5 move=1 ' out1.txt || fail "the computer does not punch"
-pass "battle duel: the sample's player walks, jumps, shoots and punches; the computer walks, punches and guards"
+# "FRAME TASK MOVE X Y H LIFE CSLOT PAD" of each actor and bullet line.
+sed -n 's/^\([0-9]*\) obj task=\([0-9]*\) cat=[23] .* move=\([0-9]*\) step=.* x=\([-0-9]*\) y=\([-0-9]*\) h=\([-0-9]*\) life=\([0-9/]*\) .* cslot=\([0-9]*\) .* pad=\(0x[0-9a-f]*\) .*/\1 \2 \3 \4 \5 \6 \7 \8 \9/p' \
+  out1.txt > actors.txt
+want() { grep -qx "$1" actors.txt || { grep "^${1%% *} " actors.txt; fail "$2"; }; }
+# The player (task 0, set 4) walks right two pixels a step (move 3).
+want "7 0 3 244 400 0 2000/2000 0 0x08" "the player does not walk"
+want "19 0 3 268 400 0 2000/2000 0 0x08" "the player does not walk on"
+# Jumps (move 5) 76 pixels high and lands on the ground line.
+want "49 0 5 280 324 76 2000/2000 0 0x00" "the player does not jump"
+want "67 0 0 280 400 0 2000/2000 0 0x00" "the player does not land"
+# Shoots (move 2, slot 40): the bullet (task 2) flies right six pixels a
+# step and hits; the enemy recoils (slot 15).
+want "70 0 2 280 400 0 2000/2000 40 0x20" "the player does not shoot"
+want "72 2 0 316 372 28 0/0 40 0x00" "the bullet does not fly"
+expect_line out1.txt "75 hit a=2 v=1 kind=2 dmg=60 life=790"
+want "76 1 2 348 400 0 790/850 15 0x00" "the enemy does not recoil from the bullet"
+# Punches (move 1, slot 33): a hit, then one the computer guards (its
+# guard move 5, slot 47).
+want "104 0 1 272 400 0 2000/2000 33 0x10" "the player does not punch"
+expect_line out1.txt "109 hit a=0 v=1 kind=2 dmg=120 life=670"
+want "110 1 2 310 400 0 670/850 15 0x00" "the enemy does not recoil from the punch"
+expect_line out1.txt "135 hit a=0 v=1 kind=6 dmg=0 life=670"
+want "136 1 5 295 400 0 670/850 47 0x04" "the computer does not guard"
+# The computer (task 1, set 5) walks left toward the player (move 4),
+# punches (move 1) and hits; the player recoils (move 6, slot 15).
+want "6 1 4 471 400 0 850/850 0 0x04" "the computer does not walk"
+want "33 1 1 393 400 0 850/850 33 0x00" "the computer does not punch"
+expect_line out1.txt "171 hit a=1 v=0 kind=3 dmg=80 life=1920"
+want "172 0 6 236 400 0 1920/2000 15 0x00" "the player does not recoil"
+pass "battle duel: the player walks, jumps, shoots and punches; the computer walks, punches and guards; both recoil"
