@@ -38,6 +38,10 @@ want "70 0 2 280 400 0 2000/2000 40 0x20" "the player does not shoot"
 want "72 2 0 316 372 28 0/0 40 0x00" "the bullet does not fly"
 expect_line out1.txt "75 hit a=2 v=1 kind=2 dmg=60 life=790"
 want "76 1 2 348 400 0 790/850 15 0x00" "the enemy does not recoil from the bullet"
+# The hit shows the spark of set 3 (task 3), which stays where it was made.
+for f in 75 80; do
+  grep -q "^$f obj task=3 cat=4 slot=1 set=3 move=0 .* x=340 y=365 " out1.txt || fail "frame $f: no spark"
+done
 # Punches (move 1, slot 33): a hit, then one the computer guards (its
 # guard move 5, slot 47).
 want "104 0 1 272 400 0 2000/2000 33 0x10" "the player does not punch"
