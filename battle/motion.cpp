@@ -673,16 +673,21 @@ void Motion_AfterStep(Task* task) {
             return c.lastSpeed;
         };
         int32_t s = use(CH_BASE, 100), a = m.ch[CH_BASE].lastAngle;
+        // The channel's speed is taken (and its angle kept) before its angle
+        // is read.
+        auto add = [&](int32_t k, int64_t percent) {
+            const int32_t speed = use(k, percent);
+            Motion_AddVectors(s, a, speed, m.ch[k].lastAngle, &s, &a);
+        };
         for (int32_t k : {CH_FREE, CH_VECTOR}) {
             if (m.ch[k].active)
-                Motion_AddVectors(s, a, use(k, 100), m.ch[k].lastAngle, &s, &a);
+                add(k, 100);
         }
         if (m.ch[CH_GRAVITY].active && InAir(o))
-            Motion_AddVectors(s, a, use(CH_GRAVITY, 100), m.ch[CH_GRAVITY].lastAngle, &s, &a);
+            add(CH_GRAVITY, 100);
         const WazaBlock* b = Block(o);
         if (m.ch[CH_REACTION].active) {
-            Motion_AddVectors(s, a, use(CH_REACTION, b ? b->recoilPercent : 100),
-                              m.ch[CH_REACTION].lastAngle, &s, &a);
+            add(CH_REACTION, b ? b->recoilPercent : 100);
             if (m.ch[CH_REACTION].speed.current == 0) {
                 EndChannel(m.ch[CH_REACTION]);
                 int32_t accel = 0, max = 0, change = 0;
@@ -695,14 +700,13 @@ void Motion_AfterStep(Task* task) {
             }
         }
         if (m.ch[CH_KNOCK].active) {
-            Motion_AddVectors(s, a, use(CH_KNOCK, 100), m.ch[CH_KNOCK].lastAngle, &s, &a);
+            add(CH_KNOCK, 100);
             if (m.ch[CH_KNOCK].speed.current == 0)
                 EndChannel(m.ch[CH_KNOCK]);
         }
         s = Clamp32(int64_t(s) * m.frameSpeed / 100);
         if (m.ch[CH_BOUNCE].active) {
-            Motion_AddVectors(s, a, use(CH_BOUNCE, b ? b->pushPercent : 100),
-                              m.ch[CH_BOUNCE].lastAngle, &s, &a);
+            add(CH_BOUNCE, b ? b->pushPercent : 100);
             EndChannel(m.ch[CH_BOUNCE]);
         }
         m.totalSpeed = s;

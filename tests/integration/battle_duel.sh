@@ -29,30 +29,31 @@ want() { grep -qx "$1" actors.txt || { grep "^${1%% *} " actors.txt; fail "$2"; 
 # The player (task 0, set 4) walks right two pixels a step (move 3).
 want "7 0 3 244 400 0 2000/2000 0 0x08" "the player does not walk"
 want "19 0 3 268 400 0 2000/2000 0 0x08" "the player does not walk on"
-# Jumps (move 5) 76 pixels high and lands on the ground line.
-want "49 0 5 280 324 76 2000/2000 0 0x00" "the player does not jump"
-want "67 0 0 280 400 0 2000/2000 0 0x00" "the player does not land"
+# Jumps (move 5) straight up, 76 pixels high, and lands on the ground line.
+want "31 0 5 272 392 8 2000/2000 0 0x00" "the player does not jump straight up"
+want "49 0 5 272 324 76 2000/2000 0 0x00" "the player does not jump"
+want "67 0 0 272 400 0 2000/2000 0 0x00" "the player does not land"
 # Shoots (move 2, slot 40): the bullet (task 2) flies right six pixels a
 # step and hits; the enemy recoils (slot 15).
-want "70 0 2 280 400 0 2000/2000 40 0x20" "the player does not shoot"
-want "72 2 0 316 372 28 0/0 40 0x00" "the bullet does not fly"
+want "70 0 2 272 400 0 2000/2000 40 0x20" "the player does not shoot"
+want "72 2 0 308 372 28 0/0 40 0x00" "the bullet does not fly"
 expect_line out1.txt "75 hit a=2 v=1 kind=2 dmg=60 life=790"
-want "76 1 2 348 400 0 790/850 15 0x00" "the enemy does not recoil from the bullet"
+want "76 1 2 342 400 0 790/850 15 0x00" "the enemy does not recoil from the bullet"
 # The hit shows the spark of set 3 (task 3), which stays where it was made.
 for f in 75 80; do
-  grep -q "^$f obj task=3 cat=4 slot=1 set=3 move=0 .* x=340 y=365 " out1.txt || fail "frame $f: no spark"
+  grep -q "^$f obj task=3 cat=4 slot=1 set=3 move=0 .* x=333 y=365 " out1.txt || fail "frame $f: no spark"
 done
 # Punches (move 1, slot 33): a hit, then one the computer guards (its
 # guard move 5, slot 47).
-want "104 0 1 272 400 0 2000/2000 33 0x10" "the player does not punch"
+want "104 0 1 264 400 0 2000/2000 33 0x10" "the player does not punch"
 expect_line out1.txt "109 hit a=0 v=1 kind=2 dmg=120 life=670"
-want "110 1 2 310 400 0 670/850 15 0x00" "the enemy does not recoil from the punch"
+want "110 1 2 302 400 0 670/850 15 0x00" "the enemy does not recoil from the punch"
 expect_line out1.txt "135 hit a=0 v=1 kind=6 dmg=0 life=670"
-want "136 1 5 295 400 0 670/850 47 0x04" "the computer does not guard"
+want "136 1 5 286 400 0 670/850 47 0x04" "the computer does not guard"
 # The computer (task 1, set 5) walks left toward the player (move 4),
 # punches (move 1) and hits; the player recoils (move 6, slot 15).
-want "6 1 4 471 400 0 850/850 0 0x04" "the computer does not walk"
-want "33 1 1 393 400 0 850/850 33 0x00" "the computer does not punch"
+want "6 1 4 465 400 0 850/850 0 0x04" "the computer does not walk"
+want "33 1 1 387 400 0 850/850 33 0x00" "the computer does not punch"
 expect_line out1.txt "171 hit a=1 v=0 kind=3 dmg=80 life=1920"
-want "172 0 6 236 400 0 1920/2000 15 0x00" "the player does not recoil"
+want "172 0 6 224 400 0 1920/2000 15 0x00" "the player does not recoil"
 pass "battle duel: the player walks, jumps, shoots and punches; the computer walks, punches and guards; both recoil"
