@@ -153,10 +153,7 @@ void Spark(Task* v, int32_t set, int32_t move) {
     // The y offset is drawn before the x offset.
     const int32_t dy = Sys_Rand() % 25;
     const int32_t dx = Sys_Rand() % 25;
-    Task* e = Bat_ObjCreate(TASK_EFFECT);
-    if (!e)
-        return;
-    Bat_ObjPlace(e, v, set, move, 0, HitCtx.hitX - dx + 12, HitCtx.hitY - dy + 12, 0);
+    Bat_ObjCreateAt(TASK_EFFECT, v, set, move, HitCtx.hitX - dx + 12, HitCtx.hitY - dy + 12);
 }
 
 // One judgement rectangle of t's current frame at its position, grown by

@@ -58,8 +58,7 @@ int32_t Clamp32(int64_t v) {
 }
 
 void PlaceEffect(Task* parent, int32_t set, int32_t move, int32_t x, int32_t y) {
-    if (Task* fx = Bat_ObjCreate(TASK_EFFECT))
-        Bat_ObjPlace(fx, parent, set, move, 0, x, y, 0);
+    Bat_ObjCreateAt(TASK_EFFECT, parent, set, move, x, y);
 }
 
 }  // namespace

@@ -551,6 +551,41 @@ void Inertia_Apply(Task* task, int32_t flags) {
     }
 }
 
+// ---------------------------------------------------------------------------
+// A launched object's start: the launcher sets the vector's angle and speed
+// and the facing once the object's first block is entered.
+
+void Motion_SetLaunchVector(Task* task, int32_t degrees) {
+    if (BattleObject* o = Bat_Obj(task))
+        SetAngle(o->mot.ch[CH_VECTOR].angle, degrees);
+}
+
+void Motion_SetLaunchFacing(Task* task, int32_t degrees) {
+    BattleObject* o = Bat_Obj(task);
+    if (!o)
+        return;
+    FacingState& f = o->mot.facing;
+    f.wanted = Motion_Norm360(degrees);
+    f.current = f.target = f.wanted * 256;
+}
+
+void Motion_SetFollowRate(Task* task, int32_t lower, int32_t change) {
+    BattleObject* o = Bat_Obj(task);
+    if (!o)
+        return;
+    FacingState& f = o->mot.facing;
+    f.rotPercent = Clamp32(int64_t(f.rotPercent) - lower);
+    f.rotChange = change;
+}
+
+void Motion_SetLaunchSpeed(Task* task, int32_t speed) {
+    BattleObject* o = Bat_Obj(task);
+    if (!o)
+        return;
+    MotionSpeed& s = o->mot.ch[CH_VECTOR].speed;
+    s.current = s.target = speed;
+}
+
 void Motion_TakeOverInertia(Task* task, int32_t flags) {
     Inertia_Apply(task, flags);
 }

@@ -291,6 +291,19 @@ int Bat_ObjPlace(Task* task, Task* parent, int32_t set, int32_t move, int32_t st
     return 1;
 }
 
+Task* Bat_ObjCreateAt(int32_t category, Task* parent, int32_t set, int32_t move, int32_t x,
+                      int32_t y) {
+    Task* task = Bat_ObjCreate(category);
+    if (!task)
+        return nullptr;
+    const TaskRef ref = TASK_Ref(task);
+    if (Bat_ObjPlace(task, parent, set, move, 0, x, y, 0))
+        return TASK_Resolve(ref);
+    if (Task* t = TASK_Resolve(ref))
+        TASK_Delete(t);
+    return nullptr;
+}
+
 int Bat_ObjStartMove(Task* task, Task* parent, int32_t set, int32_t moveNo, int32_t step,
                      int32_t flags) {
     BattleObject* o = Bat_Obj(task);

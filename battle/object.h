@@ -227,6 +227,12 @@ void Bat_InstallHooks();
 Task* Bat_ObjCreate(int32_t category);
 int Bat_ObjPlace(Task* task, Task* parent, int32_t set, int32_t move, int32_t step, int32_t x,
                  int32_t y, int32_t flags);
+// Bat_ObjCreate and Bat_ObjPlace in one: the placed object, or null when
+// none could be made, its move was refused (the object is deleted again,
+// so that a bad move number leaves no empty object behind) or its first
+// step ended it.
+Task* Bat_ObjCreateAt(int32_t category, Task* parent, int32_t set, int32_t move, int32_t x,
+                      int32_t y);
 // 1 started; 0: the move or step is out of range (the object unchanged),
 // or the first step ended the move (the task is deleted).
 int Bat_ObjStartMove(Task* task, Task* parent, int32_t set, int32_t move, int32_t step,

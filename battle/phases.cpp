@@ -66,10 +66,6 @@ int Cmd_FreeMoveVelocity(Task*, int32_t*, int32_t*) {
 int32_t Bat_ScriptContactSwitch() {
     return 1;
 }
-void Motion_SetLaunchVector(Task*, int32_t) {}
-void Motion_SetLaunchFacing(Task*, int32_t) {}
-void Motion_SetFollowRate(Task*, int32_t, int32_t) {}
-void Motion_SetLaunchSpeed(Task*, int32_t) {}
 void Link_SetLaunchOffsets(Task*, int32_t, int32_t, int32_t, int32_t) {}
 int Link_HasPoint(const Task*) {
     return 0;

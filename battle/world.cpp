@@ -290,10 +290,8 @@ void Bat_DropExp(int32_t x, int32_t y, int32_t amount, Task* target) {
     const int32_t moves[3] = {32, 31, 30};
     for (int32_t i = 0; i < 3; i++) {
         for (int32_t n = 0; n < counts[i]; n++) {
-            Task* orb = Bat_ObjCreate(TASK_EFFECT);
+            Task* orb = Bat_ObjCreateAt(TASK_EFFECT, nullptr, 3, moves[i], x, y);
             if (!orb)
-                return;
-            if (!Bat_ObjPlace(orb, nullptr, 3, moves[i], 0, x, y, 0))
                 return;
             if (BattleObject* o = Bat_Obj(orb))
                 o->target1 = TASK_Ref(target);
@@ -343,8 +341,8 @@ void Bat_GainExp(int32_t kind) {
         MekaSlot* s = Meka_SlotOf(player);
         if (s && s->gauges.length < 10)
             s->gauges.length++;
-        if (Task* fx = Bat_ObjCreate(TASK_EFFECT))
-            Bat_ObjPlace(fx, player, 3, 29, 0, player->position->now.x, player->position->now.y, 0);
+        Bat_ObjCreateAt(TASK_EFFECT, player, 3, 29, player->position->now.x,
+                        player->position->now.y);
         if (GameMode == GM_SURVIVAL) {
             if (BattleObject* o = Bat_Obj(player))
                 o->life[0].pending += 250;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "battle/launch.h"
+#include "battle/motion.h"
 #include "engine/procdata.h"
 #include "tests/battle/battle_fixture.h"
 
@@ -354,6 +355,40 @@ TEST_F(Launchers, InViewOnlyUsesTheQuakeOffset) {
     BattleMap.quakeOffX = 10;
     Launch_Tick(t, 0);
     EXPECT_EQ(TaskCounts[TASK_TAMA], 1);
+}
+
+}  // namespace
+
+namespace {
+
+// A launched shot starts with the entry's movement angle and initial speed
+// on its vector channel and the entry's facing, so that it flies off at
+// once.
+TEST_F(Launchers, AShotStartsWithTheEntrysAngleSpeedAndFacing) {
+    LaunchEntry e = Entry();
+    e.moveDir.flags = 0;
+    e.moveDir.source = 0;
+    e.moveDir.offset = 30;
+    e.faceDir.flags = 0;
+    e.faceDir.source = 0;
+    e.faceDir.offset = 45;
+    e.speedMin = e.speedMax = 1536;
+    Task* t = Launcher({e});
+    ASSERT_NE(t, nullptr);
+    Launch_Tick(t, 0);
+    Task* shot = nullptr;
+    for (int32_t i = TaskActiveHead; i >= 0; i = TASK_DATA[i]->next)
+        if (TASK_DATA[i]->category == TASK_TAMA)
+            shot = TASK_DATA[i];
+    ASSERT_NE(shot, nullptr);
+    const MotionState& m = shot->battle->mot;
+    EXPECT_EQ(m.ch[CH_VECTOR].angle.current, 30 * 256);
+    EXPECT_EQ(m.ch[CH_VECTOR].angle.wanted, 30);
+    EXPECT_EQ(m.ch[CH_VECTOR].angle.target, 30 * 256);
+    EXPECT_EQ(m.ch[CH_VECTOR].speed.current, 1536);
+    EXPECT_EQ(m.ch[CH_VECTOR].speed.target, 1536);
+    EXPECT_EQ(m.facing.current, 45 * 256);
+    EXPECT_EQ(m.facing.wanted, 45);
 }
 
 }  // namespace

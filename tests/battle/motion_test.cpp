@@ -61,6 +61,23 @@ TEST_F(Motion, TheVectorMovesTheStepDestinationByItsSpeedTimesTheFrameSpeed) {
     }
 }
 
+// The sum takes each channel's angle of this step: a vector turned from 0
+// to 90 degrees between two steps moves the destination down at once.
+TEST_F(Motion, TheSumUsesTheAngleOfThisStep) {
+    Task* t = VectorObject(0, 1, 100, 100);
+    ASSERT_NE(t, nullptr);
+    MotionState& m = t->battle->mot;
+    Motion_AfterStep(t);
+    EXPECT_EQ(m.direction, 0);
+    MotionAngle& v = m.ch[CH_VECTOR].angle;
+    v.wanted = 90;
+    v.current = v.target = 90 * 256;
+    Motion_AfterStep(t);
+    EXPECT_EQ(m.direction, 90);
+    EXPECT_EQ(m.destX, t->position->x16);
+    EXPECT_EQ(m.destY - t->position->y16, 65536);
+}
+
 TEST_F(Motion, ATurnTakesTheShortWayThroughZeroAndStopsAtTheWantedAngle) {
     struct Case {
         int32_t from, to, speed;

@@ -120,6 +120,28 @@ TEST_F(BattleObjects, StepIndicesOutsideTheMoveEndIt) {
     EXPECT_EQ(t->battle->blockNo, 1);
 }
 
+// An object made and placed in one goes again when its move is refused, so
+// that a spark or effect of a move the set lacks leaves no empty object.
+TEST_F(BattleObjects, CreateAtDeletesAnObjectWhoseMoveIsRefused) {
+    const int32_t move = AddMove(4, {Block(0)});
+    struct Case {
+        int32_t set, move;
+        bool made;
+    };
+    const Case cases[] = {{4, move, true}, {4, move + 5, false}, {4, -1, false}, {999, 0, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.set << " " << c.move);
+        Task* t = Bat_ObjCreateAt(TASK_EFFECT, nullptr, c.set, c.move, 100, 400);
+        EXPECT_EQ(t != nullptr, c.made);
+        EXPECT_EQ(TaskCounts[TASK_EFFECT], c.made ? 1 : 0);
+        if (t) {
+            EXPECT_EQ(t->battle->moveNo, c.move);
+            EXPECT_EQ(t->position->now.x, 100);
+            TASK_Delete(t);
+        }
+    }
+}
+
 // Bad data in a move holds the object where it is instead of reading past
 // the step handlers, the blocks or looping for ever.
 TEST_F(BattleObjects, BadStepDataHolds) {
