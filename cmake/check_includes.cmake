@@ -2,14 +2,14 @@
 # header of a folder that is not the layer itself or below it, or when a
 # layer other than platform/host includes a system header for files (the
 # program reaches files only through platform/host/host_files.h).
-# ROOT: the source tree; SPEC: FOLDER=ALLOWED,ALLOWED,...;... for each layer.
+# ROOT: the source tree; LAYERS: FOLDER=ALLOWED,ALLOWED,...;... for each layer.
 set(failed 0)
 set(folders)
-foreach(entry ${SPEC})
+foreach(entry ${LAYERS})
   string(REGEX REPLACE "=.*" "" folder "${entry}")
   list(APPEND folders ${folder})
 endforeach()
-foreach(entry ${SPEC})
+foreach(entry ${LAYERS})
   string(REGEX REPLACE "=.*" "" folder "${entry}")
   string(REGEX REPLACE "^[^=]*=" "" allowed "${entry}")
   string(REPLACE "," ";" allowed "${allowed}")

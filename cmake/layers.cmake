@@ -43,7 +43,7 @@ function(tess_layer_closure name out)
 endfunction()
 
 function(tess_layer_checks)
-  set(spec)
+  set(layers)
   foreach(name ${TESS_LAYERS})
     get_property(folder GLOBAL PROPERTY TESS_FOLDER_${name})
     tess_layer_closure(${name} below)
@@ -53,7 +53,7 @@ function(tess_layer_checks)
       list(APPEND allowed ${f})
     endforeach()
     list(JOIN allowed "," allowed)
-    list(APPEND spec "${folder}=${allowed}")
+    list(APPEND layers "${folder}=${allowed}")
 
     file(WRITE ${CMAKE_BINARY_DIR}/layer-check/main.cpp "int main() { return 0; }\n")
     add_executable(layer_link_${name} ${CMAKE_BINARY_DIR}/layer-check/main.cpp)
@@ -62,9 +62,9 @@ function(tess_layer_checks)
     # Appended: the sanitizer builds link with their own options too.
     target_link_options(layer_link_${name} PRIVATE -Wl,--no-undefined)
   endforeach()
-  list(JOIN spec ";" spec)
+  list(JOIN layers ";" layers)
   add_custom_target(layer_includes ALL
-    COMMAND ${CMAKE_COMMAND} "-DROOT=${CMAKE_SOURCE_DIR}" "-DSPEC=${spec}"
+    COMMAND ${CMAKE_COMMAND} "-DROOT=${CMAKE_SOURCE_DIR}" "-DLAYERS=${layers}"
             -P ${CMAKE_SOURCE_DIR}/cmake/check_includes.cmake
     COMMENT "Checking that every layer includes only itself and the layers below it"
     VERBATIM)

@@ -436,7 +436,7 @@ TEST_F(Pictures, ASetWhoseSheetFailsDrawsNothing) {
 TEST_F(Pictures, MasksLoadFromFilEntriesAndWhatIsMissingIsTransparent) {
     std::vector<uint8_t> fil;
     std::string error;
-    ASSERT_EQ(Fixture_FilFromSpec("size 4 2\ngradient horizontal 0 32\n", &fil, &error), 1);
+    ASSERT_EQ(Fixture_FilFromText("size 4 2\ngradient horizontal 0 32\n", &fil, &error), 1);
     Put(a_, "Full.fil", fil);
     Put(a_, "Short.fil", std::vector<uint8_t>(fil.begin(), fil.begin() + 5));
     std::vector<uint8_t> longer = fil;

@@ -26,16 +26,16 @@ std::string U(const char8_t* s) {
     return reinterpret_cast<const char*>(s);
 }
 
-Bytes Osy(const std::string& spec) {
+Bytes Osy(const std::string& text) {
     Bytes out;
     std::string error;
-    EXPECT_EQ(Fixture_OsyFromSpec(spec, &out, &error), 1) << error;
+    EXPECT_EQ(Fixture_OsyFromText(text, &out, &error), 1) << error;
     return out;
 }
-Bytes Wa2(const std::string& spec) {
+Bytes Wa2(const std::string& text) {
     Bytes out;
     std::string error;
-    EXPECT_EQ(Fixture_Wa2FromSpec(spec, &out, &error), 1) << error;
+    EXPECT_EQ(Fixture_Wa2FromText(text, &out, &error), 1) << error;
     return out;
 }
 
@@ -57,13 +57,13 @@ protected:
         return Db_Load("Dat\\Morvane.osy");
     }
     // Sets 0 to n - 1 named S0.wa2 ...; the files given are in the archive.
-    void LoadSets(const std::vector<std::string>& specs) {
+    void LoadSets(const std::vector<std::string>& texts) {
         std::string osy;
-        for (size_t i = 0; i < specs.size(); ++i) {
+        for (size_t i = 0; i < texts.size(); ++i) {
             osy += "grp path=\"Dat\\\\S" + std::to_string(i) + ".wa2\" header=\"S" +
                    std::to_string(i) + "\"\n";
-            if (!specs[i].empty())
-                AddFile("S" + std::to_string(i) + ".wa2", Wa2(specs[i]));
+            if (!texts[i].empty())
+                AddFile("S" + std::to_string(i) + ".wa2", Wa2(texts[i]));
         }
         ASSERT_EQ(LoadOsy(Osy(osy)), 1);
     }
@@ -310,7 +310,7 @@ grp name="未読" path="Dat\\Q.wa2" header="Q"
 struct Damaged {
     const char* name;
     bool project;      // a project file, else the move-set file of set 0
-    const char* spec;  // the fixture's text
+    const char* text;  // the fixture's text
     size_t cut;        // bytes taken off its end
 };
 
@@ -349,7 +349,7 @@ class DamagedFile : public Database, public ::testing::WithParamInterface<Damage
 
 TEST_P(DamagedFile, IsRefusedWhole) {
     const Damaged& d = GetParam();
-    Bytes bytes = d.project ? Osy(d.spec) : Wa2(d.spec);
+    Bytes bytes = d.project ? Osy(d.text) : Wa2(d.text);
     ASSERT_GE(bytes.size(), d.cut);
     bytes.resize(bytes.size() - d.cut);
     if (d.project) {

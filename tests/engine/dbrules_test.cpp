@@ -19,16 +19,16 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-Bytes Osy(const std::string& spec) {
+Bytes Osy(const std::string& text) {
     Bytes out;
     std::string error;
-    EXPECT_EQ(Fixture_OsyFromSpec(spec, &out, &error), 1) << error;
+    EXPECT_EQ(Fixture_OsyFromText(text, &out, &error), 1) << error;
     return out;
 }
-Bytes Wa2(const std::string& spec) {
+Bytes Wa2(const std::string& text) {
     Bytes out;
     std::string error;
-    EXPECT_EQ(Fixture_Wa2FromSpec(spec, &out, &error), 1) << error;
+    EXPECT_EQ(Fixture_Wa2FromText(text, &out, &error), 1) << error;
     return out;
 }
 
@@ -40,8 +40,8 @@ protected:
         Db_FreeAll();
         engine_test::EngineTest::TearDown();
     }
-    int LoadOsy(const std::string& spec) {
-        AddFile("Morvane.osy", Osy(spec));
+    int LoadOsy(const std::string& text) {
+        AddFile("Morvane.osy", Osy(text));
         return Db_Load("Dat\\Morvane.osy");
     }
     bool Exists(const std::string& name) { return std::filesystem::exists(At(name)); }

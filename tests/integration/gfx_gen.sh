@@ -5,7 +5,7 @@
 # damaged ones.
 source "$(dirname "$0")/lib.bash"
 
-cat > pic.txt <<'SPEC'
+cat > pic.txt <<'TEXT'
 # a 6 x 2 picture, 8 bits, run-length packed
 size 6 2
 depth 8
@@ -13,7 +13,7 @@ rle
 fill 0 0 255
 rect 1 0 2 2 255 0 0
 pixel 5 1 0 255 0
-SPEC
+TEXT
 "$TESSTOOL" gen bmp pic.txt pic.bmp || fail "gen bmp exited $?"
 if command -v convert >/dev/null 2>&1; then
   got=$(convert pic.bmp -depth 8 txt:- | grep -v '^#' | awk '{print $3}' | tr '\n' ' ')
@@ -27,14 +27,14 @@ printf 'size 4 1\ngradient horizontal 0 30\n' > mask.txt
 [ "$(od -An -tu1 mask.fil | tr -s ' ')" = " 0 10 20 30" ] || fail "mask.fil is $(od -An -tu1 mask.fil)"
 pass "gen fil"
 
-cat > set.txt <<'SPEC'
+cat > set.txt <<'TEXT'
 sheet Sheet.bmp
 cell 0 0 16 16 8 8
 cell 16 0 16 16 0 0
 anim 0/2 1/0 1/1
 anim
 anim 1/1 5/2
-SPEC
+TEXT
 "$TESSTOOL" gen ani set.txt set.ani || fail "gen ani exited $?"
 "$TESSTOOL" ani show set.ani > show.txt || fail "ani show exited $?"
 cat > want.txt <<'WANT'

@@ -10,7 +10,7 @@ tree() {
   printf '%s\n' "$1" > tree/platform/io/a.cpp
 }
 check() {
-  cmake "-DROOT=$SCRATCH/tree" "-DSPEC=platform/io=platform/io;adv=adv,platform/io" \
+  cmake "-DROOT=$SCRATCH/tree" "-DLAYERS=platform/io=platform/io;adv=adv,platform/io" \
     -P "$TESS_SOURCE_DIR/cmake/check_includes.cmake" > check.log 2>&1
 }
 

@@ -54,10 +54,10 @@ done
 pass "refused files"
 
 # gen info: the bytes of a small visual table, and an error with its line.
-cat > visual.txt <<'SPEC'
+cat > visual.txt <<'TEXT'
 table visual
 record -1 0 0 "Room.bmp" "" 0 7
-SPEC
+TEXT
 "$TESSTOOL" gen info visual.txt visual.dat || fail "gen info exited $?"
 [ "$(stat -c %s visual.dat)" = 148 ] || fail "visual.dat is not one 148-byte record"
 [ "$(od -An -tx1 -N16 visual.dat | tr -d ' \n')" = ffffffff0000000000000000526f6f6d ] \

@@ -25,13 +25,13 @@ std::string Str(const Bytes& b, size_t at) {
 Bytes Osy(const std::string& text) {
     Bytes out;
     std::string error;
-    EXPECT_EQ(Fixture_OsyFromSpec(text, &out, &error), 1) << error;
+    EXPECT_EQ(Fixture_OsyFromText(text, &out, &error), 1) << error;
     return out;
 }
 Bytes Wa2(const std::string& text) {
     Bytes out;
     std::string error;
-    EXPECT_EQ(Fixture_Wa2FromSpec(text, &out, &error), 1) << error;
+    EXPECT_EQ(Fixture_Wa2FromText(text, &out, &error), 1) << error;
     return out;
 }
 
@@ -198,8 +198,8 @@ TEST(DbWriter, ErrorsNameTheirLine) {
         SCOPED_TRACE(c.text);
         Bytes out = {1};
         std::string error;
-        const int ok = c.project ? Fixture_OsyFromSpec(c.text, &out, &error)
-                                 : Fixture_Wa2FromSpec(c.text, &out, &error);
+        const int ok = c.project ? Fixture_OsyFromText(c.text, &out, &error)
+                                 : Fixture_Wa2FromText(c.text, &out, &error);
         EXPECT_EQ(ok, 0);
         EXPECT_TRUE(out.empty());
         EXPECT_EQ(error, c.error);

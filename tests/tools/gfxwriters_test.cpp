@@ -50,7 +50,7 @@ TEST(BmpSpec, TheHeaderSaysWhatTheLinesAsk) {
                                  "rect 1 1 2 1 255 0 0  # a red bar\n" + c.lines + "\n";
         std::vector<uint8_t> b;
         std::string error;
-        ASSERT_EQ(Fixture_BmpFromSpec(text, &b, &error), 1) << c.lines << ": " << error;
+        ASSERT_EQ(Fixture_BmpFromText(text, &b, &error), 1) << c.lines << ": " << error;
         EXPECT_EQ(b[0], 'B');
         EXPECT_EQ(U32(b, 2), b.size()) << c.lines;
         EXPECT_EQ(U32(b, 14), c.headerSize) << c.lines;
@@ -77,7 +77,7 @@ TEST(BmpSpec, TheHeaderSaysWhatTheLinesAsk) {
 TEST(BmpSpec, GradientsCheckersAndPixels) {
     std::vector<uint8_t> b;
     std::string error;
-    ASSERT_EQ(Fixture_BmpFromSpec("size 5 2\n"
+    ASSERT_EQ(Fixture_BmpFromText("size 5 2\n"
                                   "gradient horizontal 0 0 0 200 100 40\n"
                                   "checker 1 255 255 255 0 0 0 0 1 2 1\n"
                                   "pixel 4 1 1 2 3\n",
@@ -123,7 +123,7 @@ TEST(BmpSpec, ErrorsNameTheirLine) {
     for (const Case& c : cases) {
         std::vector<uint8_t> b = {1};
         std::string error;
-        EXPECT_EQ(Fixture_BmpFromSpec(c.text, &b, &error), 0) << c.text;
+        EXPECT_EQ(Fixture_BmpFromText(c.text, &b, &error), 0) << c.text;
         EXPECT_EQ(error, c.error) << c.text;
         EXPECT_TRUE(b.empty());
     }
@@ -143,21 +143,21 @@ TEST(FilSpec, MasksByteForByte) {
     for (const Case& c : cases) {
         std::vector<uint8_t> b;
         std::string error;
-        ASSERT_EQ(Fixture_FilFromSpec(c.text, &b, &error), 1) << c.text << error;
+        ASSERT_EQ(Fixture_FilFromText(c.text, &b, &error), 1) << c.text << error;
         EXPECT_EQ(b, c.bytes) << c.text;
     }
     std::vector<uint8_t> b;
     std::string error;
-    EXPECT_EQ(Fixture_FilFromSpec("size 2 2\ngradient sideways\n", &b, &error), 0);
+    EXPECT_EQ(Fixture_FilFromText("size 2 2\ngradient sideways\n", &b, &error), 0);
     EXPECT_EQ(error, "line 2: a mask's gradient is horizontal, vertical or radial");
-    EXPECT_EQ(Fixture_FilFromSpec("size 2 2\ngradient horizontal 4\n", &b, &error), 0);
+    EXPECT_EQ(Fixture_FilFromText("size 2 2\ngradient horizontal 4\n", &b, &error), 0);
     EXPECT_EQ(error, "line 2: gradient takes a direction and optionally V0 V1");
 }
 
 TEST(AniSpec, TheFileLayout) {
     std::vector<uint8_t> b;
     std::string error;
-    ASSERT_EQ(Fixture_AniFromSpec("sheet Sheet.bmp\n"
+    ASSERT_EQ(Fixture_AniFromText("sheet Sheet.bmp\n"
                                   "cell 1 2 3 4 -5 6\n"
                                   "anim 0/2 7/0\n"
                                   "anim\n",
@@ -191,7 +191,7 @@ TEST(AniSpec, TheFileLayout) {
          "line 1: the sheet's name has more than 31 bytes"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(Fixture_AniFromSpec(c.text, &b, &error), 0) << c.text;
+        EXPECT_EQ(Fixture_AniFromText(c.text, &b, &error), 0) << c.text;
         EXPECT_EQ(error, c.error) << c.text;
     }
 }

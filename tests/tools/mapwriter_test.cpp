@@ -16,15 +16,15 @@ uint32_t U32(const std::vector<uint8_t>& b, size_t at) {
            uint32_t(b[at + 3]) << 24;
 }
 
-std::vector<uint8_t> FromSpec(const std::string& text) {
+std::vector<uint8_t> FromText(const std::string& text) {
     std::vector<uint8_t> out;
     std::string error;
-    EXPECT_EQ(Fixture_MapFromSpec(text, &out, &error), 1) << error;
+    EXPECT_EQ(Fixture_MapFromText(text, &out, &error), 1) << error;
     return out;
 }
 
 TEST(MapWriter, TheHeadHoldsEachFieldAtItsOffset) {
-    const std::vector<uint8_t> b = FromSpec(
+    const std::vector<uint8_t> b = FromText(
         "chipimage Bmp\\Chip.bmp\n"
         "sprite Bmp\\Map.spr\n"
         "size 1280 -480\n"
@@ -100,7 +100,7 @@ TEST(MapWriter, TheTextAppendsValuesInGridOrder) {
 }
 
 TEST(MapWriter, LinesForDamagedFilesReplaceWhatTheyName) {
-    const std::vector<uint8_t> b = FromSpec(
+    const std::vector<uint8_t> b = FromText(
         "magic MapVer02\n"
         "size 16 16\n"
         "chipstream 5 5 0xFFFF\n"
@@ -112,11 +112,11 @@ TEST(MapWriter, LinesForDamagedFilesReplaceWhatTheyName) {
     EXPECT_EQ(U32(b, 3145), 0xFFFFFFFFu);
     EXPECT_EQ(std::vector<uint8_t>(b.begin() + 3149, b.end()),
               (std::vector<uint8_t>{5, 0, 5, 0, 0xFF, 0xFF, 1, 2}));
-    const std::vector<uint8_t> shortMagic = FromSpec("magic Map\nsize 16 16\n");
+    const std::vector<uint8_t> shortMagic = FromText("magic Map\nsize 16 16\n");
     EXPECT_EQ(std::string(shortMagic.begin(), shortMagic.begin() + 9),
               std::string("Map\0\0\0\0\0\0", 9));
-    EXPECT_EQ(FromSpec("size 16 16\ntruncate 100\n").size(), 100u);
-    EXPECT_EQ(FromSpec("size 16 16\ntruncate 99999\n").size(), 3149u + 4);
+    EXPECT_EQ(FromText("size 16 16\ntruncate 100\n").size(), 100u);
+    EXPECT_EQ(FromText("size 16 16\ntruncate 99999\n").size(), 3149u + 4);
 }
 
 TEST(MapWriter, BadLinesAreNamedWithTheirNumber) {
@@ -142,7 +142,7 @@ TEST(MapWriter, BadLinesAreNamedWithTheirNumber) {
         SCOPED_TRACE(c.text);
         std::vector<uint8_t> out = {42};
         std::string error;
-        EXPECT_EQ(Fixture_MapFromSpec(c.text, &out, &error), 0);
+        EXPECT_EQ(Fixture_MapFromText(c.text, &out, &error), 0);
         EXPECT_EQ(error.rfind(c.error, 0), 0u) << error;
         EXPECT_EQ(out, std::vector<uint8_t>{42});  // untouched
     }

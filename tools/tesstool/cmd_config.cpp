@@ -34,16 +34,16 @@ int Usage() {
 
 // A field by its name, "NAME" or "NAME[I]": the field and the element (or
 // -1 for all of it).
-const CfgField* FindField(const std::string& spec, int32_t* element) {
-    std::string name = spec;
+const CfgField* FindField(const std::string& text, int32_t* element) {
+    std::string name = text;
     *element = -1;
-    const size_t open = spec.find('[');
+    const size_t open = text.find('[');
     if (open != std::string::npos) {
-        if (spec.back() != ']')
+        if (text.back() != ']')
             return nullptr;
-        name = spec.substr(0, open);
+        name = text.substr(0, open);
         char* end = nullptr;
-        const std::string index = spec.substr(open + 1, spec.size() - open - 2);
+        const std::string index = text.substr(open + 1, text.size() - open - 2);
         const long v = std::strtol(index.c_str(), &end, 10);
         if (index.empty() || *end != '\0' || v < 0)
             return nullptr;

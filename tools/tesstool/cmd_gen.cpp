@@ -17,8 +17,8 @@ namespace {
 
 int Usage() {
     std::fputs(
-        "usage: tesstool gen bmp|fil|ani|wav|info|map|osy|wa2 SPEC.txt OUT\n"
-        "Writes OUT from the text SPEC.txt: a BMP picture, a .fil mask or an ANI\n"
+        "usage: tesstool gen bmp|fil|ani|wav|info|map|osy|wa2 TEXT.txt OUT\n"
+        "Writes OUT from the text TEXT.txt: a BMP picture, a .fil mask or an ANI\n"
         "animation set (the line formats are listed in tools/fixtures/gfxwriters.h),\n"
         "a PCM WAVE of tones (tools/fixtures/wavewriter.h),\n"
         "an Info table (cmd_info.cpp), a battle map file (tools/fixtures/mapwriter.h),\n"
@@ -59,19 +59,19 @@ int Cmd_Gen(const ToolArgs& args) {
         return Usage();
     const std::string& kind = args[0];
     if (kind == "bmp")
-        return Generate(Fixture_BmpFromSpec, args[1], args[2]);
+        return Generate(Fixture_BmpFromText, args[1], args[2]);
     if (kind == "fil")
-        return Generate(Fixture_FilFromSpec, args[1], args[2]);
+        return Generate(Fixture_FilFromText, args[1], args[2]);
     if (kind == "ani")
-        return Generate(Fixture_AniFromSpec, args[1], args[2]);
+        return Generate(Fixture_AniFromText, args[1], args[2]);
     if (kind == "wav")
-        return Generate(Fixture_WaveFromSpec, args[1], args[2]);
+        return Generate(Fixture_WaveFromText, args[1], args[2]);
     if (kind == "map")
-        return Generate(Fixture_MapFromSpec, args[1], args[2]);
+        return Generate(Fixture_MapFromText, args[1], args[2]);
     if (kind == "osy")
-        return Generate(Fixture_OsyFromSpec, args[1], args[2]);
+        return Generate(Fixture_OsyFromText, args[1], args[2]);
     if (kind == "wa2")
-        return Generate(Fixture_Wa2FromSpec, args[1], args[2]);
+        return Generate(Fixture_Wa2FromText, args[1], args[2]);
     if (kind == "info")
         return GenInfo(ToolArgs(args.begin() + 1, args.end()));
     return Usage();

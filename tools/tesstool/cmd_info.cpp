@@ -14,8 +14,8 @@ namespace {
 
 int Usage() {
     std::fputs(
-        "usage: tesstool gen info SPEC.txt OUT\n"
-        "SPEC.txt: a first line 'table bgm|script|cg|visual|scene|stand|map|chapter',\n"
+        "usage: tesstool gen info TEXT.txt OUT\n"
+        "TEXT.txt: a first line 'table bgm|script|cg|visual|scene|stand|map|chapter',\n"
         "then one 'record V V ...' line per record with its fields in order: texts\n"
         "in double quotes (UTF-8, written as Shift-JIS), integers decimal or 0x\n"
         "hexadecimal; missing trailing fields are 0. '#' starts a comment.\n",

@@ -70,7 +70,7 @@ int Build(const ToolArgs& args) {
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     std::vector<uint8_t> bytes;
     std::string error;
-    if (!Fixture_SprFromSpec(text, &bytes, &error)) {
+    if (!Fixture_SprFromText(text, &bytes, &error)) {
         std::fprintf(stderr, "tesstool: %s: %s\n", args[1].c_str(), error.c_str());
         return 1;
     }
