@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/headertext.h"
+#include "engine/storedio.h"
 #include "platform/io/archives.h"
 #include "platform/io/datastream.h"
 #include "platform/io/debug.h"
@@ -52,19 +53,7 @@ void DeleteSound(SeSlot* slot) {
 
 int CopyIds(SeChoice* dst, const SeChoice* src) {
     std::memcpy(dst, src, sizeof *dst);
-    dst->ids = nullptr;
-    if (src->count < 1 || !src->ids) {
-        dst->count = 0;
-        return 1;
-    }
-    dst->ids = static_cast<int32_t*>(Mem_Alloc(size_t(src->count) * sizeof(int32_t)));
-    if (!dst->ids) {
-        Sys_DebugPrint("SeChoice_Copy: no memory for %d indices", src->count);
-        dst->count = 0;
-        return 0;
-    }
-    std::memcpy(dst->ids, src->ids, size_t(src->count) * sizeof(int32_t));
-    return 1;
+    return Stored_CopyIds(&dst->ids, &dst->count, src->ids, src->count, "SeChoice_Copy");
 }
 
 // Writes n bytes; *result = the bytes written.

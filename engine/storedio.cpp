@@ -6,6 +6,7 @@
 
 #include "platform/io/datastream.h"
 #include "platform/io/debug.h"
+#include "platform/io/memory.h"
 #include "platform/io/sjis.h"
 
 StoredIO::StoredIO(DataStream* stream, int32_t* result, bool writing)
@@ -107,5 +108,23 @@ int Stored_IsSafeName(const char* field, size_t size) {
             start = i + 1;
         }
     }
+    return 1;
+}
+
+int Stored_CopyIds(int32_t** ids, int32_t* count, const int32_t* srcIds, int32_t srcCount,
+                   const char* who) {
+    *ids = nullptr;
+    if (srcCount < 1 || !srcIds) {
+        *count = 0;
+        return 1;
+    }
+    *ids = static_cast<int32_t*>(Mem_Alloc(size_t(srcCount) * sizeof(int32_t)));
+    if (!*ids) {
+        Sys_DebugPrint("%s: no memory for %d indices", who, srcCount);
+        *count = 0;
+        return 0;
+    }
+    std::memcpy(*ids, srcIds, size_t(srcCount) * sizeof(int32_t));
+    *count = srcCount;
     return 1;
 }

@@ -83,3 +83,10 @@ uint32_t Stored_BytesLeft(DataStream* stream);
 // host turns "\" into "/"). field is read up to size bytes (it need not end
 // in a NUL).
 int Stored_IsSafeName(const char* field, size_t size);
+
+// An owned index array copied for a record that has just been copied
+// byte for byte (SeChoice, VoiceChoice): *ids and *count are the copy's;
+// with no indices in the source both become empty. 0 when the memory runs
+// out (a debug line naming who; the copy then holds none).
+int Stored_CopyIds(int32_t** ids, int32_t* count, const int32_t* srcIds, int32_t srcCount,
+                   const char* who);
