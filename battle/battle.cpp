@@ -1,6 +1,7 @@
 #include "battle/battle.h"
 
 #include "battle/effstream.h"
+#include "battle/meka.h"
 #include "battle/object.h"
 #include "engine/sprobj.h"
 #include "engine/task.h"
@@ -12,17 +13,10 @@
 BattleReadyMode BattleReady;
 ScenarioBattleMode ScenarioBattle;
 
-void Dbg_Init() {}
-void Dbg_Update() {}
-void Dbg_Release() {}
-void Dbg_ReleaseSurface() {}
-
-void Bat_InitScriptState() {}
 void Bat_Release() {
     Eft_StreamStop(-1);
     MAP_Release();
 }
-void Bat_CheckEvents(int32_t, uint32_t, int32_t) {}
 
 int sMap_Load(int32_t map, int32_t viewValue, int32_t area) {
     if (!MAP_Load(map))
@@ -33,26 +27,12 @@ int sMap_Load(int32_t map, int32_t viewValue, int32_t area) {
     return 1;
 }
 
-int32_t Meka_ForcedFacing(const Task*) {
-    return -999;
+int32_t Meka_ForcedFacing(const Task* task) {
+    const MekaSlot* s = Meka_SlotOf(task);
+    return s ? s->alg.forcedFacing : FACING_NONE;
 }
 
 int32_t Bat_ObjDirection(const Task* task) {
     const BattleObject* o = Bat_Obj(task);
     return o ? o->facing : 0;
-}
-
-int Dbg_IsOn(int32_t toggle) {
-    return Spr_DebugIsOn ? Spr_DebugIsOn(toggle) : 0;
-}
-
-void SCR_PollWait() {}
-void SCR_Suspend() {}
-void SCR_Resume() {}
-
-int BattleReadyMode::Frame() {
-    return 2;
-}
-int ScenarioBattleMode::Frame() {
-    return 2;
 }

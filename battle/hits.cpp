@@ -1322,7 +1322,7 @@ int Hit_ApplyReaction(Task* v) {
         vo->hb.bounce = (r->flags & REACT_BOUNCE) ? 1 : 0;
     Motion_ChannelOn(v, MOTION_CH_REACTION, 1);
     if (vs)
-        vs->patternDrive = 1;
+        vs->alg.drive = 1;
     vo->flags[FLAG_PENDING_HIT] = 0;
     return 1;
 }

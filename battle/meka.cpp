@@ -68,10 +68,18 @@ MekaSlot* Meka_SlotOf(const Task* task) {
     return o && task->category == TASK_MEKA ? o->slot : nullptr;
 }
 
+// An empty slot: no pattern list, the drive flag set, no forced facing.
+static void ClearSlot(MekaSlot& s) {
+    s = MekaSlot{};
+    s.alg.current = ALG_NONE;
+    s.alg.drive = 1;
+    s.alg.forcedFacing = FACING_NONE;
+}
+
 void Meka_ResetSlots() {
     for (MekaSlot& s : MekaSlots) {
         Mem_Free(&s.cpuWork);
-        s = MekaSlot{};
+        ClearSlot(s);
     }
 }
 
@@ -327,7 +335,7 @@ void Meka_FreeSlot(int32_t slot) {
         BattleWorld.sideCount[s.side]--;
     BattleWorld.actorCount--;
     const bool enemy = s.side == 2;
-    s = MekaSlot{};
+    ClearSlot(s);
     // The spawner's waiting entries are not kept yet: none wait.
     if (GameModeFlag == 0 && enemy && BattleWorld.sideCount[2] <= 0)
         BattleWorld.endCountdown = 40;

@@ -20,6 +20,7 @@
 
 #include <cstdint>
 
+#include "battle/scriptstate.h"
 #include "engine/task.h"
 #include "platform/input/input.h"
 
@@ -75,8 +76,7 @@ struct MekaSlot {
     int32_t cancels;
     uint8_t down;
     uint8_t cancelOpen;
-    uint8_t hitFlag;       // the attack hit something
-    uint8_t patternDrive;  // the movement pattern runs
+    uint8_t hitFlag;  // the attack hit something
     int16_t finishing;
     int32_t steps;
     int8_t target;  // -1 none
@@ -111,6 +111,7 @@ struct MekaSlot {
     int32_t comboSlotDamage[MEKA_CMD_SLOTS];
     int32_t comboDamage;  // 1/1000 of a life bar
     uint8_t speedLines;   // the speed-line byte
+    MekaAlgArea alg;      // the movement patterns
 };
 extern MekaSlot MekaSlots[MEKA_SLOTS];
 
