@@ -20,6 +20,7 @@
 #include "adv/sound.h"
 #include "adv/text.h"
 #include "battle/frames.h"
+#include "battle/hud.h"
 #include "battle/map.h"
 #include "battle/world.h"
 #include "engine/engine.h"
@@ -380,6 +381,20 @@ static void FillMapHooks() {
     MapAdv.systemVarCount = int32_t(sizeof Config.SystemVars / sizeof Config.SystemVars[0]);
 }
 
+static void HudCreateExpGauge(int32_t x, int32_t y) {
+    Adv_CreateExpGauge(x, y);
+}
+
+// The HUD's move-gauge displays and experience gauge are the adventure's
+// gauge objects.
+static void FillHudHooks() {
+    HudAdv.createWazaGauge = Adv_CreateWazaGauge;
+    HudAdv.moveWazaGauge = Adv_MoveWazaGauge;
+    HudAdv.killWazaGauge = Adv_KillWazaGauge;
+    HudAdv.createExpGauge = HudCreateExpGauge;
+    HudAdv.killExpGauge = Adv_KillExpGauge;
+}
+
 // The difficulty setting, for the battle's levels and the CPU's tokens.
 static int32_t BattleDifficulty() {
     return Config.difficulty;
@@ -401,6 +416,7 @@ int Adv_Create() {
     Bat_GetDifficulty = BattleDifficulty;
     Bat_SetSystemState = Adv_SetSystemState;
     FillMapHooks();
+    FillHudHooks();
     return 1;
 }
 
@@ -425,6 +441,13 @@ void Adv_Destroy() {
         Bat_GetDifficulty = nullptr;
     if (Bat_SetSystemState == Adv_SetSystemState)
         Bat_SetSystemState = nullptr;
+    if (HudAdv.createWazaGauge == Adv_CreateWazaGauge) {
+        HudAdv.createWazaGauge = nullptr;
+        HudAdv.moveWazaGauge = nullptr;
+        HudAdv.killWazaGauge = nullptr;
+        HudAdv.createExpGauge = nullptr;
+        HudAdv.killExpGauge = nullptr;
+    }
     if (MapAdv.getAni == MapGetAni) {
         // The map's cut goes back while the cache is still there.
         MAP_DropCut();

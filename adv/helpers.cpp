@@ -12,6 +12,7 @@
 #include "adv/infotables.h"
 #include "adv/screenclasses.h"
 #include "adv/sound.h"
+#include "battle/world.h"
 #include "platform/gfx/ddraw.h"
 #include "platform/host/host.h"
 #include "platform/host/host_input.h"
@@ -242,8 +243,8 @@ ScreenObject* Adv_CreateExpGauge(int32_t x, int32_t y) {
     ObjectParams p;
     p.w[2] = x;
     p.w[3] = y;
-    // The battle state's experience record: the battle keeps none yet.
-    p.w[25] = 0;
+    // The battle's current experience record.
+    p.w[24] = reinterpret_cast<intptr_t>(BattleWorld.curExp);
     p.w[27] = 0;
     CurrentExpGauge = Adv_AddObject(obj, &p);
     return CurrentExpGauge;

@@ -655,7 +655,10 @@ int Meka_EndCombo(Task* task) {
     }
     const int32_t d = Clamp32(int64_t(s->comboDamage) * 100 / 1000);
     if (o->slotNo == BattleWorld.playerSlot) {
-        // The combo display's damage and flush come with the HUD.
+        Task* display = TASK_Resolve(BattleWorld.comboDisplay);
+        if (s->comboHits >= 2)
+            ComboDisplay_Show(display);
+        ComboDisplay_Flush(display);
         if (ComboRecord* r = BattleWorld.curCombo) {
             r->hits = std::max(r->hits, s->comboHits);
             r->damage = std::max(r->damage, d);
@@ -908,6 +911,13 @@ int Meka_AddGauge(Task* actor, int32_t which, int32_t amount, int32_t spill) {
     int32_t& g = which == 0 ? p.red : p.blue;
     int32_t& other = which == 0 ? p.blue : p.red;
     const int64_t m = int64_t(p.length) * 4096;
+    // The practice mode's rule 2 keeps red full and blue empty.
+    if (GameMode == GM_PRACTICE && HudAdv.practiceGaugeRule &&
+        HudAdv.practiceGaugeRule(s->side) == 2) {
+        p.red = Clamp32(std::max<int64_t>(m, 0));
+        p.blue = 0;
+        return 0;
+    }
     int result = 0;
     int64_t v = int64_t(g) + amount;
     if (v <= 0) {

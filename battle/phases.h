@@ -107,13 +107,10 @@ void Collision_Bounce(Task* task, int32_t angle, int32_t speed);
 // battle/input.h, the CPU token handed back Cpu_ReturnToken of battle/cpu.h.)
 // The scenario's hit wait told of a hit (nothing);
 // the scenario's hit switch for GM_BATTLE_READY (0); whether a battle
-// event waits for the check (0: none); the life gauge's damage trail and
-// shown damage (nothing).
+// event waits for the check (0: none).
 void SCR_NotifyHit();
 int32_t Bat_ScriptHitSwitch();
 int32_t Bat_CheckEventsResult(int32_t kind, int32_t slot, int32_t flag);
-void Gauge_SetDamage(Task* actor, int32_t lifeBefore, int32_t damage);
-void Gauge_ShowDamage(Task* actor, int32_t lifeBefore, int32_t lifeAfter);
 
 // Status flags and change conditions (battle/chg.h): the handlers of the
 // set flags (-3: delete the object); one round of the change elements.
@@ -180,12 +177,10 @@ void Cpu_Step(int32_t slot);
 // Movement patterns: the check after an actor's update (nothing).
 void Meka_AlgCheck(Task* task);
 
-// The HUD: an actor's life gauge removed, its damage trail's delay set and
-// shortened by recovered life, the move-gauge displays killed (nothing).
-void Gauge_Remove(Task* actor);
-void Gauge_SetTrailDelay(Task* actor, int32_t frames);
-void Gauge_ConsumeDamage(Task* gauge, int32_t amount);
-void Gauge_KillWazaGauges(GaugePair* pair);
+// The HUD (battle/hud.h): life gauges, damage trails and chips, the
+// move-gauge displays, the combo display, the parts sheet and the
+// experience gauge.
+#include "battle/hud.h"
 
 // The enemy spawner: its step with the player's animation steps, and the
 // move to the next wave when no enemy is left (nothing).
@@ -195,16 +190,6 @@ void sECNT_SkipToNextWave();
 // The speed-line screen effect (nothing).
 void Fx_SetSpeedLines(int32_t frames, int32_t start, int32_t angle, int32_t end, int32_t duration,
                       int32_t step);
-
-// The HUD's parts sheet, life gauges, combo display and experience gauge
-// (Bat_Begin, Bat_End): nothing is made (the combo display: none).
-void Bat_LoadParts();
-void Bat_FreeParts();
-void Gauge_Create(Task* actor, int32_t style);
-Task* ComboDisplay_Create(int32_t x, int32_t y);
-void ComboDisplay_Delete(Task* display);
-void Hud_CreateExpGauge(int32_t x, int32_t y);
-void Hud_KillExpGauge();
 
 // Bat_Reset's clean-up of the later parts: the player's control back to
 // set 4, the speed and focus lines off and the spawner cleared (nothing);

@@ -52,6 +52,7 @@ void Bat_InitWorld() {
     BattleWorld.curExp = &BattleWorld.exp[0];
     BattleWorld.curCombo = &BattleWorld.combo[0];
     BatBrightness = 31;
+    Hud_Init();
     Meka_ResetSlots();
     Bat_InstallHooks();
 }
@@ -395,8 +396,9 @@ void Bat_Begin(int32_t gauges, int32_t, int32_t, int32_t comboDisplay, int32_t e
             Gauge_Create(t, s.side == 0 || s.side == 1 || s.special ? 0 : 1);
         }
     }
+    // The display keeps itself in the BattleWorld; a second one is refused.
     if (comboDisplay)
-        BattleWorld.comboDisplay = TASK_Ref(ComboDisplay_Create(2, 240));
+        ComboDisplay_Create(2, 240);
     if (expGauge)
         Hud_CreateExpGauge(100, 52);
 }

@@ -2,6 +2,7 @@
 // life and gauges, and the move gauges (spill, limits, display slots).
 #include <gtest/gtest.h>
 
+#include "battle/hud.h"
 #include "tests/battle/battle_fixture.h"
 
 namespace {
@@ -206,6 +207,56 @@ TEST_F(Actors, AddGaugeKeepsTheGaugesWithinTheLength) {
     EXPECT_EQ(Meka_GetGauge(&g, 1), 1);
     EXPECT_EQ(Meka_GetGauge(&g, 7), 1);
     EXPECT_EQ(Meka_AddGauge(nullptr, 0, 100, 100), 0);
+}
+
+TEST_F(Actors, AddGaugeSpillsTheOverlapAndFollowsThePracticeRule) {
+    struct Case {
+        const char* what;
+        int32_t mode, rule, side, which, amount, spill;
+        int32_t result, redAfter, blueAfter;
+    };
+    // Length 3, red 1 unit, blue 2: the gauges are full.
+    const int32_t U = 4096;
+    const Case cases[] = {
+        {"spill 100: the gain taken whole", GM_BATTLE, 0, 2, 0, U, 100, 1, 2 * U, U},
+        {"spill 0: no room, no change", GM_BATTLE, 0, 2, 0, U, 0, 1, U, 2 * U},
+        {"spill 50: half the overlap given up", GM_BATTLE, 0, 2, 0, U, 50, 1, U + U / 2, U + U / 2},
+        {"spill 50 of blue into red", GM_BATTLE, 0, 2, 1, U, 50, 1, U / 2, 2 * U + U / 2},
+        {"spending more than held", GM_BATTLE, 0, 2, 1, -5 * U, 100, 1, U, 0},
+        {"practice rule 2 fills red", GM_PRACTICE, 2, 2, 1, 100, 100, 0, 3 * U, 0},
+        {"practice rule 2 on a cost too", GM_PRACTICE, 2, 0, 0, -U, 100, 0, 3 * U, 0},
+        {"practice rule 2 ignores a change of 0", GM_PRACTICE, 2, 2, 0, 0, 100, 0, U, 2 * U},
+        {"practice rule 1 adds as usual", GM_PRACTICE, 1, 2, 0, -U, 100, 1, 0, 2 * U},
+        {"rule 2 outside the practice mode", GM_BATTLE, 2, 2, 0, -U, 100, 1, 0, 2 * U},
+    };
+    MakeActorSet(4);
+    static int32_t rule = 0, ruleSide = -1;
+    HudAdv.practiceGaugeRule = [](int32_t side) {
+        ruleSide = side;
+        return rule;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Meka_ResetSlots();
+        Task* t = MEKA_Set(c.side, 1, 4, 0, 0, 10, 400, 0, 256, 0, -1, 0, 0);
+        ASSERT_NE(t, nullptr);
+        GaugePair& g = MekaSlots[1].gauges;
+        g.length = 3;
+        g.red = U;
+        g.blue = 2 * U;
+        rule = c.rule;
+        ruleSide = -1;
+        App_SetGameMode(c.mode);
+        EXPECT_EQ(Meka_AddGauge(t, c.which, c.amount, c.spill), c.result);
+        EXPECT_EQ(g.red, c.redAfter);
+        EXPECT_EQ(g.blue, c.blueAfter);
+        if (c.mode == GM_PRACTICE && c.amount != 0) {
+            EXPECT_EQ(ruleSide, c.side);
+        }
+        App_SetGameMode(GM_BATTLE);
+        TASK_Delete(t);
+    }
+    HudAdv = HudAdvHooks();
 }
 
 TEST_F(Actors, BlockEntryGivesItsGaugeAmountsOutsideTheStaging) {

@@ -1,0 +1,248 @@
+// The experience gauge's pips (layout, lighting, the level-up) and the move
+// gauge's cell effects.
+#include <vector>
+
+#include "battle/world.h"
+#include "screens/gauges.h"
+#include "tests/screens/screens_fixture.h"
+
+namespace {
+
+using screens_test::ScreensTest;
+
+class Gauges : public ScreensTest {
+protected:
+    ExpGauge* MakeExp(ExpRecord* record, int32_t x = 100, int32_t y = 52) {
+        ObjectParams p;
+        p.w[2] = x;
+        p.w[3] = y;
+        p.w[24] = reinterpret_cast<intptr_t>(record);
+        ExpGauge* g = dynamic_cast<ExpGauge*>(Adv_AddObject(Screen_New(SCREEN_EXP_GAUGE), &p));
+        EXPECT_NE(g, nullptr);
+        ObjManager->FlushPending();
+        return g;
+    }
+    static std::vector<int32_t> Lit(ExpGaugePip* const* row, int32_t count) {
+        std::vector<int32_t> out;
+        for (int32_t i = 0; i < count; ++i)
+            if (row[i] && row[i]->Lit())
+                out.push_back(i);
+        return out;
+    }
+    static std::vector<int32_t> Range(int32_t from, int32_t to) {
+        std::vector<int32_t> out;
+        for (int32_t i = from; i <= to; ++i)
+            out.push_back(i);
+        return out;
+    }
+    int32_t Count(WazaGaugePart::Kind kind) const {
+        int32_t n = 0;
+        for (ScreenObject* o : ObjManager->Pending())
+            if (auto* p = dynamic_cast<WazaGaugePart*>(o); p && p->part == kind && !p->dead)
+                ++n;
+        return n;
+    }
+};
+
+TEST_F(Gauges, PipCountsFollowTheNeededPoints) {
+    struct Case {
+        int32_t need, big, middle, small;
+    };
+    const Case cases[] = {
+        {0, 0, 0, 0},     {1, 0, 0, 1},      {50, 0, 0, 50},     {51, 0, 1, 50},
+        {300, 0, 5, 50},  {450, 0, 8, 50},   {451, 1, 8, 50},    {1200, 2, 8, 50},
+        {1300, 3, 8, 50}, {8051, 20, 8, 50}, {20000, 20, 8, 50}, {-5, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.need);
+        ExpRecord r{0, 0, 0, c.need};
+        ExpGauge* g = MakeExp(&r);
+        EXPECT_EQ(g->bigCount, c.big);
+        EXPECT_EQ(g->middleCount, c.middle);
+        EXPECT_EQ(g->smallCount, c.small);
+        int32_t made = 0;
+        for (ScreenObject* o : ObjManager->Layer(LAYER_DEFAULT))
+            made += dynamic_cast<ExpGaugePip*>(o) && !o->dead;
+        EXPECT_EQ(made, c.big + c.middle + c.small);
+        g->Kill();
+        ObjManager->DeleteDead();
+    }
+}
+
+TEST_F(Gauges, PipsStandInRowsAfterTheBigOnes) {
+    struct Pip {
+        int32_t kind, i, x, y, index, count;
+    };
+    struct Case {
+        int32_t need;
+        std::vector<Pip> pips;
+    };
+    const Case cases[] = {
+        {1200,
+         {{EXP_PIP_BIG, 0, 100, 52, 0, 2},
+          {EXP_PIP_BIG, 1, 108, 52, 1, 2},
+          {EXP_PIP_MIDDLE, 0, 132, 44, 0, 4},
+          {EXP_PIP_MIDDLE, 5, 136, 60, 1, 4},
+          {EXP_PIP_SMALL, 0, 156, 38, 0, 10},
+          {EXP_PIP_SMALL, 49, 192, 66, 9, 10}}},
+        {300,
+         {{EXP_PIP_MIDDLE, 0, 92, 44, 0, 4},
+          {EXP_PIP_MIDDLE, 4, 92, 60, 0, 1},
+          {EXP_PIP_SMALL, 0, 116, 38, 0, 10}}},
+        {120, {{EXP_PIP_MIDDLE, 1, 96, 52, 1, 2}, {EXP_PIP_SMALL, 0, 108, 38, 0, 10}}},
+        {25, {{EXP_PIP_SMALL, 0, 88, 45, 0, 10}, {EXP_PIP_SMALL, 24, 104, 59, 4, 10}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.need);
+        ExpRecord r{0, 0, 0, c.need};
+        ExpGauge* g = MakeExp(&r);
+        for (const Pip& p : c.pips) {
+            SCOPED_TRACE(p.kind * 100 + p.i);
+            ExpGaugePip* pip = p.kind == EXP_PIP_BIG      ? g->big[p.i]
+                               : p.kind == EXP_PIP_MIDDLE ? g->middle[p.i]
+                                                          : g->small[p.i];
+            ASSERT_NE(pip, nullptr);
+            EXPECT_EQ(pip->kind, p.kind);
+            EXPECT_EQ(pip->x, p.x);
+            EXPECT_EQ(pip->y, p.y);
+            EXPECT_EQ(pip->rowIndex, p.index);
+            EXPECT_EQ(pip->rowCount, p.count);
+        }
+        g->Kill();
+        ObjManager->DeleteDead();
+    }
+}
+
+TEST_F(Gauges, PipsLightAsThePointsComeIn) {
+    struct Case {
+        int32_t need, exp;
+        std::vector<int32_t> big, middle, small;
+    };
+    const Case cases[] = {
+        {50, 30, {}, {}, Range(0, 29)},
+        {300, 120, {}, {0, 1}, Range(0, 19)},
+        {300, 300, {}, Range(0, 4), {}},
+        {1200, 400, {0}, {}, {}},
+        {1200, 800, {0}, Range(0, 7), {}},
+        {1200, 1199, {0}, Range(0, 7), Range(0, 48)},
+        {1300, 1299, {0, 1}, Range(0, 7), Range(0, 48)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.need * 10000 + c.exp);
+        // At creation the points show at once.
+        ExpRecord r{0, c.exp, 0, c.need};
+        ExpGauge* g = MakeExp(&r);
+        EXPECT_EQ(g->shown, c.exp);
+        EXPECT_EQ(Lit(g->big, g->bigCount), c.big);
+        EXPECT_EQ(Lit(g->middle, g->middleCount), c.middle);
+        EXPECT_EQ(Lit(g->small, g->smallCount), c.small);
+        g->Kill();
+        ObjManager->DeleteDead();
+        // Counted up one point per frame, the same.
+        ExpRecord r2{0, 0, 0, c.need};
+        ExpGauge* h = MakeExp(&r2);
+        r2.exp = c.exp;
+        for (int32_t i = 0; i < c.exp + 5; ++i)
+            h->Update();
+        EXPECT_EQ(h->shown, c.exp);
+        EXPECT_EQ(Lit(h->big, h->bigCount), c.big);
+        EXPECT_EQ(Lit(h->middle, h->middleCount), c.middle);
+        EXPECT_EQ(Lit(h->small, h->smallCount), c.small);
+        h->Kill();
+        ObjManager->DeleteDead();
+    }
+}
+
+TEST_F(Gauges, LevelUpLaysThePipsOutAgainAndFlares) {
+    ExpRecord r{2, 120, 0, 300};
+    ExpGauge* g = MakeExp(&r);
+    ASSERT_EQ(g->middleCount, 5);
+    r.level = 3;
+    r.exp = 10;
+    r.need = 1200;
+    g->Update();
+    ObjManager->FlushPending();
+    ObjManager->DeleteDead();
+    EXPECT_EQ(g->bigCount, 2);
+    EXPECT_EQ(g->middleCount, 8);
+    EXPECT_EQ(g->shown, 1);
+    EXPECT_EQ(g->flareState, 1);
+    int32_t frames = 1;
+    while (g->flareState == 1 && frames < 100) {
+        g->Update();
+        ++frames;
+    }
+    EXPECT_EQ(frames, 32);
+    EXPECT_EQ(g->flareProgress, EXP_FLARE_TOTAL);
+    EXPECT_EQ(g->shown, 10);
+    // The old pips went with the layout: only the new ones are left.
+    int32_t pips = 0;
+    for (ScreenObject* o : ObjManager->Layer(LAYER_DEFAULT))
+        pips += dynamic_cast<ExpGaugePip*>(o) != nullptr;
+    EXPECT_EQ(pips, 2 + 8 + 50);
+    // Killing the gauge kills its pips.
+    g->Kill();
+    ObjManager->DeleteDead();
+    EXPECT_TRUE(ObjManager->Layer(LAYER_DEFAULT).empty());
+}
+
+TEST_F(Gauges, LitPipFlashesAndSettles) {
+    ExpRecord r{0, 1, 0, 50};
+    ExpGauge* g = MakeExp(&r);
+    ExpGaugePip* pip = g->small[0];
+    ASSERT_TRUE(pip->Lit());
+    for (int i = 0; i < 40; ++i)
+        pip->Update();
+    EXPECT_EQ(pip->flash, 0);
+    pip->SetLit(false);
+    pip->Update();
+    EXPECT_EQ(pip->flash, 256);
+}
+
+TEST_F(Gauges, MoveGaugeCellsGainedAndSpent) {
+    int32_t left = 0, right = 8192, count = 5;
+    ObjectParams p;
+    p.w[2] = 20;
+    p.w[3] = 400;
+    p.w[24] = reinterpret_cast<intptr_t>(&left);
+    p.w[25] = reinterpret_cast<intptr_t>(&right);
+    p.w[26] = reinterpret_cast<intptr_t>(&count);
+    WazaGauge* g = dynamic_cast<WazaGauge*>(Adv_AddObject(Screen_New(SCREEN_WAZA_GAUGE), &p));
+    ASSERT_NE(g, nullptr);
+    ObjManager->FlushPending();
+    struct Step {
+        const char* what;
+        int32_t left, right;
+        int32_t flares, crumbles, bursts;
+    };
+    const Step steps[] = {
+        {"nothing changes", 0, 8192, 0, 0, 0},
+        {"two left cells and a part gained", 9000, 8192, 2, 0, 0},
+        {"the right value falls 8192 to 3000: two bursts", 9000, 3000, 0, 0, 2},
+        {"a left cell spent bit by bit crumbles", 8100, 3000, 0, 1, 0},
+        {"a part of a cell changes no cell", 8000, 3100, 0, 0, 0},
+        {"a right cell gained", 8000, 4200, 1, 0, 0},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        left = s.left;
+        right = s.right;
+        g->Update();
+        EXPECT_EQ(Count(WazaGaugePart::FLARE), s.flares);
+        EXPECT_EQ(Count(WazaGaugePart::CRUMBLE), s.crumbles);
+        EXPECT_EQ(Count(WazaGaugePart::BURST), s.bursts);
+        // The parts end on their own.
+        ObjManager->FlushPending();
+        for (int i = 0; i < 40; ++i) {
+            ObjManager->UpdateAll();
+            ObjManager->FlushPending();
+            ObjManager->DeleteDead();
+        }
+        int32_t parts = 0;
+        for (ScreenObject* o : ObjManager->Layer(LAYER_DEFAULT))
+            parts += dynamic_cast<WazaGaugePart*>(o) != nullptr;
+        EXPECT_EQ(parts, 0);
+    }
+}
+
+}  // namespace
