@@ -12,6 +12,7 @@
 #include "engine/surfslot.h"
 #include "platform/gfx/ddraw.h"
 #include "platform/io/debug.h"
+#include "platform/io/gamestate.h"
 #include "platform/io/path.h"
 
 HudAdvHooks HudAdv;
@@ -215,10 +216,8 @@ Task* Gauge_NewTask(Task* actor, int32_t style) {
     g->actor = TASK_Ref(actor);
     g->style = uint8_t(style);
     g->side = s->side;
-    if (style == GAUGE_STYLE_OWN)
-        Gauge_InitOwn(t);
-    else
-        Gauge_InitEnemy(t);
+    static void (*const kSetUp[2])(Task*) = {Gauge_InitOwn, Gauge_InitEnemy};
+    kSetUp[style](t);
     // The counts are kept from here on, so the callback comes last.
     t->onDestroy = Gauge_OnRelease;
     return t;
@@ -377,9 +376,11 @@ void Gauge_Remove(Task* actor) {
 void Gauge_DrawHook(int32_t sprObj) {
     if (ScreenCapture.state == 1)
         return;
-    const SpriteObject* o = SprObj_Get(sprObj);
-    if (o)
-        Gauge_Draw(TASK_Get(o->owner));
+    // One way of drawing the gauges so far; the game-wide style word picks it.
+    static void (*const kDraw[1])(Task*) = {Gauge_Draw};
+    const int32_t style = GaugeDrawStyle >= 0 && GaugeDrawStyle < 1 ? GaugeDrawStyle : 0;
+    if (const SpriteObject* o = SprObj_Get(sprObj))
+        kDraw[style](TASK_Get(o->owner));
 }
 
 void Gauge_Draw(Task* gauge) {
