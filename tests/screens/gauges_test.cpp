@@ -2,9 +2,11 @@
 // gauge's cell effects.
 #include <vector>
 
+#include "adv/ani.h"
 #include "battle/world.h"
 #include "screens/gauges.h"
 #include "tests/screens/screens_fixture.h"
+#include "tools/fixtures/gfxwriters.h"
 
 namespace {
 
@@ -243,6 +245,68 @@ TEST_F(Gauges, MoveGaugeCellsGainedAndSpent) {
             parts += dynamic_cast<WazaGaugePart*>(o) != nullptr;
         EXPECT_EQ(parts, 0);
     }
+}
+
+TEST_F(Gauges, MoveGaugeShowsFullAndPartialCells) {
+    // WazaGauge.ani: the frame pieces black (nothing shows), full left cells
+    // red and right ones blue (their origin at the centre), the partial
+    // pictures green (left) and yellow (right).
+    AnimCache = new AniCache;
+    const uint32_t colours[5] = {0x000000, 0xF80000, 0x0000F8, 0x00FC00, 0xF8FC00};
+    FixturePicture sheet{80, 16, std::vector<uint32_t>(80 * 16)};
+    for (int32_t y = 0; y < 16; ++y)
+        for (int32_t x = 0; x < 80; ++x)
+            sheet.rgb[size_t(y) * 80 + x] = colours[x / 16];
+    const std::vector<uint8_t> bmp = Fixture_BmpWrite(sheet, FixtureBmpOptions{});
+    PutFile("WazaSheet.bmp", std::string(bmp.begin(), bmp.end()));
+    FixtureAni a;
+    a.sheet = "WazaSheet.bmp";
+    a.cells = {{0, 0, 16, 16, 0, 0},
+               {16, 0, 16, 16, 8, 8},
+               {32, 0, 16, 16, 8, 8},
+               {48, 0, 16, 16, 0, 0},
+               {64, 0, 16, 16, 0, 0}};
+    a.anims = {{{0, 1}, {0, 1}, {0, 1}}, {{1, 1}}, {{2, 1}}, {{3, 1}, {4, 1}}};
+    const std::vector<uint8_t> ani = Fixture_AniWrite(a);
+    PutFile("WazaGauge.ani", std::string(ani.begin(), ani.end()));
+
+    int32_t left = 9000, right = 5120, count = 5;
+    ObjectParams p;
+    p.w[2] = 100;
+    p.w[3] = 200;
+    p.w[24] = reinterpret_cast<intptr_t>(&left);
+    p.w[25] = reinterpret_cast<intptr_t>(&right);
+    p.w[26] = reinterpret_cast<intptr_t>(&count);
+    ScreenObject* g = Adv_AddObject(Screen_New(SCREEN_WAZA_GAUGE), &p);
+    ASSERT_NE(g, nullptr);
+    ASSERT_NE(g->ani, nullptr);
+    ScreenImage->Clear();
+    g->Draw();
+    const screens_test::Picture shot = Screen();
+    const uint16_t red = screens_test::Pixel(31, 0, 0), blue = screens_test::Pixel(0, 0, 31);
+    const uint16_t green = screens_test::Pixel(0, 63, 0), yellow = screens_test::Pixel(31, 63, 0);
+    struct Span {
+        int32_t x0, x1;
+        uint16_t colour;
+    };
+    // Two full left cells and (9000 - 8192) / 256 = 3 columns; one full
+    // right cell and 1024 / 256 = 4 columns ending at 100 + 16 x 4 + 8.
+    const Span spans[] = {
+        {100, 107, 0},      {108, 139, red},  {140, 142, green}, {143, 167, 0},
+        {168, 171, yellow}, {172, 187, blue}, {188, 200, 0},
+    };
+    for (const Span& sp : spans)
+        for (int32_t x = sp.x0; x <= sp.x1; ++x)
+            for (int32_t y : {208, 215, 223})
+                ASSERT_EQ(shot.At(x, y), sp.colour) << x << "," << y;
+    EXPECT_EQ(shot.At(120, 207), 0);
+    EXPECT_EQ(shot.At(120, 224), 0);
+    g->Kill();
+    ObjManager->DeleteDead();
+    delete ObjManager;
+    ObjManager = nullptr;
+    delete AnimCache;
+    AnimCache = nullptr;
 }
 
 }  // namespace
