@@ -560,10 +560,10 @@ TEST_F(ComboTest, CountShowsRightAlignedAndReplacesChangedDigits) {
         std::vector<int32_t> digits;
         size_t parts;  // PARTS tasks alive right after
     };
+    // The second hit brings the label, its glow, the digit and its glow; a
+    // replaced digit and its glow stay until they have left.
     const Step steps[] = {
-        {1, {-1, -1, -1, -1}, 0},  {2, {-1, -1, -1, 2}, 4},  // label, its glow, the digit and its
-                                                             // glow
-        {9, {-1, -1, -1, 9}, 6},                             // the 2 leaves
+        {1, {-1, -1, -1, -1}, 0},  {2, {-1, -1, -1, 2}, 4},  {9, {-1, -1, -1, 9}, 6},
         {10, {-1, -1, 1, 0}, 10},  {100, {-1, 1, 0, 0}, 14}, {101, {-1, 1, 0, 1}, 16},
         {12000, {9, 9, 9, 9}, 24},
     };
