@@ -653,6 +653,31 @@ TEST_F(ComboTest, ComboEndShowsTheDamageAndFlushes) {
     }
 }
 
+TEST_F(ComboTest, ThePlayersComboEndReachesTheDisplay) {
+    Task* enemy = Actor(2, 1);
+    Gauge_Create(enemy, GAUGE_STYLE_OWN);
+    Gauge_SetDamage(enemy, 3000, 400);
+    // An enemy's combo end leaves the player's count alone.
+    Hits(5);
+    MekaSlot& e = *Meka_SlotOf(enemy);
+    e.comboHits = 3;
+    e.comboDamage = 500;
+    Meka_EndCombo(enemy);
+    EXPECT_EQ(Digits(), (std::vector<int32_t>{-1, -1, -1, 5}));
+    EXPECT_EQ(Parts().size(), 4u);
+    // The player's: the count leaves, the damage (2345: 234) rises, and the
+    // opponents' trails are let go.
+    MekaSlots[0].comboHits = 5;
+    MekaSlots[0].comboDamage = 2345;
+    MekaSlots[0].inCombo = 0;
+    Meka_EndCombo(player_);
+    EXPECT_EQ(Digits(), (std::vector<int32_t>{-1, -1, -1, -1}));
+    EXPECT_EQ(TASK_Resolve(ComboDisplay_Data(display_)->label), nullptr);
+    EXPECT_EQ(Parts().size(), 4u + 8u);
+    EXPECT_EQ(G(enemy).trailDelay, 0);
+    EXPECT_EQ(MekaSlots[0].comboHits, 0);
+}
+
 TEST_F(ComboTest, NoPlayerCountsNothingAndASecondDisplayIsRefused) {
     BattleWorld.playerSlot = -1;
     MekaSlots[0].comboHits = 5;
