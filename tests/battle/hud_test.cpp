@@ -2,6 +2,7 @@
 // damage trail and chips, the places of the gauges as they come and go, the
 // move-gauge displays and the combo counter.
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -727,6 +728,53 @@ TEST_F(HudTest, BeginAndEndMakeAndRemoveEverything) {
     const int32_t used = SurfSlot_Count();
     Bat_FreeParts();
     EXPECT_EQ(SurfSlot_Count(), used);
+}
+
+// ---------------------------------------------------------------------------
+// The sample's sheet.
+
+TEST_F(HudTest, SampleSheetHoldsWhatTheHudReads) {
+    const char* bin = std::getenv("TESS_BINARY_DIR");
+    const std::string sample = bin ? std::string(bin) + "/sample/" : "";
+    if (sample.empty() || !std::filesystem::exists(sample + "Bmp.pac"))
+        GTEST_SKIP() << "the sample data is not built";
+    ASSERT_EQ(archive_.OpenPac((sample + "Bmp.pac").c_str()), 1);
+    Bat_LoadParts();
+    ASSERT_GE(Hud.partsBitmap, 0);
+    ASSERT_GE(BattleWorld.partsSprSlot, 0);
+    for (int32_t f : {0, 9, 10, 19, 20, 29, 30, 31, 32, 33, 35}) {
+        SCOPED_TRACE(f);
+        EXPECT_EQ(Spr_IsFrameLoaded(BattleWorld.partsSprSlot, f), 1);
+        EXPECT_NE(Spr_GetFrame(BattleWorld.partsSprSlot, f)->chipCount, 0);
+    }
+    // Every row of both strips is coloured over the whole bar width (black
+    // would be the key), and so is the own style's frame.
+    const Surface* parts = *SurfSlot_Handle(Hud.partsBitmap);
+    struct Strip {
+        int32_t y, height, width;
+    };
+    for (const Strip& st : {Strip{32, 10, 250}, Strip{160, 7, 130}}) {
+        for (int32_t row = 0; row <= 10; ++row) {
+            for (int32_t x : {0, st.width / 2, st.width - 1}) {
+                for (int32_t dy : {0, st.height - 1}) {
+                    ASSERT_NE(Px(parts, x, st.y + row * st.height + dy), 0)
+                        << "strip " << st.y << " row " << row << " x " << x;
+                }
+            }
+        }
+    }
+    for (int32_t x : {0, 150, 305})
+        EXPECT_NE(Px(parts, x, 8), 0);
+    // The icons: set 4 at the first frame of animation 0, then set by set.
+    BattleWorld.iconSprSlot = Spr_FindFree();
+    ASSERT_EQ(Spr_Load(BattleWorld.iconSprSlot, "Bmp\\BatParts\\mini.spr", 0), 1);
+    const int32_t first = Spr_GetAnimFrame(BattleWorld.iconSprSlot, 0, 0);
+    ASSERT_GE(first, 0);
+    for (int32_t set = 4; set <= 5; ++set)
+        EXPECT_EQ(Spr_IsFrameLoaded(BattleWorld.iconSprSlot, first + set - 4), 1);
+    Spr_Free(BattleWorld.iconSprSlot, 1);
+    BattleWorld.iconSprSlot = -1;
+    Bat_FreeParts();
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 // The experience gauge's pips (layout, lighting, the level-up) and the move
 // gauge's cell effects.
+#include <cstdlib>
+#include <filesystem>
 #include <vector>
 
 #include "adv/ani.h"
@@ -303,6 +305,38 @@ TEST_F(Gauges, MoveGaugeShowsFullAndPartialCells) {
     EXPECT_EQ(shot.At(120, 224), 0);
     g->Kill();
     ObjManager->DeleteDead();
+    delete ObjManager;
+    ObjManager = nullptr;
+    delete AnimCache;
+    AnimCache = nullptr;
+}
+
+TEST_F(Gauges, SampleAnimationsHoldTheCellsTheGaugesDraw) {
+    const char* bin = std::getenv("TESS_BINARY_DIR");
+    const std::string sample = bin ? std::string(bin) + "/sample/" : "";
+    if (sample.empty() || !std::filesystem::exists(sample + "System.pac"))
+        GTEST_SKIP() << "the sample data is not built";
+    ASSERT_EQ(AdvArchive->OpenPac((sample + "System.pac").c_str()), 1);
+    AnimCache = new AniCache;
+    struct Need {
+        const char* file;
+        int32_t anim, ticks;
+    };
+    const Need needs[] = {
+        {"ExpGauge.ani", 0, 10}, {"ExpGauge.ani", 1, 1},  {"ExpGauge.ani", 2, 3},
+        {"ExpGauge.ani", 3, 12}, {"WazaGauge.ani", 0, 3}, {"WazaGauge.ani", 1, 1},
+        {"WazaGauge.ani", 2, 1}, {"WazaGauge.ani", 3, 2}, {"WazaGauge.ani", 4, 1},
+        {"WazaGauge.ani", 5, 1}, {"WazaGauge.ani", 6, 1}, {"WazaGauge.ani", 7, 3},
+        {"WazaGauge.ani", 8, 1}, {"WazaGauge.ani", 9, 1}, {"WazaGauge.ani", 10, 2},
+    };
+    for (const Need& n : needs) {
+        SCOPED_TRACE(std::string(n.file) + " " + std::to_string(n.anim));
+        AniFile* ani = AnimCache->Get(AdvArchive, n.file, 1);
+        ASSERT_NE(ani, nullptr);
+        for (int32_t t = 0; t < n.ticks; ++t)
+            EXPECT_GE(ani->CellAt(n.anim, t), 0) << t;
+        AnimCache->Release(ani);
+    }
     delete ObjManager;
     ObjManager = nullptr;
     delete AnimCache;
