@@ -23,6 +23,7 @@
 #include "battle/map.h"
 #include "battle/world.h"
 #include "engine/engine.h"
+#include "engine/process.h"
 #include "engine/se.h"
 #include "engine/voice.h"
 #include "platform/host/host.h"
@@ -385,6 +386,11 @@ static int32_t BattleDifficulty() {
     return Config.difficulty;
 }
 
+// The battle-voice option: the actors' voices play while it is not 0.
+static int BattleVoicesOn() {
+    return Config.optBattleVoices != 0;
+}
+
 int Adv_Create() {
     delete AdvGame;
     AdvGame = new AdventureGame();
@@ -400,6 +406,7 @@ int Adv_Create() {
     Voice_AddSoundObject = AddBattleSoundObject;
     Bat_GetDifficulty = BattleDifficulty;
     Bat_SetSystemState = Adv_SetSystemState;
+    ProcHooks.battleVoiceOn = BattleVoicesOn;
     FillMapHooks();
     return 1;
 }
@@ -425,6 +432,8 @@ void Adv_Destroy() {
         Bat_GetDifficulty = nullptr;
     if (Bat_SetSystemState == Adv_SetSystemState)
         Bat_SetSystemState = nullptr;
+    if (ProcHooks.battleVoiceOn == BattleVoicesOn)
+        ProcHooks.battleVoiceOn = nullptr;
     if (MapAdv.getAni == MapGetAni) {
         // The map's cut goes back while the cache is still there.
         MAP_DropCut();
