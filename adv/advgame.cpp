@@ -346,6 +346,11 @@ static void AddBattleSoundObject(int32_t kind, int32_t volume, int32_t wait, con
     Adv_AddObject(new SoundObject, &p);
 }
 
+// The battle-voice option: the actors' voices play while it is not 0.
+static int BattleVoicesOn() {
+    return Config.optBattleVoices != 0;
+}
+
 // The battle map's front-layer cut comes from the animation cache.
 static AniFile* MapGetAni(const char* name) {
     return AnimCache && AdvArchive ? AnimCache->Get(AdvArchive, name, 0) : nullptr;
@@ -386,11 +391,6 @@ static int32_t BattleDifficulty() {
     return Config.difficulty;
 }
 
-// The battle-voice option: the actors' voices play while it is not 0.
-static int BattleVoicesOn() {
-    return Config.optBattleVoices != 0;
-}
-
 int Adv_Create() {
     delete AdvGame;
     AdvGame = new AdventureGame();
@@ -403,10 +403,10 @@ int Adv_Create() {
     Scene_MoviePlaying = Adv_MoviePlaying;
     Scene_EffectsLevel = &Config.effectsLevel;
     Scene_SeeThroughFront = &Config.optShowFrontLayers;
+    ProcHooks.battleVoiceOn = BattleVoicesOn;
     Voice_AddSoundObject = AddBattleSoundObject;
     Bat_GetDifficulty = BattleDifficulty;
     Bat_SetSystemState = Adv_SetSystemState;
-    ProcHooks.battleVoiceOn = BattleVoicesOn;
     FillMapHooks();
     return 1;
 }
@@ -426,14 +426,14 @@ void Adv_Destroy() {
         Scene_EffectsLevel = nullptr;
     if (Scene_SeeThroughFront == &Config.optShowFrontLayers)
         Scene_SeeThroughFront = nullptr;
+    if (ProcHooks.battleVoiceOn == BattleVoicesOn)
+        ProcHooks.battleVoiceOn = nullptr;
     if (Voice_AddSoundObject == AddBattleSoundObject)
         Voice_AddSoundObject = nullptr;
     if (Bat_GetDifficulty == BattleDifficulty)
         Bat_GetDifficulty = nullptr;
     if (Bat_SetSystemState == Adv_SetSystemState)
         Bat_SetSystemState = nullptr;
-    if (ProcHooks.battleVoiceOn == BattleVoicesOn)
-        ProcHooks.battleVoiceOn = nullptr;
     if (MapAdv.getAni == MapGetAni) {
         // The map's cut goes back while the cache is still there.
         MAP_DropCut();

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 
+#include "battle/fxlines.h"
 #include "battle/hits.h"
 
 struct ChgElement;
@@ -197,8 +198,9 @@ void Gauge_KillWazaGauges(GaugePair* pair);
 void sECNT_Update();
 void sECNT_SkipToNextWave();
 
-// The speed- and focus-line screen effects (battle/fxlines.h).
-#include "battle/fxlines.h"
+// The speed-line screen effect (battle/fxlines.h).
+void Fx_SetSpeedLines(int32_t frames, int32_t start, int32_t angle, int32_t end, int32_t duration,
+                      int32_t step);
 
 // The HUD's parts sheet, life gauges, combo display and experience gauge
 // (Bat_Begin, Bat_End): nothing is made (the combo display: none).
@@ -211,10 +213,10 @@ void Hud_CreateExpGauge(int32_t x, int32_t y);
 void Hud_KillExpGauge();
 
 // Bat_Reset's clean-up of the later parts: the player's control back to
-// set 4 and the spawner cleared (nothing); the speed and focus lines off
-// (Fx_LinesOff); the effect streams stopped (Eft_StreamStop(-1),
-// battle/effstream.h).
+// set 4 and the spawner cleared (nothing), the lines off (battle/fxlines.h);
+// the effect streams stopped (Eft_StreamStop(-1), battle/effstream.h).
 void Bat_SetPlayerMeka(int32_t set, int32_t flags);
+void Fx_LinesOff();
 void sECNT_Clear();
 
 // The camera locked on the player's actor with a look-ahead (nothing).
