@@ -438,6 +438,22 @@ TEST_F(Launchers, ALinkedShotHoldsItsLinkPoint) {
         TASK_DeleteBattle();
         TASK_Delete(t);
     }
+    // A point whose object is missing (the launcher has no option 1): the
+    // link is kept but names nothing, and a mirrored offset stays 0.
+    LaunchEntry e = Entry();
+    e.flags = LAUNCH_LINKED;
+    e.start.kind = 3;
+    e.start.mirror = 1;
+    e.start.dx = 10;
+    Task* t = Launcher({e});
+    ASSERT_NE(t, nullptr);
+    Launch_Tick(t, 0);
+    Task* shot = TASK_Resolve(Chan(t, 0)->children[0]);
+    ASSERT_NE(shot, nullptr);
+    EXPECT_EQ(TASK_Resolve(shot->battle->mot.link.object), nullptr);
+    EXPECT_EQ(shot->battle->mot.link.dx, 0);
+    EXPECT_EQ(Link_HasPoint(shot), 1);
+    EXPECT_EQ(Link_GetParent(shot), nullptr);
 }
 
 // Deleting a linked shot takes it out of its channel's child list (the
