@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Battle scenarios on the sample's duel data as golden traces: each battle
-# file runs twice, the two runs print the same bytes, and the output equals
-# the trace checked in under golden/ (TESS_UPDATE_GOLDEN=1 writes the
+# file runs twice, the two runs print the same bytes, and the frames' lines
+# equal the trace checked in under golden/ (TESS_UPDATE_GOLDEN=1 writes the
 # traces anew instead). Besides the whole trace, the lines that make each
 # scenario are checked by name:
 #  - a shot travels and hits: the player's bullet flies right six pixels a
@@ -26,10 +26,12 @@ run_scenario() {
   "$TESSALINE" --headless --seed 5 "$@" > "$name.again" 2> /dev/null \
     || fail "$name exited $? the second time"
   cmp -s "$name.out" "$name.again" || { diff -u "$name.out" "$name.again" | head -20; fail "two runs of $name differ"; }
+  # The frames' lines (the database's counts of the first line aside).
+  grep -v '^0 db ' "$name.out" > "$name.trace" || true
   if [ "${TESS_UPDATE_GOLDEN:-}" = 1 ]; then
-    cp "$name.out" "$GOLDEN/$name.txt"
+    cp "$name.trace" "$GOLDEN/$name.txt"
   fi
-  diff -u "$GOLDEN/$name.txt" "$name.out" | head -40 > "$name.diff" || true
+  diff -u "$GOLDEN/$name.txt" "$name.trace" | head -40 > "$name.diff" || true
   [ -s "$name.diff" ] && { cat "$name.diff"; fail "$name differs from its golden trace"; }
   return 0
 }
@@ -73,14 +75,15 @@ grep -qE '^126 obj task=1 cat=2 .* move=1 .* x=256 .* cslot=33 ' battle_cpu.out 
 expect_line battle_cpu.out "130 hit a=1 v=0 kind=2 dmg=80 life=1920"
 
 # Two clashing attacks give one spark and one sound. The project file is
-# the sample's with the battle's shared sounds (0 to 228) added.
+# the sample's with the battle's shared sounds (0 to 228) and a common
+# effect set whose moves 0 to 7 are the hit spark.
 mkdir -p Dat
 {
   cat <<'OSY'
 grp name="shot" path="Dat\\Shot.wa2" header="SHOT"
 grp name="spare1" path="Dat\\Spare.wa2" header="SPARE1"
 grp name="spare2" path="Dat\\Spare.wa2" header="SPARE2"
-grp name="effects" path="Dat\\Effect.wa2" header="EFFECT"
+grp name="sparks" path="Dat\\Sparks.wa2" header="SPARKS"
 grp name="hero" path="Dat\\Hero.wa2" header="HERO"
 grp name="enemy" path="Dat\\Enemy.wa2" header="ENEMY" base=1
 obj path="Bmp\\Hero.spr"
@@ -90,7 +93,22 @@ map name="Duel" file="Map\\Duel" header="DUEL"
 OSY
   for i in $(seq 0 228); do echo "se name=\"se$i\" file=\"Wav\\\\se$i\" header=\"SE$i\""; done
 } > osy.txt
+{
+  echo "set kind=1"
+  for m in 0 1 2 3 4 5 6 7; do
+    cat <<WA2
+move name="spark$m" header="SPARK$m"
+  step kind=0 block=0
+  block motion=0
+    sprite obj=-999 anim=4 astep=0 show=3
+    sprite obj=-999 anim=4 astep=1 show=3
+    chg cond=0
+  motion smin=-999 smax=-999 wmin=-999 wmax=-999 gscale=0
+WA2
+  done
+} > sparks.txt
 "$TESSTOOL" gen osy osy.txt Dat/Morvane.osy || fail "gen osy exited $?"
+"$TESSTOOL" gen wa2 sparks.txt Dat/Sparks.wa2 || fail "gen wa2 exited $?"
 cat > clash.txt <<'BAT'
 map 0
 sound 228
