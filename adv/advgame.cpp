@@ -24,6 +24,7 @@
 #include "battle/map.h"
 #include "battle/world.h"
 #include "engine/engine.h"
+#include "engine/process.h"
 #include "engine/se.h"
 #include "engine/voice.h"
 #include "platform/host/host.h"
@@ -346,6 +347,11 @@ static void AddBattleSoundObject(int32_t kind, int32_t volume, int32_t wait, con
     Adv_AddObject(new SoundObject, &p);
 }
 
+// The battle-voice option: the actors' voices play while it is not 0.
+static int BattleVoicesOn() {
+    return Config.optBattleVoices != 0;
+}
+
 // The battle map's front-layer cut comes from the animation cache.
 static AniFile* MapGetAni(const char* name) {
     return AnimCache && AdvArchive ? AnimCache->Get(AdvArchive, name, 0) : nullptr;
@@ -412,6 +418,7 @@ int Adv_Create() {
     Scene_MoviePlaying = Adv_MoviePlaying;
     Scene_EffectsLevel = &Config.effectsLevel;
     Scene_SeeThroughFront = &Config.optShowFrontLayers;
+    ProcHooks.battleVoiceOn = BattleVoicesOn;
     Voice_AddSoundObject = AddBattleSoundObject;
     Bat_GetDifficulty = BattleDifficulty;
     Bat_SetSystemState = Adv_SetSystemState;
@@ -435,6 +442,8 @@ void Adv_Destroy() {
         Scene_EffectsLevel = nullptr;
     if (Scene_SeeThroughFront == &Config.optShowFrontLayers)
         Scene_SeeThroughFront = nullptr;
+    if (ProcHooks.battleVoiceOn == BattleVoicesOn)
+        ProcHooks.battleVoiceOn = nullptr;
     if (Voice_AddSoundObject == AddBattleSoundObject)
         Voice_AddSoundObject = nullptr;
     if (Bat_GetDifficulty == BattleDifficulty)

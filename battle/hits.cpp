@@ -858,7 +858,8 @@ void Hit_OnPerfectGuard(Task* a, Task* v) {
             Susceptible(a, 2, 100);
             Susceptible(v, 2, 0);
         }
-        Fx_SetFocusLines(10, PosX(v), PosY(v) - BoxHalfHeight(v));
+        Fx_SetFocusLines(10, PosX(v), PosY(v) - BoxHalfHeight(v),
+                         {{80, 0}, {0, 500}, {8, 0}, {128, 128}, {8, 8}});
     }
     if (!Ready()) {
         const int32_t u = CmdSlotUses(a);
@@ -1099,7 +1100,8 @@ void Hit_FinishEffects(Task* a, Task* v) {
         SpeedApproach(4, 0, 128, 512, 24);
         Susceptible(a, 4, 100);
         Susceptible(v, 4, 100);
-        Fx_SetFocusLines(30, PosX(v), PosY(v) - BoxHalfHeight(v));
+        Fx_SetFocusLines(30, PosX(v), PosY(v) - BoxHalfHeight(v),
+                         {{64, 0}, {0, 500}, {8, 0}, {128, 128}, {8, 4}});
         return;
     }
     Task* p = Bat_PlayerTask();
@@ -1119,7 +1121,8 @@ void Hit_FinishEffects(Task* a, Task* v) {
     SpeedApproach(4, -2560, 0, 256, 2);
     Susceptible(a, 4, 100);
     Susceptible(v, 4, 100);
-    Fx_SetFocusLines(120, PosX(v), PosY(v) - BoxHalfHeight(v));
+    Fx_SetFocusLines(120, PosX(v), PosY(v) - BoxHalfHeight(v),
+                     {{80, 0}, {0, 500}, {16, 0}, {128, 128}, {8, 4}});
 }
 
 void Hit_ComboBookkeeping(Task* r, Task* v) {
@@ -1428,4 +1431,24 @@ void Reaction_PushAttacker(Task* a, Task* v) {
         if (oo && oo->move && oo->move->position == 0)
             Motion_StartKnock(owner, vo->hb.knockAngle, r, percent);
     }
+}
+
+// ---------------------------------------------------------------------------
+// What the change conditions read of the hit block.
+
+int32_t Hit_GetCount(Task* task, int32_t bullets) {
+    const BattleObject* o = Bat_Obj(task);
+    if (!o)
+        return 0;
+    return bullets ? o->hb.bulletHitTotal : o->hb.actorHitTotal;
+}
+
+int32_t Hit_ReactionCounter(Task* task) {
+    const BattleObject* o = Bat_Obj(task);
+    return o ? o->recovery : 0;
+}
+
+int Hit_WallHitByte(Task* task) {
+    const BattleObject* o = Bat_Obj(task);
+    return o ? o->hb.wallHit : 0;
 }

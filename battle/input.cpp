@@ -328,7 +328,7 @@ void FreeMove_Clear(Task* task) {
     if (!o)
         return;
     o->freeMove = nullptr;
-    o->freeActive = 0;
+    o->mot.ch[CH_FREE].active = 0;
     o->freeSpeedX = o->freeSpeedY = 0;
     o->freeLimitX = o->freeLimitY = 0;
     o->freeTargetX = o->freeTargetY = 0;
@@ -345,7 +345,7 @@ void FreeMove_Select(Task* task, int32_t index) {
     }
     const FreeMoveElement* e = &o->move->frees[index];
     o->freeMove = e;
-    o->freeActive = 1;
+    o->mot.ch[CH_FREE].active = 1;
     o->freeSpeedX = o->freeSpeedY = 0;
     o->freeLimitX = e->startLimitX;
     o->freeLimitY = e->startLimitY;
@@ -431,6 +431,27 @@ void FreeMove_Step(Task* task) {
     o->freeSpeedY = Approach(o->freeSpeedY, o->freeTargetY, f);
     o->freeLimitX = Approach(o->freeLimitX, o->freeTargetLimitX, f);
     o->freeLimitY = Approach(o->freeLimitY, o->freeTargetLimitY, f);
+}
+
+int Cmd_FreeMoveVelocity(Task* task, int32_t* x, int32_t* y) {
+    const BattleObject* o = Bat_Obj(task);
+    if (!o || !o->freeMove)
+        return 0;
+    if (x)
+        *x = o->freeSpeedX;
+    if (y)
+        *y = o->freeSpeedY;
+    return 1;
+}
+
+void FreeMove_SetInactive(Task* task) {
+    if (BattleObject* o = Bat_Obj(task))
+        o->mot.ch[CH_FREE].active = 0;
+}
+
+void Cmd_SetNoCpuInput(Task* task) {
+    if (BattleObject* o = Bat_Obj(task))
+        o->noCpuInput = 1;
 }
 
 void Cmd_FreeMoveTick(Task* task) {

@@ -9,6 +9,7 @@
 #include "battle/world.h"
 #include "engine/database.h"
 #include "engine/mapstate.h"
+#include "engine/process.h"
 #include "engine/se.h"
 #include "engine/sprite.h"
 #include "engine/sprobj.h"
@@ -782,7 +783,8 @@ int Meka_CancelFx(Task* task) {
         }
         BattleWorld.slowCauser = task->index;
         Fx_SetFocusLines(30, task->position->now.x,
-                         task->position->now.y - (task->sprite ? task->sprite->boxH / 2 : 0));
+                         task->position->now.y - (task->sprite ? task->sprite->boxH / 2 : 0),
+                         {{100, 0}, {0, 500}, {16, 0}, {128, 128}, {8, 8}});
     }
     Se_Play(229, 0);
     Voice_StopForState(&o->voice);
@@ -945,4 +947,10 @@ void Meka_BindGauge(Task* actor) {
     if (s->side != 0)
         s->gauges.blueDisplay = int8_t(2 * n + 1);
     s->gaugeRef = &s->gauges;
+}
+
+// The settings' battle-voice option, which the adventure hands the
+// animation processes as well (null: on).
+int32_t Bat_VoiceOption() {
+    return ProcHooks.battleVoiceOn ? ProcHooks.battleVoiceOn() : 1;
 }

@@ -593,13 +593,13 @@ void Motion_TakeOverInertia(Task* task, int32_t flags) {
 // ---------------------------------------------------------------------------
 // Per frame and after a step.
 
-void Motion_Tick(Task* task) {
+void Motion_TickChannels(Task* task, int32_t freeOnly) {
     BattleObject* o = Bat_Obj(task);
     if (!o)
         return;
     MotionState& m = o->mot;
     const int32_t frames = std::max(o->framesToStep, 1);
-    for (int32_t k = 0; k < MOTION_CHANNELS; k++) {
+    for (int32_t k = freeOnly ? CH_FREE : 0; k < (freeOnly ? CH_FREE + 1 : MOTION_CHANNELS); k++) {
         MotionChannel& c = m.ch[k];
         if (!c.active)
             continue;
@@ -619,11 +619,22 @@ void Motion_Tick(Task* task) {
             Approach(&c.speed.current, &c.speed.target, frames, false);
         }
     }
+    if (freeOnly)
+        return;
     Approach(&m.facing.current, &m.facing.target, frames, true);
     if (SpriteObject* so = SprObj_Get(TASK_MainSprite(task)))
         so->angle = int16_t(m.facing.current / 256);
     o->facing = m.facing.current / 256;
     o->facing256 = m.facing.current;
+}
+
+void Motion_Tick(Task* task) {
+    Motion_TickChannels(task, 0);
+}
+
+int32_t Motion_TotalSpeed(Task* task) {
+    const BattleObject* o = Bat_Obj(task);
+    return o ? o->mot.totalSpeed : 0;
 }
 
 void Motion_AfterStep(Task* task) {

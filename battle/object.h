@@ -155,11 +155,11 @@ struct BattleObject {
     uint8_t takeOver;
     uint8_t noCpuInput;  // a computer-driven object with it gets no buttons
     // The command table and the free movement of the current block
-    // (battle/input.h): the element, its active byte, the current and the
-    // target speeds and limits, the held directions and their angle.
+    // (battle/input.h): the element, the current and the target speeds and
+    // limits, the held directions and their angle. The free movement's
+    // active byte is the active byte of its motion channel (CH_FREE).
     const CmdTable* cmdTable;
     const FreeMoveElement* freeMove;
-    uint8_t freeActive;
     int32_t freeSpeedX, freeSpeedY;
     int32_t freeLimitX, freeLimitY;
     int32_t freeTargetX, freeTargetY;

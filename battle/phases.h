@@ -13,6 +13,7 @@
 
 #include <cstdint>
 
+#include "battle/fxlines.h"
 #include "battle/hits.h"
 
 struct ChgElement;
@@ -28,8 +29,9 @@ void Cmd_ReadInput(Task* task);
 void Cmd_FreeMoveTick(Task* task);
 void Cmd_FreeMoveUpdate(Task* task);
 void Cmd_ChooseMove(Task* task);
-// The free-movement velocity of this frame (whole pixels per step): 1 with
-// *x, *y filled when the object has a free-movement element, else 0.
+// The free-movement velocity of this frame (whole pixels per step, the
+// current speeds): 1 with *x, *y filled when the object has a
+// free-movement element, else 0.
 int Cmd_FreeMoveVelocity(Task* task, int32_t* x, int32_t* y);
 
 // Selections of a block's elements: -999 keeps, an index outside the list
@@ -126,14 +128,17 @@ void Meka_AlgInput(Task* task);
 int Meka_AlgAllowsChange(Task* task, int32_t action, int32_t value);
 // the object's link parent (none);
 Task* Link_GetParent(Task* task);
-// the per-frame part of the rotation and speed channels that the free
-// movement runs after a step (nothing), the total speed (0) and the current
-// speed of motion channel k (0);
-void Motion_TickChannels(Task* task, int32_t flag);
+// the per-frame part of the motion channels and the facing (freeOnly 0,
+// what Motion_Tick runs) or of the free-movement channel alone (freeOnly 1:
+// after a step, where the other channels and the facing stand at their
+// step targets already, battle/motion.cpp), and the total speed of the
+// vector sum (1/256 pixel per step);
+void Motion_TickChannels(Task* task, int32_t freeOnly);
 int32_t Motion_TotalSpeed(Task* task);
-// the object's hit count on actors (bullets 0) or on bullets (1), its hit
-// reaction counter, its wall-hit byte (all 0) and its bounce byte (the hit
-// block's, battle/reaction_motion.cpp).
+// the object's hit count on actors (bullets 0: the frames with an exchange
+// with an actor) or on bullets (1), its hit-reaction counter (the recovery
+// countdown), its wall-hit byte (battle/hits.cpp) and its bounce byte (the
+// hit block's, battle/reaction_motion.cpp).
 int32_t Hit_GetCount(Task* task, int32_t bullets);
 int32_t Hit_ReactionCounter(Task* task);
 int Hit_WallHitByte(Task* task);
@@ -144,15 +149,16 @@ int Hit_BounceByte(Task* task);
 #include "battle/launch.h"
 
 // What a launch asks of the other phases: the angle a direction channel
-// holds after computing a direction element into it (0); the launched
-// object's vector angle, facing, follow rate (its facing rotation percent
-// lowered by lower, the change per step) and initial speed (nothing) (the
-// facing code and the point of a target kind are the motion's,
-// battle/motion.h); the start of a linked shot's link state, whose
-// LinkPoint reference becomes point (the target point's x and y; the
-// resolved object, none) and its applied offsets (nothing); whether the
-// task's link state holds a LinkPoint (0); the launched object's no-CPU-
-// input byte set and its free movement switched off (nothing).
+// holds after computing a direction element into it; the launched object's
+// vector angle, facing, follow rate (its facing rotation percent lowered by
+// lower, the change per step) and initial speed (the facing code and the
+// point of a target kind are the motion's, battle/motion.h); the start of a
+// linked shot's link state (battle/targets.cpp): the point of kind and
+// point resolved into it, its LinkPoint reference = link, *x, *y = the
+// point (the object's own position when the point's object is missing),
+// the resolved object or null; the link state's applied offsets; whether
+// the task's link state holds a LinkPoint; the launched object's no-CPU-
+// input byte set and its free movement switched off (battle/input.cpp).
 struct DirectionElement;
 struct LinkPoint;
 int32_t Dir_Compute(Task* task, int32_t channel, const DirectionElement* e, int32_t reresolve);
@@ -187,12 +193,12 @@ void Meka_AlgCheck(Task* task);
 void sECNT_Update();
 void sECNT_SkipToNextWave();
 
-// The speed-line screen effect (nothing).
+// The speed-line screen effect (battle/fxlines.h).
 void Fx_SetSpeedLines(int32_t frames, int32_t start, int32_t angle, int32_t end, int32_t duration,
                       int32_t step);
 
 // Bat_Reset's clean-up of the later parts: the player's control back to
-// set 4, the speed and focus lines off and the spawner cleared (nothing);
+// set 4 and the spawner cleared (nothing), the lines off (battle/fxlines.h);
 // the effect streams stopped (Eft_StreamStop(-1), battle/effstream.h).
 void Bat_SetPlayerMeka(int32_t set, int32_t flags);
 void Fx_LinesOff();
@@ -207,6 +213,3 @@ int32_t Bat_ScriptVoiceSwitch();
 // The script's contact switch for GM_BATTLE_READY (1: objects and edges
 // are tested).
 int32_t Bat_ScriptContactSwitch();
-
-// The focus-line screen effect of a cancel (nothing).
-void Fx_SetFocusLines(int32_t frames, int32_t x, int32_t y);

@@ -319,3 +319,46 @@ void Motion_ForgetTask(BattleObject* o, const Task* dying) {
             d.p2.object = TaskRef();
     }
 }
+
+// ---------------------------------------------------------------------------
+// A linked shot's link state.
+
+Task* Link_StartLaunch(Task* task, int32_t kind, int32_t point, const LinkPoint* link, int32_t* x,
+                       int32_t* y) {
+    BattleObject* o = Bat_Obj(task);
+    if (!o) {
+        Target_GetPointXY(task, kind, point, x, y);
+        return nullptr;
+    }
+    // The state starts afresh at the object's own position, so that a
+    // point whose object is missing still leaves a position to launch from
+    // (as Target_GetPointXY does) and names no object.
+    TargetPoint& s = o->mot.link;
+    s = TargetPoint();
+    if (task->position) {
+        s.x = task->position->now.x;
+        s.y = task->position->now.y;
+    }
+    Target_GetPoint(task, kind, point, &s);
+    s.link = link;
+    if (x)
+        *x = s.x;
+    if (y)
+        *y = s.y;
+    return Ref(s.object);
+}
+
+void Link_SetLaunchOffsets(Task* task, int32_t dx, int32_t dy, int32_t randomX, int32_t randomY) {
+    BattleObject* o = Bat_Obj(task);
+    if (!o)
+        return;
+    o->mot.link.dx = dx;
+    o->mot.link.dy = dy;
+    o->mot.link.randomX = randomX;
+    o->mot.link.randomY = randomY;
+}
+
+int Link_HasPoint(const Task* task) {
+    const BattleObject* o = task ? task->battle : nullptr;
+    return o && o->mot.link.link ? 1 : 0;
+}

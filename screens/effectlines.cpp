@@ -8,6 +8,7 @@
 #endif
 
 #include "adv/config.h"
+#include "battle/fxlines.h"
 #include "engine/mapstate.h"
 #include "platform/gfx/fixmath.h"
 #include "platform/gfx/surface.h"
@@ -20,6 +21,28 @@ const ScreenClassRegistrar kRegisterFocusLines(SCREEN_FOCUS_LINES,
                                                []() -> ScreenObject* { return new FocusLines; });
 const ScreenClassRegistrar kRegisterSpeedLines(SCREEN_SPEED_LINES,
                                                []() -> ScreenObject* { return new SpeedLines; });
+
+// The battle side's lines go to the adventure's two objects of the whole
+// run (none while the adventure has not made them).
+void BattleSpeedLines(int32_t frames, const FxLinePair (&p)[6]) {
+    if (auto* lines = dynamic_cast<SpeedLinesBase*>(SpeedLinesObject))
+        lines->SetParams(frames, p[0].from, p[0].to, p[1].from, p[1].to, p[2].from, p[2].to,
+                         p[3].from, p[3].to, p[4].from, p[4].to, p[5].from, p[5].to);
+}
+
+void BattleFocusLines(int32_t frames, int32_t x, int32_t y, const FxLinePair (&p)[5]) {
+    if (auto* lines = dynamic_cast<FocusLinesBase*>(FocusLinesObject))
+        lines->SetParams(frames, x, y, p[0].from, p[0].to, p[1].from, p[1].to, p[2].from, p[2].to,
+                         p[3].from, p[3].to, p[4].from, p[4].to);
+}
+
+struct BattleLineHooks {
+    BattleLineHooks() {
+        FxLines.speedLines = BattleSpeedLines;
+        FxLines.focusLines = BattleFocusLines;
+    }
+};
+const BattleLineHooks kBattleLineHooks;
 
 constexpr int32_t kScreenW = 640;
 constexpr int32_t kScreenH = 480;

@@ -38,6 +38,7 @@ enum CommandKind {
     CMD_CAMERA_JUMP,
     CMD_CAMERA_FOLLOW,
     CMD_CAMERA_SPEED,
+    CMD_SOUND,
     CMD_RUN
 };
 
@@ -132,6 +133,9 @@ bool ParseLine(const std::string& line, std::vector<Command>* out, bool* blank) 
     } else if (w[0] == "actor") {
         c.kind = CMD_ACTOR;
         ok = ParseActor(w, &c);
+    } else if (w[0] == "sound") {
+        c.kind = CMD_SOUND;
+        ok = Numbers(w, 1, 1, c.v);
     } else if (w[0] == "run") {
         c.kind = CMD_RUN;
         ok = Numbers(w, 1, 1, c.v) && c.v[0] >= 0;
@@ -303,6 +307,9 @@ void Execute(const Command& c) {
             break;
         case CMD_CAMERA_SPEED:
             MAP_SetScrollSpeed(c.v[0], c.v[1], c.v[2]);
+            break;
+        case CMD_SOUND:
+            Se_Load(c.v[0]);
             break;
         case CMD_RUN:
             break;

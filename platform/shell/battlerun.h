@@ -15,6 +15,9 @@
 //                          cpu, finish flag 0, not special; player makes it
 //                          the battle world's player slot and set
 //   camera jump X Y | camera follow ID | camera speed S M A
+//   sound ID               Se_Load(ID): a battle's own sound effect held,
+//                          as a scenario battle's start holds its shared
+//                          sounds
 //   run N                  the screen controllers reset, Bat_SetupRound,
 //                          then N frames
 // The whole file is read first: a line it cannot take ends the program

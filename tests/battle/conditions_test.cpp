@@ -318,3 +318,54 @@ TEST_F(Conditions, KeyInput) {
 }
 
 }  // namespace
+
+namespace {
+
+// The conditions that read the motion and the hit block: the total speed,
+// the reaction counter (not while a hit waits), the two hit counts kept
+// apart, and the wall-hit byte with the side contacts.
+TEST_F(Conditions, MotionAndHitReadings) {
+    BattleObject* o = a_->battle;
+    o->mot.totalSpeed = 512;
+    o->recovery = 7;
+    o->hb.actorHitTotal = 3;
+    o->hb.bulletHitTotal = 9;
+    struct Case {
+        const char* what;
+        int8_t category, index;
+        int32_t v;
+        int32_t flag;  // a status flag set, -1 none
+        uint8_t wallHit;
+        int met;
+    };
+    const Case cases[] = {
+        {"total speed 512 <= 512", 4, 2, 512, -1, 0, 1},
+        {"total speed 512 <= 511", 4, 2, 511, -1, 0, 0},
+        {"reaction counter 7 <= 7", 4, 5, 7, -1, 0, 1},
+        {"reaction counter 7 <= 6", 4, 5, 6, -1, 0, 0},
+        {"reaction counter while a hit waits", 4, 5, 7, FLAG_PENDING_HIT, 0, 0},
+        {"hits on actors 3 <= 3", 4, 13, 3, -1, 0, 1},
+        {"hits on actors 3 <= 2", 4, 13, 2, -1, 0, 0},
+        {"hits on bullets 9 <= 9", 4, 14, 9, -1, 0, 1},
+        {"hits on bullets 9 <= 8", 4, 14, 8, -1, 0, 0},
+        {"wall hit: view side contact", 2, 5, 0, 61, 1, 1},
+        {"wall hit: view side overlap", 2, 5, 0, 76, 1, 1},
+        {"wall hit: map side contact", 2, 5, 0, 58, 1, 1},
+        {"wall hit: map side overlap", 2, 5, 0, 73, 1, 1},
+        {"wall hit: the ground is no wall", 2, 5, 0, 64, 1, 0},
+        {"wall hit without the byte", 2, 5, 0, 61, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Cond(c.category, c.index);
+        if (c.category == 4)
+            Values(c.v);
+        Bat_ClearFlags(o, 0, STATUS_FLAG_COUNT - 1);
+        if (c.flag >= 0)
+            Bat_SetFlag(o, c.flag);
+        o->hb.wallHit = c.wallHit;
+        EXPECT_EQ(Cond_Check(a_, &e_), c.met);
+    }
+}
+
+}  // namespace

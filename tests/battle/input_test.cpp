@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "battle/input.h"
+#include "battle/object.h"
+#include "battle/phases.h"
 #include "engine/sprobj.h"
 #include "platform/input/input.h"
 #include "platform/io/gamestate.h"
@@ -313,7 +315,7 @@ TEST_F(MoveInput, FreeMovementReachesItsTargetsOnTheStep) {
     e.decelY = 250;
     BattleObject* o = actor_->battle;
     FreeMove_Select(actor_, 0);
-    EXPECT_EQ(o->freeActive, 1);
+    EXPECT_EQ(o->mot.ch[CH_FREE].active, 1);
     EXPECT_EQ(o->freeLimitX, 1000);
     o->framesToStep = 2;
     o->heldDir = R | U;
@@ -348,7 +350,7 @@ TEST_F(MoveInput, FreeMovementReachesItsTargetsOnTheStep) {
     EXPECT_EQ(o->freeMove, &stand->frees[0]);
     FreeMove_Select(actor_, 3);
     EXPECT_EQ(o->freeMove, nullptr);
-    EXPECT_EQ(o->freeActive, 0);
+    EXPECT_EQ(o->mot.ch[CH_FREE].active, 0);
     EXPECT_EQ(o->freeSpeedX, 0);
     EXPECT_EQ(o->freeTargetLimitX, 0);
 }
@@ -636,6 +638,77 @@ TEST_F(MoveInput, ComboBookkeepingAndTheCancelEffect) {
     EXPECT_EQ(slot_->cmdUses[slot_->prevCmdSlot], 1);
     EXPECT_EQ(slot_->redCost, 1);
     EXPECT_EQ(slot_->steps, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The lever's velocity drives the free-movement motion channel: its angle
+// and length after the update of a step, the vector sum and the
+// destination; a launched object's switch-off drops it from the sum.
+TEST_F(MoveInput, FreeMovementSteersItsMotionChannel) {
+    WazaRecord* stand = &DbRoot.bodies[kSet].moves[M_STAND];
+    ASSERT_EQ(FreeMove_Add(&stand->frees, &stand->freeCount, 0), 1);
+    FreeMoveElement& e = stand->frees[0];
+    e.startLimitX = e.endLimitX = 100;
+    e.startLimitY = e.endLimitY = 100;
+    e.accelX = 3;
+    e.accelY = 4;
+    BattleObject* o = actor_->battle;
+    MotionChannel& ch = o->mot.ch[CH_FREE];
+    struct Case {
+        const char* what;
+        uint16_t held;
+        int32_t speed;   // 1/256 pixel per step
+        int32_t angle;   // degrees, -1: between 45 and 60
+        int32_t dx, dy;  // whole pixels of the destination
+    };
+    const Case cases[] = {
+        {"right", R, 768, 0, 3, 0},
+        {"left", L, 768, 180, -3, 0},
+        {"up", U, 1024, 270, 0, -4},
+        {"down", D, 1024, 90, 0, 4},
+        {"down-right: the length of (3, 4)", R | D, 1280, -1, 3, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FreeMove_Select(actor_, 0);
+        ASSERT_EQ(ch.active, 1);
+        o->framesToStep = 1;
+        o->heldDir = c.held;
+        FreeMove_Update(actor_);
+        int32_t vx = 0, vy = 0;
+        ASSERT_EQ(Cmd_FreeMoveVelocity(actor_, &vx, &vy), 1);
+        EXPECT_EQ(ch.speed.current, c.speed);
+        if (c.angle >= 0) {
+            EXPECT_EQ(ch.angle.current, c.angle * 256);
+        } else {
+            EXPECT_GT(ch.angle.current, 45 * 256);
+            EXPECT_LT(ch.angle.current, 60 * 256);
+        }
+        Motion_AfterStep(actor_);
+        EXPECT_EQ(o->mot.totalSpeed, c.speed);
+        EXPECT_NEAR((o->mot.destX - actor_->position->x16) / 65536.0, c.dx, 0.02);
+        EXPECT_NEAR((o->mot.destY - actor_->position->y16) / 65536.0, c.dy, 0.02);
+    }
+    // Let go: the speed falls to 0 and the angle stays.
+    e.decelX = e.decelY = 100;
+    o->heldDir = 0;
+    const int32_t angle = ch.angle.current;
+    FreeMove_Update(actor_);
+    EXPECT_EQ(ch.speed.current, 0);
+    EXPECT_EQ(ch.angle.current, angle);
+    // Switched off, the lever moves the object no more; without an element
+    // there is no velocity.
+    FreeMove_Select(actor_, 0);
+    o->heldDir = R;
+    FreeMove_SetInactive(actor_);
+    FreeMove_Update(actor_);
+    Motion_AfterStep(actor_);
+    EXPECT_EQ(o->mot.totalSpeed, 0);
+    FreeMove_Clear(actor_);
+    EXPECT_EQ(Cmd_FreeMoveVelocity(actor_, nullptr, nullptr), 0);
 }
 
 }  // namespace

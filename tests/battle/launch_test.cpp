@@ -8,6 +8,7 @@
 
 #include "battle/launch.h"
 #include "battle/motion.h"
+#include "battle/phases.h"
 #include "engine/procdata.h"
 #include "tests/battle/battle_fixture.h"
 
@@ -389,6 +390,106 @@ TEST_F(Launchers, AShotStartsWithTheEntrysAngleSpeedAndFacing) {
     EXPECT_EQ(m.ch[CH_VECTOR].speed.target, 1536);
     EXPECT_EQ(m.facing.current, 45 * 256);
     EXPECT_EQ(m.facing.wanted, 45);
+}
+
+}  // namespace
+
+namespace {
+
+// A linked shot starts its link state at the entry's point: the link is
+// the entry's LinkPoint, the offsets (mirrored by the launcher's facing)
+// are kept with it, and the shot stands at the point plus the offsets.
+// (The shot's block keeps the link it was launched with.)
+TEST_F(Launchers, ALinkedShotHoldsItsLinkPoint) {
+    DbRoot.bodies[kShotSet].moves[shotMove_].blocks[0].link = WAZA_KEEP;
+    struct Case {
+        const char* what;
+        uint8_t mirror;
+        int32_t facing;  // the launcher's, degrees
+        int32_t dx;      // applied
+    };
+    const Case cases[] = {
+        {"plain offset", 0, 180, 10},
+        {"mirrored, facing right", 1, 0, 10},
+        {"mirrored, facing left", 1, 180, -10},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LaunchEntry e = Entry();
+        e.flags = LAUNCH_LINKED;
+        e.start.mirror = c.mirror;
+        e.start.dx = 10;
+        e.start.dy = -5;
+        Task* t = Launcher({e});
+        ASSERT_NE(t, nullptr);
+        t->battle->mot.facing.current = c.facing * 256;
+        Launch_Tick(t, 0);
+        Task* shot = TASK_Resolve(Chan(t, 0)->children[0]);
+        ASSERT_NE(shot, nullptr);
+        const TargetPoint& link = shot->battle->mot.link;
+        EXPECT_EQ(link.link,
+                  &DbRoot.bodies[kLauncherSet].moves[t->battle->moveNo].launches[0].start);
+        EXPECT_EQ(TASK_Resolve(link.object), t);
+        EXPECT_EQ(link.dx, c.dx);
+        EXPECT_EQ(link.dy, -5);
+        EXPECT_EQ(shot->position->now.x, t->position->now.x + c.dx);
+        EXPECT_EQ(shot->position->now.y, t->position->now.y - 5);
+        EXPECT_EQ(Link_HasPoint(shot), 1);
+        TASK_DeleteBattle();
+        TASK_Delete(t);
+    }
+    // A point whose object is missing (the launcher has no option 1): the
+    // link is kept but names nothing, and a mirrored offset stays 0.
+    LaunchEntry e = Entry();
+    e.flags = LAUNCH_LINKED;
+    e.start.kind = 3;
+    e.start.mirror = 1;
+    e.start.dx = 10;
+    Task* t = Launcher({e});
+    ASSERT_NE(t, nullptr);
+    Launch_Tick(t, 0);
+    Task* shot = TASK_Resolve(Chan(t, 0)->children[0]);
+    ASSERT_NE(shot, nullptr);
+    EXPECT_EQ(TASK_Resolve(shot->battle->mot.link.object), nullptr);
+    EXPECT_EQ(shot->battle->mot.link.dx, 0);
+    EXPECT_EQ(Link_HasPoint(shot), 1);
+    EXPECT_EQ(Link_GetParent(shot), nullptr);
+}
+
+// Deleting a linked shot takes it out of its channel's child list (the
+// later ones move down and take their new order); an unlinked one keeps
+// its position.
+TEST_F(Launchers, DeletedLinkedShotLeavesTheChildList) {
+    DbRoot.bodies[kShotSet].moves[shotMove_].blocks[0].link = WAZA_KEEP;
+    for (bool linked : {true, false}) {
+        SCOPED_TRACE(linked ? "linked" : "unlinked");
+        LaunchEntry e = Entry();
+        e.flags = linked ? uint32_t(LAUNCH_LINKED) : 0u;
+        e.pattern.total = 3;
+        Task* t = Launcher({e});
+        ASSERT_NE(t, nullptr);
+        for (int k = 0; k < 3; ++k)
+            Launch_Tick(t, 0);
+        LaunchChannel* ch = Chan(t, 0);
+        Task* shots[3];
+        for (int k = 0; k < 3; ++k) {
+            shots[k] = TASK_Resolve(ch->children[k]);
+            ASSERT_NE(shots[k], nullptr);
+        }
+        TASK_Delete(shots[0]);
+        if (linked) {
+            EXPECT_EQ(TASK_Resolve(ch->children[0]), shots[1]);
+            EXPECT_EQ(TASK_Resolve(ch->children[1]), shots[2]);
+            EXPECT_EQ(shots[1]->battle->launchOrder, 0);
+            EXPECT_EQ(shots[2]->battle->launchOrder, 1);
+        } else {
+            EXPECT_EQ(TASK_Resolve(ch->children[0]), nullptr);
+            EXPECT_EQ(TASK_Resolve(ch->children[1]), shots[1]);
+            EXPECT_EQ(shots[1]->battle->launchOrder, 1);
+        }
+        TASK_DeleteBattle();
+        TASK_Delete(t);
+    }
 }
 
 }  // namespace

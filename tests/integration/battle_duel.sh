@@ -69,4 +69,10 @@ want "7 1 4 462 400 0 850/850 0 0x04" "the computer does not walk"
 want "110 1 1 344 400 0 790/850 33 0x00" "the computer does not punch"
 expect_line out1.txt "171 hit a=1 v=0 kind=3 dmg=80 life=1920"
 want "172 0 6 268 400 0 1920/2000 15 0x00" "the player does not recoil"
+# The walks show the walking poses (the player's frames 8 and 9, the
+# enemy's 4 and 5), the jump its own frame (10).
+frames_of() { sed -n "s/^[0-9]* obj task=$1 cat=2 .* move=$2 .* spr=\([0-9]*\) .*/\1/p" out1.txt | sort -un | tr '\n' ' '; }
+[ "$(frames_of 0 3)" = "8 9 " ] || fail "the player's walk shows frames $(frames_of 0 3)"
+[ "$(frames_of 1 4)" = "4 5 " ] || fail "the enemy's walk shows frames $(frames_of 1 4)"
+[ "$(frames_of 0 5)" = "10 " ] || fail "the jump shows frames $(frames_of 0 5)"
 pass "battle duel: the player walks, jumps, shoots and punches; the computer walks, punches and guards; both recoil; punches clash"

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "adv/config.h"
+#include "battle/fxlines.h"
 #include "engine/mapstate.h"
 #include "platform/gfx/fixmath.h"
 #include "platform/io/random.h"
@@ -757,6 +758,51 @@ TEST_F(EffectLinesOnScreen, DrawnIntoTheSceneSurfaceWithTheirOffsets) {
         ASSERT_EQ(p, 0);
     Surf_Release(scene);
     BattleMap = MapState{};
+}
+
+}  // namespace
+
+namespace {
+
+// The battle side reaches the adventure's two objects through its hooks:
+// a move step's speed lines with their fixed pairs, the focus lines of an
+// exchange, both off at a reset; without the objects nothing happens.
+TEST_F(EffectLines, TheBattleSteersTheLinesThroughItsHooks) {
+    ScreenObject* const keptSpeed = SpeedLinesObject;
+    ScreenObject* const keptFocus = FocusLinesObject;
+    SpeedLinesObject = nullptr;
+    FocusLinesObject = nullptr;
+    Fx_SetSpeedLines(10, 40, 45, 70, 300, 8);
+    Fx_SetFocusLines(30, 100, 50, {{80, 0}, {0, 500}, {8, 0}, {128, 128}, {8, 8}});
+    EXPECT_EQ(speed.Param(1), 0);
+    EXPECT_EQ(focus.Param(1), 0);
+    SpeedLinesObject = &speed;
+    FocusLinesObject = &focus;
+    Fx_SetSpeedLines(10, 40, 45, 70, 300, 8);
+    const int32_t speedWant[SpeedLines::kParams] = {40, 45, 70, 300, 8, 96};
+    for (int32_t k = 1; k <= SpeedLines::kParams; ++k)
+        EXPECT_EQ(speed.Param(k), speedWant[k - 1]) << k;
+    Fx_SetFocusLines(30, 100, 50, {{80, 0}, {0, 500}, {8, 0}, {128, 128}, {8, 8}});
+    EXPECT_EQ(focus.GetX(), 100);
+    EXPECT_EQ(focus.GetY(), 50);
+    const int32_t focusWant[FocusLines::kParams] = {80, 0, 8, 128, 8};
+    for (int32_t k = 1; k <= FocusLines::kParams; ++k)
+        EXPECT_EQ(focus.Param(k), focusWant[k - 1]) << k;
+    // The ramps run toward the pairs' second values.
+    Frames(5);
+    EXPECT_EQ(speed.Param(1), 20);
+    EXPECT_EQ(speed.Param(2), 45);
+    EXPECT_EQ(focus.Param(2), 83);
+    Fx_LinesOff();
+    Frames(1);
+    for (int32_t k = 1; k <= SpeedLines::kParams; ++k)
+        EXPECT_EQ(speed.Param(k), 0) << k;
+    for (int32_t k = 1; k <= FocusLines::kParams; ++k)
+        EXPECT_EQ(focus.Param(k), 0) << k;
+    EXPECT_TRUE(speed.streaks.empty());
+    EXPECT_TRUE(focus.streaks.empty());
+    SpeedLinesObject = keptSpeed;
+    FocusLinesObject = keptFocus;
 }
 
 }  // namespace
