@@ -6,6 +6,7 @@
 #include "battle/camera.h"
 #include "battle/object.h"
 #include "battle/phases.h"
+#include "battle/spawner.h"
 #include "battle/world.h"
 #include "engine/database.h"
 #include "engine/mapstate.h"
@@ -456,18 +457,18 @@ void Meka_OnStateEnter(Task* task) {
         if ((o->state & OBJ_DEFEATED) && s->finishing == 0)
             Hit_Probe(task, 30);
         if (o->state & OBJ_DEFEATED) {
-            Bat_CheckEvents(4, uint32_t(o->slotNo), 1);
+            Bat_CheckEvents(4, o->slotNo, 1);
             Bat_CheckEvents(6, 0, 1);
             Bat_CheckEvents(6, 1, 1);
         } else {
-            Bat_CheckEvents(1, uint32_t(o->slotNo), 1);
+            Bat_CheckEvents(1, o->slotNo, 1);
         }
     } else if (c == CMD_DEATH) {
         if (!ReadyMode()) {
             Meka_RewardKill(task);
             Bat_DropEnemyExp(task);
         }
-        Bat_CheckEvents(5, uint32_t(o->slotNo), 1);
+        Bat_CheckEvents(5, o->slotNo, 1);
     }
 }
 
