@@ -44,7 +44,11 @@ int Meka_AlgSelect(int32_t slot, int32_t n);
 // in use, every step cleared, no current step, a walking or dashing actor
 // back to standing with no pattern speed.
 void Meka_AlgEnd(int32_t slot);
-// The same for a script id (the script's command to clear an actor's
+// The list forgotten without touching the actor (a freed slot): the
+// running count lowered when its current step was in use, every step
+// cleared, no current step.
+void Meka_AlgDrop(int32_t slot);
+// Meka_AlgEnd for a script id (the script's command to clear an actor's
 // list, and the placing of an actor).
 void Meka_AlgClear(int32_t id);
 
