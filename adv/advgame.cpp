@@ -21,6 +21,7 @@
 #include "adv/text.h"
 #include "battle/frames.h"
 #include "battle/map.h"
+#include "battle/scenario.h"
 #include "battle/world.h"
 #include "engine/engine.h"
 #include "engine/se.h"
@@ -385,6 +386,11 @@ static int32_t BattleDifficulty() {
     return Config.difficulty;
 }
 
+// The script's wait word as the battle's stop and go read it.
+static uint32_t ScriptWait() {
+    return ScriptWaitState;
+}
+
 int Adv_Create() {
     delete AdvGame;
     AdvGame = new AdventureGame();
@@ -400,6 +406,8 @@ int Adv_Create() {
     Voice_AddSoundObject = AddBattleSoundObject;
     Bat_GetDifficulty = BattleDifficulty;
     Bat_SetSystemState = Adv_SetSystemState;
+    Bat_GetScriptWait = ScriptWait;
+    Bat_SetScriptWait = Adv_SetWaitState;
     FillMapHooks();
     return 1;
 }
@@ -425,6 +433,10 @@ void Adv_Destroy() {
         Bat_GetDifficulty = nullptr;
     if (Bat_SetSystemState == Adv_SetSystemState)
         Bat_SetSystemState = nullptr;
+    if (Bat_GetScriptWait == ScriptWait)
+        Bat_GetScriptWait = nullptr;
+    if (Bat_SetScriptWait == Adv_SetWaitState)
+        Bat_SetScriptWait = nullptr;
     if (MapAdv.getAni == MapGetAni) {
         // The map's cut goes back while the cache is still there.
         MAP_DropCut();

@@ -53,6 +53,8 @@ class ScenarioBattleMode : public ModeObject {
 public:
     ScenarioBattleMode() : ModeObject(GM_BATTLE) {}
     int Frame() override;
+    // GameMode = GM_BATTLE, then the set-up state (command 96).
+    void Start();
 };
 extern BattleReadyMode BattleReady;
 extern ScenarioBattleMode ScenarioBattle;
