@@ -7,6 +7,7 @@
 #include "battle/meka.h"
 #include "battle/object.h"
 #include "battle/phases.h"
+#include "battle/scenario.h"
 #include "battle/world.h"
 #include "engine/voice.h"
 #include "platform/gfx/fixmath.h"
@@ -17,10 +18,6 @@
 #include "platform/sound/soundbuffer.h"
 
 namespace {
-
-int32_t ScriptId(int32_t id) {
-    return id == -333 ? BattleWorld.playerSlot : id;
-}
 
 bool InSlotRange(int32_t slot) {
     return slot >= 0 && slot < MEKA_SLOTS;
@@ -65,14 +62,6 @@ bool SurvivalSpecial(int32_t set) {
             return (set >= 18 && set <= 29) || (set >= 69 && set <= 73) ||
                    (set >= 78 && set <= 81) || (set >= 83 && set <= 87);
     }
-}
-
-// Loads a move set's actor resources on its first reference.
-void LoadSetOnce(int32_t set) {
-    if (set < 0 || set >= BATTLE_SETS || BatScript.loadCount[set] != 0)
-        return;
-    Meka_LoadRes(set);
-    BatScript.loadCount[set]++;
 }
 
 // Used side-2 actors that are not defeated, leaving out the sets a mode
@@ -142,7 +131,8 @@ void sECNT_SetEnm(int32_t startTime, int32_t maxAlive, int32_t side, int32_t set
     }
     if (GameMode == GM_SURVIVAL && SurvivalSpecial(set))
         special = 1;
-    LoadSetOnce(set);
+    if (set >= 0 && set < BATTLE_SETS && BatScript.loadCount[set] == 0)
+        Meka_Load(set);
     *e = SpawnEntry{};
     e->state = SPAWN_WAITING;
     e->startTime = startTime;
@@ -281,7 +271,7 @@ int Bat_EvChkTime(const BattleEvent* e, int32_t value, int32_t* countdown) {
 }
 
 int Bat_EvChkMeka(const BattleEvent* e, int32_t value, int32_t* countdown) {
-    if (ScriptId(e->param1) != value)
+    if (SCR_MekaId(e->param1) != value)
         return 0;
     *countdown = 1;
     return 1;
@@ -290,7 +280,7 @@ int Bat_EvChkMeka(const BattleEvent* e, int32_t value, int32_t* countdown) {
 int Bat_EvChkLife(const BattleEvent* e, int32_t value, int32_t* countdown) {
     if (value != BattleWorld.playerSlot && !PlayerStanding())
         return 0;
-    if (ScriptId(e->param1) != value)
+    if (SCR_MekaId(e->param1) != value)
         return 0;
     const BattleObject* o = Bat_Obj(SlotTask(value));
     if (!o || int64_t(o->life[0].life) * 100 > int64_t(o->life[0].max) * e->param2)
@@ -302,7 +292,7 @@ int Bat_EvChkLife(const BattleEvent* e, int32_t value, int32_t* countdown) {
 int Bat_EvChkMekaKind(const BattleEvent* e, int32_t value, int32_t* countdown) {
     if (value != BattleWorld.playerSlot && !PlayerStanding())
         return 0;
-    if (ScriptId(e->param1) != value)
+    if (SCR_MekaId(e->param1) != value)
         return 0;
     *countdown = e->kind == BEV_DEATH ? 15 : 30;
     return 1;
