@@ -58,6 +58,8 @@ void PutAtX(Task* t, int32_t x) {
     TASK_SetPosition(t, x, t->position->now.y);
     o->mot.destX = t->position->x16;
     o->mot.destY = t->position->y16;
+    // Stopped at once: the next step must not carry the walk's speed.
+    o->mot.totalSpeed = 0;
 }
 
 // A step frame of the actor: counts a countdown parameter; done when it was
@@ -107,8 +109,14 @@ int StartMove(int32_t slot, MekaAlgSlot* p, int32_t cmdSlot) {
     a->speed = a->speedTarget = p->param[2];
     const int32_t x = t && t->position ? t->position->now.x : 0;
     a->angle = x < p->param[0] ? 0 : 180;
-    if (t)
+    if (t) {
         SetState(t, cmdSlot);
+        // The walk leaves with the new move's first step.
+        if (BattleObject* o = Bat_Obj(t)) {
+            o->mot.totalSpeed = a->speed;
+            o->mot.direction = a->angle;
+        }
+    }
     return 0;
 }
 
@@ -234,6 +242,8 @@ void Meka_AlgEnd(int32_t slot) {
     if (running && t && (s.cmdSlot == 1 || s.cmdSlot == 2)) {
         Meka_Stand(t, 0);
         a->speed = 0;
+        if (BattleObject* o = Bat_Obj(t))
+            o->mot.totalSpeed = 0;
     }
 }
 

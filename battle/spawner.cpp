@@ -1,5 +1,7 @@
 #include "battle/spawner.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstring>
 #include <string>
 
@@ -250,13 +252,17 @@ int32_t sECNT_SkipToNextWave() {
         GameMode == GM_TIMEATTACK || GameMode == GM_TRIAL_TEAM || GameMode == GM_TRIAL_PAIR;
     if (EnemiesStanding(trial, trial) > 0)
         return 0;
-    Spawner.clock = 999999;
+    // To 5 steps before the first waiting wave, or far ahead when none has
+    // a start time. A wave already releasing its enemies has passed its
+    // start: the clock is not set back for it.
+    int32_t to = 999999;
     for (const SpawnEntry& e : Spawner.entries) {
         if (e.state == SPAWN_WAITING && e.startTime < 999999) {
-            Spawner.clock = e.startTime - 5;
+            to = int32_t(std::max<int64_t>(int64_t(e.startTime) - 5, INT32_MIN));
             break;
         }
     }
+    Spawner.clock = std::max(Spawner.clock, to);
     return 1;
 }
 
