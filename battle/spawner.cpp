@@ -219,9 +219,11 @@ int32_t sECNT_Spawn(SpawnEntry* e) {
         Sys_DebugPrint("sECNT_Spawn: set %d could not be placed in slot %d", e->set, slot);
         return 0;
     }
+    const int32_t tx = t->position ? t->position->now.x : x;
+    const int32_t ty = t->position ? t->position->now.y : y;
     Host_Trace("actor", std::to_string(slot) + " set " + std::to_string(e->set) + " side " +
-                            std::to_string(e->side) + " x " + std::to_string(x) + " y " +
-                            std::to_string(y));
+                            std::to_string(e->side) + " x " + std::to_string(tx) + " y " +
+                            std::to_string(ty));
     if (BattleWorld.hudFlag)
         Gauge_Create(t, e->special ? 0 : 1);
     if (GameMode == GM_SURVIVAL && e->scale > 256)

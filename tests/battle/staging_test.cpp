@@ -653,6 +653,44 @@ TEST_F(Staging, WaitsReleaseTheScriptOnTheirFrame) {
     }
 }
 
+TEST_F(Staging, ScrollWaitAgainstTheCameraAndItsFocus) {
+    // The camera stands (no map is loaded, nothing scrolls it); the focus
+    // is a point. The view is 640 x 480 on a 4000 x 1000 map.
+    struct Case {
+        const char* what;
+        int32_t camX, camY, focusX, focusY;
+        int32_t decayY, ampY;
+        bool met;
+        int32_t camYAfter;
+    } cases[] = {
+        {"on the focus", 800, 400, 800, 400, 256, 0, true, 400},
+        {"x apart", 800, 400, 900, 400, 256, 0, false, 400},
+        {"focus x held inside the map", 320, 400, 100, 400, 256, 0, true, 400},
+        {"y apart while the quake decays", 800, 400, 800, 410, 256, 16, false, 400},
+        {"y within the quake without decay: the camera jumps", 800, 400, 800, 416, 0, 16, true,
+         416},
+        {"y beyond the quake without decay", 800, 400, 800, 417, 0, 16, false, 400},
+        {"at the map's bottom with the focus below", 800, 760, 800, 900, 256, 0, true, 760},
+        {"at the map's bottom with the focus above", 800, 760, 800, 700, 256, 0, false, 760},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        App_SetGameMode(GM_BATTLE_READY);
+        BattleMap.height = 1000;
+        BattleMap.scrollArea = {0, 0, 4000, 1000};
+        MAP_SetFocusFixed(c.camX, c.camY);
+        MAP_SetFocusPoint(c.focusX, c.focusY, 10);
+        BattleMap.quakeDecayY = c.decayY;
+        BattleMap.quakeAmpY = c.ampY;
+        SCR_WaitScroll();
+        Frames(3);
+        EXPECT_EQ(SCR_IsWaitIdle(), c.met ? 1 : 0);
+        EXPECT_EQ(BattleMap.camY, c.camYAfter);
+        TearDown();
+        SetUp();
+    }
+}
+
 TEST_F(Staging, WaitsOnIdsOutsideTheSlotsDoNothing) {
     // No player: -333 names no slot.
     for (int32_t id : {-333, -1, 32, 1000}) {
