@@ -109,22 +109,14 @@ TEST_F(Staging, SpawnerReleasesWavesByClockIntervalAndLimits) {
         int32_t clock;
     } cases[] = {
         // The interval (50 steps) runs only while fewer than the maximum
-        // are alive: 10 steps alive, 50 down, the 51st spawns.
+        // are alive: 10 steps alive, 50 down, the 51st spawns. Each defeat
+        // empties the field; the wave already releasing keeps its clock.
         {"three enemies, one alive at a time", 0, 1, kEnemySet, 3, 0, 10, 0, {1, 62, 123}, 0},
         {"two alive at a time, none defeated", 0, 2, kEnemySet, 3, 0, 0, 0, {1, 52}, 0},
         {"start time 0 spawns without advancing the clock", 0, 1, kEnemySet, 1, 0, 0, 0, {1}, 0},
         {"start time 10: ten steps of clock first", 10, 1, kEnemySet, 1, 0, 0, 0, {11}, 10},
         // The player (1) and 15 heavy allies (30): 31 units.
-        {"31 units hold back a set-10 enemy until the next interval",
-         0,
-         1,
-         kHeavySet,
-         1,
-         15,
-         0,
-         1,
-         {52},
-         0},
+        {"31 units hold set 10 back one interval", 0, 1, kHeavySet, 1, 15, 0, 1, {52}, 0},
         {"31 units leave room for a lighter enemy", 0, 1, kEnemySet, 1, 15, 0, 0, {1}, 0},
         {"31 units and no room made: never", 0, 1, kHeavySet, 1, 15, 0, 0, {}, 0},
     };
