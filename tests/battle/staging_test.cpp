@@ -237,6 +237,30 @@ TEST_F(Staging, SpawnerBookkeeping) {
     EXPECT_EQ(Spawner.entries[0].state, SPAWN_FREE);
 }
 
+TEST_F(Staging, SurvivalMakesCertainSetsSpecialAndShrinksBigEnemies) {
+    App_SetGameMode(GM_SURVIVAL);
+    struct Case {
+        int32_t set, special;
+    } cases[] = {{4, 1},  {5, 0},  {13, 1}, {15, 0}, {18, 1}, {29, 1}, {30, 0},
+                 {62, 1}, {63, 0}, {69, 1}, {74, 0}, {78, 1}, {82, 0}, {87, 1}};
+    int32_t n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.set);
+        BatScript.loadCount[c.set] = 1;
+        sECNT_SetEnm(0, 1, 2, c.set, 1, -1, 1, 256, 0);
+        EXPECT_EQ(Spawner.entries[n++].special, c.special);
+    }
+    // A big enemy's wave shrinks by 32 with every enemy made.
+    SpawnEntry e{};
+    e.side = 2;
+    e.set = kEnemySet;
+    e.count = 2;
+    e.scale = 300;
+    ASSERT_EQ(sECNT_Spawn(&e), 1);
+    EXPECT_EQ(e.scale, 268);
+    EXPECT_EQ(TASK_Resolve(MekaSlots[0].task)->battle->scale, 300);
+}
+
 // ---------------------------------------------------------------------------
 // Battle events.
 
