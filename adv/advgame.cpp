@@ -22,6 +22,7 @@
 #include "battle/frames.h"
 #include "battle/hud.h"
 #include "battle/map.h"
+#include "battle/scenario.h"
 #include "battle/world.h"
 #include "engine/engine.h"
 #include "engine/process.h"
@@ -406,6 +407,11 @@ static int32_t BattleDifficulty() {
     return Config.difficulty;
 }
 
+// The script's wait word as the battle's stop and go read it.
+static uint32_t ScriptWait() {
+    return ScriptWaitState;
+}
+
 int Adv_Create() {
     delete AdvGame;
     AdvGame = new AdventureGame();
@@ -422,6 +428,8 @@ int Adv_Create() {
     Voice_AddSoundObject = AddBattleSoundObject;
     Bat_GetDifficulty = BattleDifficulty;
     Bat_SetSystemState = Adv_SetSystemState;
+    Bat_GetScriptWait = ScriptWait;
+    Bat_SetScriptWait = Adv_SetWaitState;
     FillMapHooks();
     FillHudHooks();
     return 1;
@@ -457,6 +465,10 @@ void Adv_Destroy() {
         HudAdv.createExpGauge = nullptr;
         HudAdv.killExpGauge = nullptr;
     }
+    if (Bat_GetScriptWait == ScriptWait)
+        Bat_GetScriptWait = nullptr;
+    if (Bat_SetScriptWait == Adv_SetWaitState)
+        Bat_SetScriptWait = nullptr;
     if (MapAdv.getAni == MapGetAni) {
         // The map's cut goes back while the cache is still there.
         MAP_DropCut();

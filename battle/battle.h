@@ -18,7 +18,6 @@ void Dbg_ReleaseSurface();
 
 void Bat_InitScriptState();
 void Bat_Release();
-void Bat_CheckEvents(int32_t kind, uint32_t clock, int32_t flag);
 void Bat_UpdateObjects();
 
 // Entries that the camera and the scenario reach:
@@ -54,6 +53,8 @@ class ScenarioBattleMode : public ModeObject {
 public:
     ScenarioBattleMode() : ModeObject(GM_BATTLE) {}
     int Frame() override;
+    // GameMode = GM_BATTLE, then the set-up state (command 96).
+    void Start();
 };
 extern BattleReadyMode BattleReady;
 extern ScenarioBattleMode ScenarioBattle;

@@ -1,14 +1,10 @@
 #include "battle/battle.h"
-#include "battle/phases.h"
+#include "platform/io/gamestate.h"
 
-// Stand-ins of the scenario battle functions until they are built: the
-// player's control hand-over and the camera lock do nothing, the script
-// is never stopped.
+// Stand-in of the fight mode's start until the mode is built: the game
+// mode becomes GM_BATTLE and the mode leaves in its first frame.
 
-void Bat_SetPlayerMeka(int32_t, int32_t) {}
-
-void sMap_Scroll_RockZure(int32_t) {}
-
-void SCR_Suspend() {}
-
-void SCR_Resume() {}
+void ScenarioBattleMode::Start() {
+    App_SetGameMode(GM_BATTLE);
+    state = 1;
+}

@@ -107,12 +107,10 @@ void Motion_StartKnock(Task* actor, int32_t angle, const HitReaction* r, int32_t
 void Collision_Bounce(Task* task, int32_t angle, int32_t speed);
 // (The move picked as if the button were pressed is Cmd_PickMove of
 // battle/input.h, the CPU token handed back Cpu_ReturnToken of battle/cpu.h.)
-// The scenario's hit wait told of a hit (nothing);
-// the scenario's hit switch for GM_BATTLE_READY (0); whether a battle
-// event waits for the check (0: none).
+// The scenario's hit wait told of a hit (battle/waits.h);
+// the scenario's hit switch for GM_BATTLE_READY.
 void SCR_NotifyHit();
 int32_t Bat_ScriptHitSwitch();
-int32_t Bat_CheckEventsResult(int32_t kind, int32_t slot, int32_t flag);
 
 // Status flags and change conditions (battle/chg.h): the handlers of the
 // set flags (-3: delete the object); one round of the change elements.
@@ -121,9 +119,8 @@ int32_t Chg_Run(Task* task, int32_t category, int32_t index, int32_t timing, int
 
 // What the move input, the change elements and the condition tables read
 // of the later phases:
-// the movement patterns' input step in GM_BATTLE_READY (nothing) and their
-// leave to switch an actor's move there (0: refused, as for an actor with
-// no pattern list);
+// the movement patterns' input step in GM_BATTLE_READY and their leave to
+// switch an actor's move there (battle/patterns.h);
 void Meka_AlgInput(Task* task);
 int Meka_AlgAllowsChange(Task* task, int32_t action, int32_t value);
 // the object's link parent (none);
@@ -180,7 +177,7 @@ void Cpu_ClearWork(int32_t slot);
 void Cpu_ResetCombo(int32_t slot);
 void Cpu_Step(int32_t slot);
 
-// Movement patterns: the check after an actor's update (nothing).
+// Movement patterns: the check after an actor's update (battle/patterns.h).
 void Meka_AlgCheck(Task* task);
 
 // The HUD (battle/hud.h): life gauges, damage trails and chips, the
@@ -188,10 +185,10 @@ void Meka_AlgCheck(Task* task);
 // experience gauge.
 #include "battle/hud.h"
 
-// The enemy spawner: its step with the player's animation steps, and the
-// move to the next wave when no enemy is left (nothing).
+// The enemy spawner (battle/spawner.h): its step with the player's
+// animation steps, and the move to the next wave when no enemy is left.
 void sECNT_Update();
-void sECNT_SkipToNextWave();
+int32_t sECNT_SkipToNextWave();
 
 // The speed-line screen effect (battle/fxlines.h).
 void Fx_SetSpeedLines(int32_t frames, int32_t start, int32_t angle, int32_t end, int32_t duration,
@@ -200,12 +197,12 @@ void Fx_SetSpeedLines(int32_t frames, int32_t start, int32_t angle, int32_t end,
 // Bat_Reset's clean-up of the later parts: the player's control back to
 // set 4 and the spawner cleared (nothing), the lines off (battle/fxlines.h);
 // the effect streams stopped (Eft_StreamStop(-1), battle/effstream.h).
-void Bat_SetPlayerMeka(int32_t set, int32_t flags);
+int32_t Bat_SetPlayerMeka(int32_t set, int32_t op);  // battle/scenario.h
 void Fx_LinesOff();
-void sECNT_Clear();
+void sECNT_Clear();  // battle/spawner.h
 
-// The camera locked on the player's actor with a look-ahead (nothing).
-void sMap_Scroll_RockZure(int32_t ahead);
+// The camera locked on an actor with a look-ahead (battle/scenario.h).
+void sMap_Scroll_RockZure(int32_t id, int32_t x, int32_t y);
 // The battle-voice option of the settings (1: on) and the script's voice
 // switch for GM_BATTLE_READY (0: off).
 int32_t Bat_VoiceOption();
