@@ -25,6 +25,7 @@
 #include "platform/io/archives.h"
 #include "platform/io/debug.h"
 #include "platform/io/gamestate.h"
+#include "platform/io/sjis.h"
 #include "platform/io/values.h"
 #include "platform/sound/soundbuffer.h"
 
@@ -397,6 +398,13 @@ void Dbg_DrawText(int32_t slot, int32_t x, int32_t y, const char* format, ...) {
     va_end(args);
     const int32_t cells = (*font)->width / kCell;
     for (int32_t i = 0; text[i]; ++i) {
+        // The font has no two-byte characters: both bytes of one (a move
+        // set's name) only advance, so that its second byte is not taken
+        // for a character of the font.
+        if (Sjis_IsLead(uint8_t(text[i])) && text[i + 1]) {
+            ++i;
+            continue;
+        }
         const int32_t k = int32_t(uint8_t(text[i])) - kFirstCode;
         if (k < 0 || k >= cells)
             continue;

@@ -16,7 +16,8 @@
 // down flips again every 300 ms.
 //
 // The font is "Bmp\DebugEft.bmp": one row of 8 x 8 cells, cell k holding
-// the character of code 33 + k. A character without a cell is not drawn.
+// the character of code 33 + k. A character without a cell (the two bytes
+// of a Shift-JIS character among them) is not drawn.
 //
 // Main thread only.
 #pragma once
@@ -107,8 +108,9 @@ int Dbg_IsOn(int32_t n);
 uint32_t Dbg_GetBoxColour(int32_t n);
 
 // Formats (printf rules, at most 1023 bytes) and draws the text into the
-// surface of slot: character i at (x + 7i, y) from its font cell with the
-// colour key; spaces and characters without a cell only advance.
+// surface of slot: byte i at (x + 7i, y) from its font cell with the
+// colour key; spaces, the two bytes of a Shift-JIS character and bytes
+// without a cell only advance.
 void Dbg_DrawText(int32_t slot, int32_t x, int32_t y, const char* format, ...)
     __attribute__((format(printf, 4, 5)));
 

@@ -254,15 +254,16 @@ TEST_F(DebugKeys, BoxColoursBlink) {
     }
 }
 
-// Text: character i at x + 7i from its cell; spaces and characters
-// without a cell (a Shift-JIS byte, a control) leave the surface alone.
+// Text: byte i at x + 7i from its cell; spaces and the two bytes of a
+// two-byte character leave the surface alone.
 TEST_F(DebugKeys, TextFromTheFontCells) {
     const int32_t slot = SurfSlot_Create(64, 8, 0);
     ASSERT_GE(slot, 0);
     Surface* s = *SurfSlot_Handle(slot);
     const uint16_t back = Pack(200, 0, 0);
     Surf_Fill(s, nullptr, back);
-    Dbg_DrawText(slot, 0, 0, "%c %c\x82%c", 'A', '!', '~');
+    // 0x82 0x41 is one two-byte character (its second byte an 'A').
+    Dbg_DrawText(slot, 0, 0, "%c %c\x82\x41%c", 'A', '!', '~');
     const auto cell = [&](char c) {
         const uint32_t rgb = CellColour(c - 33);
         return Pack(uint8_t(rgb >> 16), uint8_t(rgb >> 8), uint8_t(rgb));
@@ -273,8 +274,9 @@ TEST_F(DebugKeys, TextFromTheFontCells) {
     EXPECT_EQ(Px(s, 13, 0), back);
     EXPECT_EQ(Px(s, 14, 0), cell('!'));
     EXPECT_EQ(Px(s, 21, 0), cell('!'));  // its cell's last column
-    EXPECT_EQ(Px(s, 23, 4), back);       // 0x82: no cell
-    EXPECT_EQ(Px(s, 28, 0), cell('~'));
+    EXPECT_EQ(Px(s, 23, 4), back);       // the two-byte character
+    EXPECT_EQ(Px(s, 30, 4), back);
+    EXPECT_EQ(Px(s, 35, 0), cell('~'));
 }
 
 // The windows: their sizes from the longest label, shown and hidden by

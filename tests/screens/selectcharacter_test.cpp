@@ -15,6 +15,7 @@
 #include "platform/input/input.h"
 #include "platform/sound/soundbuffer.h"
 #include "screens_fixture.h"
+#include "tools/fixtures/gfxwriters.h"
 #include "tools/fixtures/scriptasm.h"
 
 namespace screens_test {
@@ -32,6 +33,7 @@ protected:
         CurrentSelectCharacter = nullptr;
         ObjManager->WatchPointer(&CurrentSelectCharacter);
         game_.cursorVisible = 0;
+        Adv_BuildUiColours();
         // Silent system sounds, so that their trace lines are written.
         for (SoundBuffer*& s : SystemSounds)
             s = new SoundBuffer;
@@ -271,6 +273,39 @@ TEST_F(CharacterSelect, TheMouseTakesTheHighlight) {
     EXPECT_EQ(s->state, 3);
     EXPECT_EQ(Trace("menu character result"),
               (std::vector<std::string>{"menu character result 4 2", "menu character result 8 0"}));
+}
+
+// Drawn: the row's picture at x 64 on its row once it stands, the glow's
+// outline and bars around the highlighted row, nothing left of x 32.
+TEST_F(CharacterSelect, TheHighlightedRowIsDrawn) {
+    const uint16_t red = Pixel(25, 10, 5);
+    PutBmp("UnitSheet.bmp", Picture{96, 48, std::vector<uint16_t>(96 * 48, red)});
+    FixtureAni a;
+    a.sheet = "UnitSheet.bmp";
+    a.cells = {{0, 0, 96, 48, 0, 24}};
+    a.anims = {{{0, 1}}};
+    const std::vector<uint8_t> ani = Fixture_AniWrite(a);
+    PutFile("SelectCharacterUnit00.ani", std::string(ani.begin(), ani.end()));
+    SelectCharacter* s = Open(0x1);
+    ASSERT_NE(s, nullptr);
+    ASSERT_EQ(Focus(s), 0);
+    for (int i = 0; i < 8; ++i)
+        Frame();
+    const int32_t y = s->units[0]->y;
+    ASSERT_EQ(y, 7 * 33);
+    EXPECT_GT(s->units[0]->glow, 0);
+    const Picture screen = Screen();
+    EXPECT_EQ(screen.At(64, y), red);
+    EXPECT_EQ(screen.At(64 + 95, y + 23), red);
+    EXPECT_NE(screen.At(64 + 96, y), red);
+    EXPECT_NE(screen.At(63, y), red);
+    // The white bar (34 to 39) and the outlines at 32 and 33 brighten what
+    // lies under them; x 31 keeps it.
+    const uint16_t under = screen.At(31, y);
+    EXPECT_NE(screen.At(36, y), under);
+    EXPECT_NE(screen.At(33, y), under);
+    EXPECT_NE(screen.At(32, y - 33), under);
+    EXPECT_EQ(screen.At(31, y - 33), under);
 }
 
 // Masks outside what the rows hold: none selectable closes the screen at
