@@ -365,6 +365,17 @@ void SelectCharacter::Close() {
     stepSize = kSteps;
 }
 
+void SelectCharacter::Kill() {
+    if (!dead && state != 3) {
+        for (SelectCharacterUnit* unit : units)
+            if (unit)
+                unit->Kill();
+        if (button)
+            button->Kill();
+    }
+    ScreenObject::Kill();
+}
+
 void SelectCharacter::Draw() {
     if (state == 0 || !stringAni || !ScreenImage)
         return;
@@ -465,12 +476,8 @@ void SelectCharacterUnit::Update() {
                            : kSlide - progress * kSlide / kOutTotal;
             if (name)
                 name->SetPos(x + nameOffset, name->y);
-            if (done) {
-                for (ScreenObject* o : {static_cast<ScreenObject*>(name), expGauge, wazaGauge})
-                    if (o)
-                        o->Kill();
+            if (done)
                 Kill();
-            }
             break;
         }
         default:
@@ -510,6 +517,13 @@ void SelectCharacterUnit::Close() {
     state = 2;
     progress = kOutTotal;
     stepSize = kOutSteps;
+}
+
+void SelectCharacterUnit::Kill() {
+    for (ScreenObject* o : {static_cast<ScreenObject*>(name), expGauge, wazaGauge})
+        if (o)
+            o->Kill();
+    ScreenObject::Kill();
 }
 
 void SelectCharacterUnit::PointerEnter() {

@@ -54,6 +54,9 @@ public:
     void Update() override;
     void Draw() override;
     void Close() override;
+    // Killed before its close (the adventure clearing its screens), the rows
+    // and the button go with it; while closing they end their own slide.
+    void Kill() override;
 
     int32_t progress = 0, stepSize = 0;
     int32_t mask = 0, limit = 0, count = 0;
@@ -90,6 +93,8 @@ public:
     void Close() override;
     void PointerEnter() override;
     void PointerLeave() override;
+    // The name and the two gauges go with the row.
+    void Kill() override;
     // In the active window, 32 <= px < 608 and within 33 rows of y.
     bool HitTestPixel(int32_t px, int32_t py) override;
 

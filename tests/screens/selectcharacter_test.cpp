@@ -12,6 +12,7 @@
 
 #include "adv/ani.h"
 #include "adv/scriptvm.h"
+#include "adv/text.h"
 #include "platform/input/input.h"
 #include "platform/sound/soundbuffer.h"
 #include "screens_fixture.h"
@@ -218,8 +219,13 @@ TEST_F(CharacterSelect, KeysMoveTheHighlight) {
             EXPECT_EQ(Focus(s), st.focus) << st.repeat;
             EXPECT_EQ(s->buttonActive, st.buttonActive) << st.repeat;
         }
+        // Killed while choosing (the adventure clearing its screens): the
+        // rows and their names go with it.
         s->Kill();
         Frame();
+        EXPECT_EQ(CurrentSelectCharacter, nullptr);
+        EXPECT_TRUE(Objects<SelectCharacterUnit>().empty());
+        EXPECT_TRUE(Objects<TextObject>().empty());
     }
     {
         SelectCharacter* s = Open(0x1);
