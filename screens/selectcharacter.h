@@ -22,8 +22,9 @@
 //
 // Trace lines: "screen open SelectCharacter", "screen close
 // SelectCharacter", "menu character focus K" (row K takes the highlight),
-// "menu character ok" (the OK button takes it), "menu character decide K",
-// "menu character result AGGREGATE OP" for each row at the close.
+// "menu character ok" (the OK button takes it), "menu character decide K"
+// (row K picked) or "menu character decide ok", and "menu character result
+// AGGREGATE OP" for each row at the close.
 #pragma once
 
 #include <cstdint>
