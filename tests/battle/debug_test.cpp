@@ -164,6 +164,22 @@ TEST_F(DebugKeys, PressActionsOnAFight) {
     }
 }
 
+// The defeat rule is the hits': in practice and blocking training the life
+// runs out without a defeat.
+TEST_F(DebugKeys, NoDefeatInPracticeOrBlocking) {
+    for (int32_t mode : {GM_PRACTICE, GM_BLOCKING, GM_BATTLE}) {
+        SCOPED_TRACE(mode);
+        App_SetGameMode(mode);
+        Meka_ResetSlots();
+        Task* player = Actor(0, 0, 100, 400);
+        BattleWorld.playerSlot = 0;
+        Press(kF10);
+        EXPECT_EQ(Life(player), 0);
+        EXPECT_EQ(Defeated(player), mode == GM_BATTLE);
+        TASK_Delete(player);
+    }
+}
+
 // F10 without a player's actor does nothing (and does not crash).
 TEST_F(DebugKeys, F10WithoutAPlayer) {
     Task* enemy = Actor(2, 2, 400, 1000);
