@@ -1073,10 +1073,9 @@ void Hit_Kill(Task* a, Task* v) {
     if (vs && vs->side == 2 && HitHooks.trialPairCountHit)
         HitHooks.trialPairCountHit(vs->set);
     Bat_CheckEvents(3, uint32_t(vo->slotNo), 1);
-    if (!exchange)
-        return;
     SetFlag(a, IsActor(v) ? 11 : 12);
-    Bat_SetFlag(vo, IsActor(a) ? 29 : 30);
+    if (exchange)
+        Bat_SetFlag(vo, IsActor(a) ? 29 : 30);
 }
 
 int Hit_TakeLife(Task* v, int32_t amount) {
