@@ -11,6 +11,7 @@
 #include "battle/meka.h"
 #include "battle/object.h"
 #include "engine/mekaparams.h"
+#include "engine/scene.h"
 #include "engine/sprobj.h"
 #include "engine/surfslot.h"
 #include "platform/host/host.h"
@@ -268,6 +269,46 @@ TEST_F(DebugKeys, BoxColoursBlink) {
         for (int32_t n : {0, 8, 17, -1, 18})
             EXPECT_EQ(Dbg_GetBoxColour(n), DD_PackColor(0, 0, 0)) << n;
     }
+}
+
+// The renderer's aids through the sprite engine's hooks: Q outlines a drawn
+// surface in box colour 4 and W draws a lifted object's height line in box
+// colour 5, each at its toggle's blink level; off, neither is drawn.
+TEST_F(DebugKeys, TheRendererDrawsTheAidsInTheirColours) {
+    const int32_t slot = SurfSlot_Create(16, 8, 0);
+    ASSERT_GE(slot, 0);
+    const uint16_t fill = Pack(200, 0, 0);
+    Surf_Fill(*SurfSlot_Handle(slot), nullptr, fill);
+    const int32_t index = SprObj_FindFree();
+    ASSERT_EQ(SprObj_CreateSurface(index, 0, 144, 100, 120, slot, nullptr), 1);
+    SprObjs[index]->height = 20;  // drawn from y 100, the line down to 119
+    Surface* target = MakeSurface(640, 480, 0);
+    Spr_SetTarget(&target);
+    struct Row {
+        std::vector<uint32_t> keys;
+        bool outline, line;
+    };
+    const Row rows[] = {{{}, false, false},
+                        {{16}, true, false},
+                        {{17}, true, true},
+                        {{16}, false, true},
+                        {{17}, false, false}};
+    for (const Row& r : rows) {
+        for (uint32_t key : r.keys)
+            Press(key);
+        Surf_Fill(target, nullptr, 0);
+        ASSERT_EQ(Scene_DrawSurface(index), 1);
+        const uint8_t l4 = uint8_t(DbgToggles[DBG_BOXES].blink);
+        const uint8_t l5 = uint8_t(DbgToggles[DBG_HEIGHT_LINES].blink);
+        EXPECT_EQ(Px(target, 100, 100), r.line      ? DD_PackColor(0, l5, l5)
+                                        : r.outline ? DD_PackColor(0, 0, l4)
+                                                    : fill);
+        EXPECT_EQ(Px(target, 110, 100), r.outline ? DD_PackColor(0, 0, l4) : fill);
+        EXPECT_EQ(Px(target, 105, 104), fill);
+        EXPECT_EQ(Px(target, 100, 115), r.line ? DD_PackColor(0, l5, l5) : 0);
+    }
+    Spr_SetTarget(nullptr);
+    Surf_Release(target);
 }
 
 // Text: byte i at x + 7i from its cell; spaces and the two bytes of a
