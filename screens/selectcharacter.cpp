@@ -255,6 +255,9 @@ void SelectCharacter::Update() {
 }
 
 void SelectCharacter::Choose() {
+    // A system menu over the screen (the config menu) has the input.
+    if (SystemState != SYS_NORMAL)
+        return;
     const bool inWindow = Adv_IsMouseInWindow();
     const bool decide =
         (GameInput.pressed & BTN_A) || ((AdvMouse.buttons & ADVMOUSE_LEFT_PRESSED) && inWindow);

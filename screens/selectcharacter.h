@@ -47,7 +47,8 @@ class SelectCharacterUnit;
 class SelectCharacterButton;
 
 // States: 0 set-up (waits while a transition runs), 1 appearing (24
-// frames), 2 choosing, 3 closing (24 frames, then killed).
+// frames), 2 choosing (the input read in normal play only), 3 closing (24
+// frames, then killed).
 class SelectCharacter : public ScreenObject {
 public:
     void Init(const ObjectParams* params) override;

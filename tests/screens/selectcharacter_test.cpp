@@ -245,6 +245,15 @@ TEST_F(CharacterSelect, KeysMoveTheHighlight) {
         Key(BTN_B, BTN_DOWN);
         EXPECT_EQ(Focus(s), 0);
         EXPECT_EQ(s->state, 2);
+        // A system menu over the screen has the input.
+        SystemState = SYS_CONFIG;
+        Key(0, BTN_RIGHT);
+        EXPECT_EQ(Focus(s), 0);
+        EXPECT_EQ(s->buttonActive, 0);
+        Key(BTN_A);
+        EXPECT_EQ(s->state, 2);
+        EXPECT_EQ(Trace("sound start system SystemSE_Fail.wav").size(), 0u);
+        SystemState = SYS_NORMAL;
     }
 }
 
