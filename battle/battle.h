@@ -30,7 +30,7 @@ void Bat_UpdateObjects();
 //   yet) and a battle object's facing in degrees;
 // - zoom request slot n (0 to 5) of the battle world's zoom controller
 //   (null outside 0..5);
-// - the debug overlay's toggles (those of the sprite engine's hook).
+// - the debug overlay's toggles (battle/debug.h).
 int sMap_Load(int32_t map, int32_t viewValue, int32_t area);
 Task* Bat_PlayerTask();
 int32_t Meka_ForcedFacing(const Task* task);

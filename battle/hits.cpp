@@ -1050,18 +1050,22 @@ void Hit_Kill(Task* a, Task* v) {
     BattleObject* vo = Bat_Obj(v);
     MekaSlot* vs = SlotOf(v);
     MekaSlot* sa = SlotOf(a);
+    // Without an attacker (life taken outside an exchange) the exchange's
+    // record belongs to some earlier hit and is not read.
+    const bool exchange = a != nullptr;
     vo->state |= OBJ_DEFEATED;
     Meka_PlayVoice(v, 2, -1);
-    Hit_StartFinishCountdown(v, HitCtx.attack->timedExplosion);
+    if (exchange && HitCtx.attack)
+        Hit_StartFinishCountdown(v, HitCtx.attack->timedExplosion);
     if (vs && vo->params) {
         int64_t y = 2 * (int64_t(vs->level) * vo->params->recoverLevel + vo->params->recoverBase);
-        if (HitCtx.counter && HitCtx.counter->killsWithMove > 0)
+        if (exchange && HitCtx.counter && HitCtx.counter->killsWithMove > 0)
             y = (int64_t(sa ? sa->comboKills : 0) + 10) * y * 10 / 100;
         if (ActionLevel(a) >= 3)
             y = y * 125 / 100;
         vs->expYield = Narrow(vs->expYield + y);
     }
-    if (HitCtx.counter)
+    if (exchange && HitCtx.counter)
         HitCtx.counter->killsWithMove++;
     if (sa) {
         sa->comboKills++;
@@ -1073,7 +1077,26 @@ void Hit_Kill(Task* a, Task* v) {
         HitHooks.trialPairCountHit(vs->set);
     Bat_CheckEvents(3, vo->slotNo, 1);
     SetFlag(a, IsActor(v) ? 11 : 12);
-    Bat_SetFlag(vo, IsActor(a) ? 29 : 30);
+    if (exchange)
+        Bat_SetFlag(vo, IsActor(a) ? 29 : 30);
+}
+
+int Hit_TakeLife(Task* v, int32_t amount) {
+    BattleObject* vo = Bat_Obj(v);
+    if (!IsActor(v) || !vo || amount <= 0)
+        return -1;
+    if (vo->state & OBJ_DEFEATED)
+        return 2;
+    LifeBlock* life = &vo->life[0];
+    const int32_t before = life->life;
+    life->life = Narrow(int64_t(life->life) - amount);
+    Gauge_SetDamage(v, before, amount);
+    Gauge_ShowDamage(v, before, std::max(life->life, 0));
+    if (life->life > 0)
+        return 0;
+    life->life = 0;
+    Hit_Kill(nullptr, v);
+    return 1;
 }
 
 int Hit_StartFinishCountdown(Task* v, int32_t n) {

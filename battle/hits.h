@@ -169,7 +169,15 @@ void Hit_ShakeVictim(Task* a, Task* v, int32_t amplitude, int32_t step);
 int32_t Hit_CalcDamage(Task* a, Task* v);
 // -1 nothing applied, 0 applied, 1 defeated now, 2 already defeated.
 int Hit_ApplyDamage(Task* a, Task* v);
+// The victim v defeated by a (null: by no attacker; then nothing of the
+// exchange's record is read and no attacker or victim flag is set).
 void Hit_Kill(Task* a, Task* v);
+// amount life (above 0) taken from the first life block of actor v outside
+// an exchange (the debug keys), under the rule of a hit's damage: the life
+// gauge shows it, and at 0 or below the life stays at 0 and the actor is
+// defeated (Hit_Kill without an attacker). -1 nothing applied (not an
+// actor, no amount), 0 applied, 1 defeated now, 2 already defeated.
+int Hit_TakeLife(Task* v, int32_t amount);
 // 1 set, 0 not.
 int Hit_StartFinishCountdown(Task* v, int32_t n);
 void Hit_FinishEffects(Task* a, Task* v);

@@ -38,8 +38,8 @@ bool DebugOn(int32_t toggle) {
     return Spr_DebugIsOn && Spr_DebugIsOn(toggle);
 }
 
-uint32_t BoxColour() {
-    return Spr_DebugBoxColour ? Spr_DebugBoxColour() : 0xFFFF;
+uint32_t BoxColour(int32_t toggle) {
+    return Spr_DebugBoxColour ? Spr_DebugBoxColour(toggle) : 0xFFFF;
 }
 
 // Lifts a scene object by its height for one draw and puts it back.
@@ -73,9 +73,9 @@ uint32_t ShadowColour(int32_t e) {
 
 void DebugMarks(Surface* target, int32_t index, int32_t x, int32_t y, int32_t height) {
     if (DebugOn(6))
-        Prim_Circle(target, x, y, 2, BoxColour());
+        Prim_Circle(target, x, y, 2, BoxColour(6));
     if (DebugOn(5))
-        Prim_VLine(target, y, y + height, x, BoxColour());
+        Prim_VLine(target, y, y + height, x, BoxColour(5));
     if (DebugOn(8))
         Scene_DrawJudgeRects(target, index, x, y);
 }
@@ -297,7 +297,7 @@ int Scene_DrawSprite(int32_t index) {
             const int32_t x = bx + dx + sdx, y = by + dy + sdy;
             Spr_BltMode(target, x, y, bmp, &src, o->p1, o->p2, chipMode, 1);
             if (DebugOn(4))
-                Prim_Rect(target, x, y, x + dw, y + dh, BoxColour());
+                Prim_Rect(target, x, y, x + dw, y + dh, BoxColour(4));
             continue;
         }
         Rect r;
@@ -310,7 +310,7 @@ int Scene_DrawSprite(int32_t index) {
         Spr_BltModeStretch(target, &r, bmp, &src, o->p1, o->p2, chipMode, 1);
         if (DebugOn(4))
             Prim_Rect(target, outline.left, outline.top, outline.right, outline.bottom,
-                      BoxColour());
+                      BoxColour(4));
     }
     DebugMarks(target, index, vx, vy, lift.height());
     return 1;
@@ -396,7 +396,7 @@ int Scene_DrawSurface(int32_t index) {
         const int32_t y = vy + o->offY + SprOffsetY + sdy;
         Spr_BltMode(target, x, y, surface, &o->src, o->p1, o->p2, mode, 1);
         if (DebugOn(4))
-            Prim_Rect(target, x, y, x + sw, y + sh, BoxColour());
+            Prim_Rect(target, x, y, x + sw, y + sh, BoxColour(4));
     } else {
         Rect r;
         r.left = vx + ScaleTz(o->offX, o->scaleX) + SprOffsetX;
@@ -408,10 +408,10 @@ int Scene_DrawSurface(int32_t index) {
         Spr_BltModeStretch(target, &r, surface, &o->src, o->p1, o->p2, mode, 1);
         if (DebugOn(4))
             Prim_Rect(target, outline.left, outline.top, outline.right, outline.bottom,
-                      BoxColour());
+                      BoxColour(4));
     }
     if (DebugOn(5))
-        Prim_VLine(target, vy, vy + lift.height(), vx, BoxColour());
+        Prim_VLine(target, vy, vy + lift.height(), vx, BoxColour(5));
     return 1;
 }
 

@@ -26,7 +26,7 @@ int32_t ScaleTz(int32_t v, int32_t scale) {
 void Outline(Surface* target, const Rect& r) {
     if (Spr_DebugIsOn && Spr_DebugIsOn(4))
         Prim_Rect(target, r.left, r.top, r.right, r.bottom,
-                  Spr_DebugBoxColour ? Spr_DebugBoxColour() : 0xFFFF);
+                  Spr_DebugBoxColour ? Spr_DebugBoxColour(4) : 0xFFFF);
 }
 
 }  // namespace

@@ -11,7 +11,7 @@
 
 SpriteObject* SprObjs[SPROBJ_COUNT];
 int (*Spr_DebugIsOn)(int32_t toggle) = nullptr;
-uint32_t (*Spr_DebugBoxColour)() = nullptr;
+uint32_t (*Spr_DebugBoxColour)(int32_t toggle) = nullptr;
 
 namespace {
 

@@ -172,6 +172,7 @@ int SprObj_DrawSurface(Surface* target, int32_t index);
 void SprObj_DrawList(const int16_t* list);
 
 // The drawing hooks that the battle debug overlay fills: whether debug
-// toggle n is on, and the colour of its outlines. Null: off.
+// toggle n is on, and the colour of the marks that toggle n draws (4 the
+// outlines, 5 the height lines, 6 the position circles). Null: off.
 extern int (*Spr_DebugIsOn)(int32_t toggle);
-extern uint32_t (*Spr_DebugBoxColour)();
+extern uint32_t (*Spr_DebugBoxColour)(int32_t toggle);

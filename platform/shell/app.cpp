@@ -8,6 +8,7 @@
 #include "adv/archives.h"
 #include "adv/screenobject.h"
 #include "battle/battle.h"
+#include "battle/debug.h"
 #include "engine/engine.h"
 #include "engine/se.h"
 #include "modes/modes.h"
@@ -22,6 +23,7 @@
 #include "platform/shell/window.h"
 #include "platform/sound/sound.h"
 #include "tool/layout.h"
+#include "tool/tool.h"
 
 void* AppInstance = nullptr;
 uint32_t FramePeriod = 0;
@@ -175,6 +177,9 @@ void App_Startup() {
     TASK_Init();
     Spr_Init();
     ScreenCapture.Init();
+    DbgHooks.openTool = Tool_Open;
+    DbgHooks.framePeriodIndex = App_GetFramePeriodIndex;
+    DbgHooks.framesInGroup = []() -> int32_t { return FramesInGroup; };
     Dbg_Init();
     Bat_InitScriptState();
     Bat_InitWorld();

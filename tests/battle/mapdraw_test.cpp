@@ -5,6 +5,7 @@
 // reach past their target or their bitmap.
 #include <gtest/gtest.h>
 
+#include "tests/battle/debug_toggle.h"
 #include "tests/battle/map_fixture.h"
 
 namespace map_test {
@@ -266,7 +267,7 @@ TEST_P(MapDrawTest, TheGroundLineShowsWithItsDebugToggle) {
     ASSERT_EQ(BattleMap.originY, 360);
     MAP_DrawChipLayer(target_, 0, 0, 1);
     EXPECT_NE(Px(target_, 10, 340), Pack(255, 0, 0));
-    Spr_DebugIsOn = [](int32_t toggle) { return toggle == 7 ? 1 : 0; };
+    const battle_test::ScopedDebugToggle groundLine(DBG_GROUND_LINE);
     MAP_DrawChipLayer(target_, 0, 0, 1);
     // 640 pixels from 0; the line primitive leaves a surface's last column.
     EXPECT_EQ(Px(target_, 0, 340), Pack(255, 0, 0));

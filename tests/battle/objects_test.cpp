@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "tests/battle/battle_fixture.h"
+#include "tests/battle/debug_toggle.h"
 
 namespace {
 
@@ -47,7 +48,7 @@ TEST_F(BattleObjects, CreationGivesTheDefaultsAndAMainSpriteAtPriority144) {
 TEST_F(BattleObjects, RefusedCategoriesAndEffectsUnderDebugToggle13) {
     EXPECT_EQ(Bat_ObjCreate(TASK_PARTS), nullptr);
     EXPECT_EQ(Bat_ObjCreate(TASK_VOID), nullptr);
-    Spr_DebugIsOn = [](int32_t toggle) { return toggle == 13 ? 1 : 0; };
+    const battle_test::ScopedDebugToggle noEffects(DBG_NO_EFFECTS);
     EXPECT_EQ(Bat_ObjCreate(TASK_EFFECT), nullptr);
     EXPECT_NE(Bat_ObjCreate(TASK_TAMA), nullptr);
     EXPECT_EQ(TaskCounts[TASK_EFFECT], 0);

@@ -71,24 +71,26 @@ run 4
 camera jump 320 240
 run 1
 BAT
+# In debug mode the debug overlay's four windows are the first tasks (0 to
+# 3), so the actors are tasks 4 and 5.
 run_battle() { "$TESSALINE" --headless --debug --seed 5 --battle "$@"; }
 run_battle duel.txt > out.txt 2> err.txt || fail "the battle exited $?"
 cat > want.txt <<'OUT'
 0 db obj=1 grp=6 se=0 vgrp=0 map=1
-1 obj task=0 cat=2 slot=0 set=4 move=0 step=0 block=0 x=200 y=400 h=0 life=2000/2000 spr=1 cslot=0 red=4096 blue=4096 pad=0x00 fl=00000000:00000000:00020000
-1 obj task=1 cat=2 slot=1 set=5 move=0 step=0 block=0 x=900 y=300 h=100 life=1750/1750 spr=3 cslot=9 red=8192 blue=12288 pad=0x00 fl=00000000:00000000:00080000
+1 obj task=4 cat=2 slot=0 set=4 move=0 step=0 block=0 x=200 y=400 h=0 life=2000/2000 spr=1 cslot=0 red=4096 blue=4096 pad=0x00 fl=00000000:00000000:00020000
+1 obj task=5 cat=2 slot=1 set=5 move=0 step=0 block=0 x=900 y=300 h=100 life=1750/1750 spr=3 cslot=9 red=8192 blue=12288 pad=0x00 fl=00000000:00000000:00080000
 1 cam x=323 y=240 zoom=1000
-2 obj task=0 cat=2 slot=0 set=4 move=0 step=0 block=0 x=200 y=400 h=0 life=2000/2000 spr=1 cslot=0 red=4096 blue=4096 pad=0x00 fl=00000000:00000000:00020000
-2 obj task=1 cat=2 slot=1 set=5 move=0 step=0 block=0 x=900 y=300 h=100 life=1750/1750 spr=3 cslot=9 red=8192 blue=12288 pad=0x00 fl=00000000:00000000:00080000
+2 obj task=4 cat=2 slot=0 set=4 move=0 step=0 block=0 x=200 y=400 h=0 life=2000/2000 spr=1 cslot=0 red=4096 blue=4096 pad=0x00 fl=00000000:00000000:00020000
+2 obj task=5 cat=2 slot=1 set=5 move=0 step=0 block=0 x=900 y=300 h=100 life=1750/1750 spr=3 cslot=9 red=8192 blue=12288 pad=0x00 fl=00000000:00000000:00080000
 2 cam x=328 y=240 zoom=1000
-3 obj task=0 cat=2 slot=0 set=4 move=0 step=0 block=0 x=200 y=400 h=0 life=2000/2000 spr=1 cslot=0 red=4096 blue=4096 pad=0x00 fl=00000000:00000000:00020000
-3 obj task=1 cat=2 slot=1 set=5 move=0 step=0 block=0 x=900 y=300 h=100 life=1750/1750 spr=3 cslot=9 red=8192 blue=12288 pad=0x00 fl=00000000:00000000:00080000
+3 obj task=4 cat=2 slot=0 set=4 move=0 step=0 block=0 x=200 y=400 h=0 life=2000/2000 spr=1 cslot=0 red=4096 blue=4096 pad=0x00 fl=00000000:00000000:00020000
+3 obj task=5 cat=2 slot=1 set=5 move=0 step=0 block=0 x=900 y=300 h=100 life=1750/1750 spr=3 cslot=9 red=8192 blue=12288 pad=0x00 fl=00000000:00000000:00080000
 3 cam x=334 y=240 zoom=1000
-4 obj task=0 cat=2 slot=0 set=4 move=0 step=0 block=0 x=200 y=400 h=0 life=2000/2000 spr=1 cslot=0 red=4096 blue=4096 pad=0x00 fl=00000000:00000000:00020000
-4 obj task=1 cat=2 slot=1 set=5 move=0 step=0 block=0 x=900 y=300 h=100 life=1750/1750 spr=3 cslot=9 red=8192 blue=12288 pad=0x00 fl=00000000:00000000:00080000
+4 obj task=4 cat=2 slot=0 set=4 move=0 step=0 block=0 x=200 y=400 h=0 life=2000/2000 spr=1 cslot=0 red=4096 blue=4096 pad=0x00 fl=00000000:00000000:00020000
+4 obj task=5 cat=2 slot=1 set=5 move=0 step=0 block=0 x=900 y=300 h=100 life=1750/1750 spr=3 cslot=9 red=8192 blue=12288 pad=0x00 fl=00000000:00000000:00080000
 4 cam x=341 y=240 zoom=1000
-5 obj task=0 cat=2 slot=0 set=4 move=0 step=0 block=0 x=200 y=400 h=0 life=2000/2000 spr=0 cslot=0 red=4096 blue=4096 pad=0x00 fl=00000000:00000000:00020000
-5 obj task=1 cat=2 slot=1 set=5 move=0 step=0 block=0 x=900 y=300 h=100 life=1750/1750 spr=3 cslot=9 red=8192 blue=12288 pad=0x00 fl=00000000:00000000:00080000
+5 obj task=4 cat=2 slot=0 set=4 move=0 step=0 block=0 x=200 y=400 h=0 life=2000/2000 spr=0 cslot=0 red=4096 blue=4096 pad=0x00 fl=00000000:00000000:00020000
+5 obj task=5 cat=2 slot=1 set=5 move=0 step=0 block=0 x=900 y=300 h=100 life=1750/1750 spr=3 cslot=9 red=8192 blue=12288 pad=0x00 fl=00000000:00000000:00080000
 5 cam x=327 y=240 zoom=1000
 OUT
 diff -u want.txt out.txt || fail "the battle's lines differ"
@@ -105,8 +107,8 @@ KEYS
 run_battle duel.txt --input keys.txt > keys_out.txt 2> keys_err.txt || fail "the keyed battle exited $?"
 for want in "1 0x00" "2 0x10" "3 0x30" "4 0x00"; do
   set -- $want
-  grep -q "^$1 obj task=0 .* pad=$2 " keys_out.txt || { cat keys_out.txt; fail "frame $1: the player's pad is not $2"; }
-  grep -q "^$1 obj task=1 .* pad=0x00 " keys_out.txt || fail "frame $1: the computer actor pressed something"
+  grep -q "^$1 obj task=4 .* pad=$2 " keys_out.txt || { cat keys_out.txt; fail "frame $1: the player's pad is not $2"; }
+  grep -q "^$1 obj task=5 .* pad=0x00 " keys_out.txt || fail "frame $1: the computer actor pressed something"
 done
 pass "battle runner: the pad bits of each frame"
 
@@ -118,7 +120,7 @@ run 10
 BAT
 run_battle short.txt --frames 2 > short_out.txt || fail "the short battle exited $?"
 [ "$(grep -c ' cam ' short_out.txt)" = 2 ] || { cat short_out.txt; fail "--frames 2 ran other than 2 frames"; }
-expect_line short_out.txt "2 obj task=0 cat=2 slot=3 set=5 move=0 step=0 block=0 x=640 y=400 h=0 life=0/0 spr=3 cslot=0 red=4096 blue=8192 pad=0x00 fl=00000000:00000000:00020000"
+expect_line short_out.txt "2 obj task=4 cat=2 slot=3 set=5 move=0 step=0 block=0 x=640 y=400 h=0 life=0/0 spr=3 cslot=0 red=4096 blue=8192 pad=0x00 fl=00000000:00000000:00020000"
 pass "battle runner: --frames and an explicit life"
 
 # Bad lines: exit 2, nothing run.
@@ -168,12 +170,12 @@ grep ' obj ' punch_out.txt | sed 's/ x=.* spr=[-0-9]*//; s/ red=[0-9]* blue=[0-9
 # Flag 38 (the switch) shows in frame 2; in frame 5 the second round of the
 # change elements, finding nothing in the standing block, clears it again.
 cat > punch_want.txt <<'OUT'
-1 obj task=0 cat=2 slot=0 set=4 move=0 step=0 block=0 cslot=0 pad=0x00 fl=00000000:00000000:00020000
-2 obj task=0 cat=2 slot=0 set=4 move=1 step=0 block=0 cslot=84 pad=0x10 fl=00000000:00000040:00020000
-3 obj task=0 cat=2 slot=0 set=4 move=1 step=0 block=0 cslot=84 pad=0x00 fl=00000000:00000000:00020000
-4 obj task=0 cat=2 slot=0 set=4 move=1 step=0 block=0 cslot=84 pad=0x00 fl=00000000:00000000:00020000
-5 obj task=0 cat=2 slot=0 set=4 move=0 step=0 block=0 cslot=0 pad=0x00 fl=00000000:00000000:00020000
-6 obj task=0 cat=2 slot=0 set=4 move=0 step=0 block=0 cslot=0 pad=0x00 fl=00000000:00000000:00020000
+1 obj task=4 cat=2 slot=0 set=4 move=0 step=0 block=0 cslot=0 pad=0x00 fl=00000000:00000000:00020000
+2 obj task=4 cat=2 slot=0 set=4 move=1 step=0 block=0 cslot=84 pad=0x10 fl=00000000:00000040:00020000
+3 obj task=4 cat=2 slot=0 set=4 move=1 step=0 block=0 cslot=84 pad=0x00 fl=00000000:00000000:00020000
+4 obj task=4 cat=2 slot=0 set=4 move=1 step=0 block=0 cslot=84 pad=0x00 fl=00000000:00000000:00020000
+5 obj task=4 cat=2 slot=0 set=4 move=0 step=0 block=0 cslot=0 pad=0x00 fl=00000000:00000000:00020000
+6 obj task=4 cat=2 slot=0 set=4 move=0 step=0 block=0 cslot=0 pad=0x00 fl=00000000:00000000:00020000
 OUT
 # Two runs give the same bytes.
 run_battle punch.txt --input punch_keys.txt > punch_out2.txt 2> /dev/null || fail "the second punch exited $?"
@@ -236,6 +238,6 @@ run_battle punch.txt > punch_out.txt || fail "the punch exited $?"
 run_battle punch.txt > punch_again.txt || fail "the punch exited $? the second time"
 cmp -s punch_out.txt punch_again.txt || fail "two runs of the punch differ"
 [ "$(grep -c ' hit ' punch_out.txt)" = 1 ] || { cat punch_out.txt; fail "the punch hit other than once"; }
-expect_line punch_out.txt "1 hit a=0 v=1 kind=2 dmg=100 life=1150"
-expect_line punch_out.txt "4 obj task=1 cat=2 slot=1 set=5 move=0 step=0 block=0 x=230 y=400 h=0 life=1150/1250 spr=0 cslot=0 red=2240 blue=10048 pad=0x00 fl=00000000:00000000:00020000"
+expect_line punch_out.txt "1 hit a=4 v=5 kind=2 dmg=100 life=1150"
+expect_line punch_out.txt "4 obj task=5 cat=2 slot=1 set=5 move=0 step=0 block=0 x=230 y=400 h=0 life=1150/1250 spr=0 cslot=0 red=2240 blue=10048 pad=0x00 fl=00000000:00000000:00020000"
 pass "battle runner: a punch takes its damage once"
