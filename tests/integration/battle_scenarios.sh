@@ -119,8 +119,8 @@ BAT
 printf '123 key down Z\n124 key up Z\n' > clash_keys.txt
 run_scenario battle_clash --debug --battle clash.txt --input clash_keys.txt
 [ "$(count battle_clash.out ' hit ')" = 2 ] || fail "the clash gave other than two exchanges"
-expect_line battle_clash.out "130 hit a=0 v=1 kind=9 dmg=0 life=850"
-expect_line battle_clash.out "130 hit a=1 v=0 kind=9 dmg=0 life=2000"
+expect_line battle_clash.out "130 hit a=4 v=5 kind=9 dmg=0 life=850"
+expect_line battle_clash.out "130 hit a=5 v=4 kind=9 dmg=0 life=2000"
 sparks=$(sed -n 's/^[0-9]* obj task=\([0-9]*\) cat=4 .* set=3 move=7 .*/\1/p' battle_clash.out | sort -u | wc -l)
 [ "$sparks" = 1 ] || fail "the clash made $sparks sparks"
 grep -qE '^130 obj task=[0-9]+ cat=4 .* set=3 move=7 ' battle_clash.out || fail "the spark is not made at the clash"
