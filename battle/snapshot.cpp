@@ -366,8 +366,11 @@ void ReadFacing(DataStream* in, MotionState* m) {
 bool InSlots(int32_t v) {
     return v >= 0 && v < MEKA_SLOTS;
 }
+// A move set of the battle, and of the database when one is loaded (a
+// file read without the game's data, as by the developer's tool, is tested
+// for the range alone; placing refuses a set it does not have).
 bool InSetsOfDb(int32_t set) {
-    return set >= 0 && set < BATTLE_SETS && set < DbRoot.grpCount;
+    return set >= 0 && set < BATTLE_SETS && (DbRoot.grpCount <= 0 || set < DbRoot.grpCount);
 }
 // A move of a set: within the set's moves when they are known (a set not
 // loaded yet tells no count; placing refuses a move it does not have).
@@ -581,7 +584,7 @@ int Bat_CheckSnapshot(const uint8_t* block, const char** why) {
         const int32_t map = in->ReadI32();
         const int32_t lock = in->ReadI32();
         if (map >= 0) {
-            if (map >= DbRoot.mapCount)
+            if (DbRoot.mapCount > 0 && map >= DbRoot.mapCount)
                 c.Fail("map out of range");
             if (lock != -1 && !InSlots(lock))
                 c.Fail("camera slot out of range");
@@ -767,17 +770,20 @@ int Bat_LoadSnapshot(const uint8_t* block) {
     BlockStream b(block, 4);
     DataStream* in = &b.s;
     ProcRestoring = 1;
-    PreviousGameMode = in->ReadI32();
-    BattleWorld.battleClock = in->ReadU32();
-    BattleWorld.playerSet = in->ReadI32();
-    BattleWorld.playerSlot = in->ReadI32();
-    for (ExpRecord& e : BattleWorld.exp)
+    const int32_t previousMode = in->ReadI32();
+    const uint32_t clock = in->ReadU32();
+    const int32_t playerSet = in->ReadI32();
+    const int32_t playerSlot = in->ReadI32();
+    ExpRecord exp[CHAR_RECORDS];
+    ComboRecord combo[CHAR_RECORDS];
+    for (ExpRecord& e : exp)
         for (int32_t* v : {&e.level, &e.exp, &e.total, &e.need})
             *v = in->ReadI32();
-    for (ComboRecord& c : BattleWorld.combo)
+    for (ComboRecord& c : combo)
         for (int32_t* v : {&c.hits, &c.damage, &c.moves})
             *v = in->ReadI32();
     ReadScriptState(in, &BatScript);
+    const BattleScriptState script = BatScript;
 
     // A snapshot of no battle restores none (a started empty battle would
     // be saved again by every later save).
@@ -789,7 +795,18 @@ int Bat_LoadSnapshot(const uint8_t* block) {
         Bat_Start();
         SCR_BattlePause(1);
     }
-    BatScript.display = display;
+    // Starting and pausing the battle pass through game modes of their own:
+    // the stored fields are put back over what they set, so that leaving the
+    // pause returns to the mode the save was made from.
+    BatScript = script;
+    PreviousGameMode = previousMode;
+    BattleWorld.battleClock = clock;
+    BattleWorld.playerSet = playerSet;
+    BattleWorld.playerSlot = playerSlot;
+    for (int32_t i = 0; i < CHAR_RECORDS; ++i) {
+        BattleWorld.exp[i] = exp[i];
+        BattleWorld.combo[i] = combo[i];
+    }
 
     if (display != BAT_DISPLAY_NONE) {
         Bat_LoadMapState(in);
