@@ -19,6 +19,7 @@
 #include "adv/scriptvm.h"
 #include "adv/sound.h"
 #include "adv/text.h"
+#include "battle/battle.h"
 #include "battle/frames.h"
 #include "battle/map.h"
 #include "battle/world.h"
@@ -385,6 +386,10 @@ static int32_t BattleDifficulty() {
     return Config.difficulty;
 }
 
+static uint32_t BattleMouseButtons() {
+    return AdvMouse.buttons;
+}
+
 int Adv_Create() {
     delete AdvGame;
     AdvGame = new AdventureGame();
@@ -400,6 +405,7 @@ int Adv_Create() {
     Voice_AddSoundObject = AddBattleSoundObject;
     Bat_GetDifficulty = BattleDifficulty;
     Bat_SetSystemState = Adv_SetSystemState;
+    Bat_GetMouseButtons = BattleMouseButtons;
     FillMapHooks();
     return 1;
 }
@@ -425,6 +431,8 @@ void Adv_Destroy() {
         Bat_GetDifficulty = nullptr;
     if (Bat_SetSystemState == Adv_SetSystemState)
         Bat_SetSystemState = nullptr;
+    if (Bat_GetMouseButtons == BattleMouseButtons)
+        Bat_GetMouseButtons = nullptr;
     if (MapAdv.getAni == MapGetAni) {
         // The map's cut goes back while the cache is still there.
         MAP_DropCut();
