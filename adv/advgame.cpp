@@ -19,6 +19,7 @@
 #include "adv/scriptvm.h"
 #include "adv/sound.h"
 #include "adv/text.h"
+#include "battle/battle.h"
 #include "battle/frames.h"
 #include "battle/map.h"
 #include "battle/scenario.h"
@@ -391,6 +392,10 @@ static uint32_t ScriptWait() {
     return ScriptWaitState;
 }
 
+static uint32_t BattleMouseButtons() {
+    return AdvMouse.buttons;
+}
+
 int Adv_Create() {
     delete AdvGame;
     AdvGame = new AdventureGame();
@@ -408,6 +413,7 @@ int Adv_Create() {
     Bat_SetSystemState = Adv_SetSystemState;
     Bat_GetScriptWait = ScriptWait;
     Bat_SetScriptWait = Adv_SetWaitState;
+    Bat_GetMouseButtons = BattleMouseButtons;
     FillMapHooks();
     return 1;
 }
@@ -437,6 +443,8 @@ void Adv_Destroy() {
         Bat_GetScriptWait = nullptr;
     if (Bat_SetScriptWait == Adv_SetWaitState)
         Bat_SetScriptWait = nullptr;
+    if (Bat_GetMouseButtons == BattleMouseButtons)
+        Bat_GetMouseButtons = nullptr;
     if (MapAdv.getAni == MapGetAni) {
         // The map's cut goes back while the cache is still there.
         MAP_DropCut();
