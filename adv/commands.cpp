@@ -13,6 +13,7 @@
 #include "adv/hintobjects.h"
 #include "adv/infotables.h"
 #include "adv/message.h"
+#include "adv/saveload.h"
 #include "adv/screenclasses.h"
 #include "adv/scriptvm.h"
 #include "adv/sound.h"
@@ -429,9 +430,12 @@ int32_t AdventureGame::ExecCommand(int32_t command, const ScriptValue* args, int
             }
             if (command == 12 && Config.optAutoSaveMap && Save.mapAutoSaved == 0) {
                 Save.mapAutoSaved = 1;
-                Adv_NotBuilt("AdventureGame::AutoSave");
+                Adv_AutoSave(-1);
             } else if (command == 14 && Config.optAutoSaveChoice) {
-                Adv_NotBuilt("AdventureGame::AutoSave");
+                Adv_AutoSave(-1);
+            } else if (command == 15) {
+                // "Retry from the earlier point" comes back to this choice.
+                Adv_SaveGame(SAVE_RETRY_CHOICE);
             }
             break;
         }
@@ -443,7 +447,7 @@ int32_t AdventureGame::ExecCommand(int32_t command, const ScriptValue* args, int
             if (a(0) == 0) {
                 Save.chapter = a(1);
                 if (a(1) != 0 && Config.optAutoSaveChapter)
-                    Adv_NotBuilt("AdventureGame::AutoSave");
+                    Adv_AutoSave(-1);
             } else if (a(0) == 1 || a(0) == 2) {
                 if (ScreenObject* obj =
                         Screen_New(a(0) == 1 ? SCREEN_CHAPTER_TITLE : SCREEN_EYE_CATCH)) {
