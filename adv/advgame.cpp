@@ -20,8 +20,10 @@
 #include "adv/scriptvm.h"
 #include "adv/sound.h"
 #include "adv/text.h"
+#include "battle/battle.h"
 #include "battle/frames.h"
 #include "battle/map.h"
+#include "battle/scenario.h"
 #include "battle/world.h"
 #include "engine/engine.h"
 #include "engine/se.h"
@@ -389,6 +391,15 @@ static int32_t BattleDifficulty() {
     return Config.difficulty;
 }
 
+// The script's wait word as the battle's stop and go read it.
+static uint32_t ScriptWait() {
+    return ScriptWaitState;
+}
+
+static uint32_t BattleMouseButtons() {
+    return AdvMouse.buttons;
+}
+
 int Adv_Create() {
     delete AdvGame;
     AdvGame = new AdventureGame();
@@ -404,6 +415,9 @@ int Adv_Create() {
     Voice_AddSoundObject = AddBattleSoundObject;
     Bat_GetDifficulty = BattleDifficulty;
     Bat_SetSystemState = Adv_SetSystemState;
+    Bat_GetScriptWait = ScriptWait;
+    Bat_SetScriptWait = Adv_SetWaitState;
+    Bat_GetMouseButtons = BattleMouseButtons;
     FillMapHooks();
     return 1;
 }
@@ -429,6 +443,12 @@ void Adv_Destroy() {
         Bat_GetDifficulty = nullptr;
     if (Bat_SetSystemState == Adv_SetSystemState)
         Bat_SetSystemState = nullptr;
+    if (Bat_GetScriptWait == ScriptWait)
+        Bat_GetScriptWait = nullptr;
+    if (Bat_SetScriptWait == Adv_SetWaitState)
+        Bat_SetScriptWait = nullptr;
+    if (Bat_GetMouseButtons == BattleMouseButtons)
+        Bat_GetMouseButtons = nullptr;
     if (MapAdv.getAni == MapGetAni) {
         // The map's cut goes back while the cache is still there.
         MAP_DropCut();

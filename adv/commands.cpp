@@ -8,6 +8,7 @@
 #include "adv/advgame.h"
 #include "adv/archives.h"
 #include "adv/backlog.h"
+#include "adv/battlecommands.h"
 #include "adv/config.h"
 #include "adv/hintobjects.h"
 #include "adv/infotables.h"
@@ -20,8 +21,10 @@
 #include "battle/frames.h"
 #include "platform/host/host.h"
 #include "platform/host/host_chars.h"
+#include "platform/host/host_files.h"
 #include "platform/input/input.h"
 #include "platform/io/debug.h"
+#include "platform/io/path.h"
 #include "platform/io/sjis.h"
 
 namespace {
@@ -94,6 +97,38 @@ int32_t GetterValue(int32_t command, const ScriptValue* args, bool report) {
             return Config.difficulty;
         default:
             return 0;
+    }
+}
+
+// The retry file of a staged battle (slot 109, waiting for the battle
+// start): written just before the fight starts, so that a lost fight can
+// be retried from there. NEUTRAL until the save writer is merged: nothing
+// is written yet.
+void SaveBattleRetry() {
+    Adv_NotBuilt("retry save of slot 109");
+}
+
+// Commands 96 and 97 set the system state around their battle function;
+// the other battle commands only run theirs (adv/battlecommands.h).
+int32_t BattleCommand(AdventureGame* game, int32_t command, const ScriptValue* args) {
+    int32_t v[ADV_BATTLE_ARGS];
+    for (int i = 0; i < ADV_BATTLE_ARGS; ++i)
+        v[i] = args[i].value;
+    switch (command) {
+        case 96:
+            ApplySelectionRule(game);
+            SaveBattleRetry();
+            Adv_BattleCommand(command, v);
+            if (Save.charSelDone == 0)
+                Host_DeleteFile(Path_Make("Save\\Save111.dat"));
+            return 0;
+        case 97:
+            Save.charSelDone = 0;
+            Adv_BattleCommand(command, v);
+            Adv_SetSystemState(game->rememberedState);
+            return 0;
+        default:
+            return Adv_BattleCommand(command, v);
     }
 }
 
@@ -934,13 +969,9 @@ int32_t AdventureGame::ExecCommand(int32_t command, const ScriptValue* args, int
             waitFrames = a(0);
             Adv_SetWaitState(WAIT_MUSIC);
             break;
-        default: {
+        default:
             // 94 to 190: the battle commands.
-            char name[48];
-            snprintf(name, sizeof name, "battle command %d", command);
-            Adv_NotBuilt(name);
-            break;
-        }
+            return BattleCommand(this, command, args);
     }
     return 0;
 }
