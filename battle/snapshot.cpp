@@ -8,7 +8,7 @@
 #include "battle/effstream.h"
 #include "battle/meka.h"
 #include "battle/object.h"
-#include "battle/pending_save.h"
+#include "battle/scenario.h"
 #include "battle/scriptstate.h"
 #include "battle/world.h"
 #include "engine/capture.h"

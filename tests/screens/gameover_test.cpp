@@ -7,9 +7,11 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "adv/saveload.h"
 #include "tests/screens/adv_frames.h"
 
 namespace screens_test {
@@ -41,9 +43,11 @@ protected:
         CurrentGameOver = nullptr;
         AdvFrames::TearDown();
     }
+    // A save file that passes the load's checks (a short or damaged one is
+    // refused like a missing one).
     void PutSave(int32_t file) {
-        io_test::WriteAll(At("Save/Save" + std::to_string(1000 + file).substr(1) + ".dat"),
-                          std::string(64, 'x'));
+        std::filesystem::create_directories(At("Save"));
+        ASSERT_EQ(Adv_SaveGameAs(file - 1, WAIT_BATTLE_START), 1);
     }
 
     // Trace lines equal to text.
