@@ -102,10 +102,9 @@ int32_t GetterValue(int32_t command, const ScriptValue* args, bool report) {
 
 // The retry file of a staged battle (slot 109, waiting for the battle
 // start): written just before the fight starts, so that a lost fight can
-// be retried from there. NEUTRAL until the save writer is merged: nothing
-// is written yet.
+// be retried from there; loading it starts the battle again.
 void SaveBattleRetry() {
-    Adv_NotBuilt("retry save of slot 109");
+    Adv_SaveGameAs(SAVE_RETRY_BATTLE, WAIT_BATTLE_START);
 }
 
 // Commands 96 and 97 set the system state around their battle function;
