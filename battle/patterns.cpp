@@ -5,6 +5,7 @@
 
 #include "battle/meka.h"
 #include "battle/object.h"
+#include "battle/scenario.h"
 #include "battle/world.h"
 #include "engine/database.h"
 #include "engine/mapstate.h"
@@ -17,10 +18,6 @@ namespace {
 int32_t Times256(int32_t v) {
     const int64_t r = int64_t(v) * 256;
     return r > INT32_MAX ? INT32_MAX : r < INT32_MIN ? INT32_MIN : int32_t(r);
-}
-
-int32_t ScriptId(int32_t id) {
-    return id == -333 ? BattleWorld.playerSlot : id;
 }
 
 bool InSlotRange(int32_t slot) {
@@ -61,6 +58,8 @@ void PutAtX(Task* t, int32_t x) {
     TASK_SetPosition(t, x, t->position->now.y);
     o->mot.destX = t->position->x16;
     o->mot.destY = t->position->y16;
+    // Stopped at once: the next step must not carry the walk's speed.
+    o->mot.totalSpeed = 0;
 }
 
 // A step frame of the actor: counts a countdown parameter; done when it was
@@ -78,7 +77,7 @@ int CountDown(Task* t, int32_t* count) {
 // A new step for the actor named by a script id: the free step marked set
 // with kind, or null (an id outside the slots, the list full).
 MekaAlgSlot* AddStep(int32_t id, int32_t kind) {
-    const int32_t slot = ScriptId(id);
+    const int32_t slot = SCR_MekaId(id);
     if (!InSlotRange(slot))
         return nullptr;
     const int32_t n = SCR_Meka_GetAlgNo(slot);
@@ -97,7 +96,7 @@ void AddMove(int32_t id, int32_t kind, int32_t x, int32_t speed) {
         return;
     p->param[0] = x;
     p->param[2] = Times256(speed);
-    const Task* t = SlotTask(ScriptId(id));
+    const Task* t = SlotTask(SCR_MekaId(id));
     p->param[3] = t && t->position ? t->position->now.x : x;
 }
 
@@ -110,8 +109,14 @@ int StartMove(int32_t slot, MekaAlgSlot* p, int32_t cmdSlot) {
     a->speed = a->speedTarget = p->param[2];
     const int32_t x = t && t->position ? t->position->now.x : 0;
     a->angle = x < p->param[0] ? 0 : 180;
-    if (t)
+    if (t) {
         SetState(t, cmdSlot);
+        // The walk leaves with the new move's first step.
+        if (BattleObject* o = Bat_Obj(t)) {
+            o->mot.totalSpeed = a->speed;
+            o->mot.direction = a->angle;
+        }
+    }
     return 0;
 }
 
@@ -230,17 +235,20 @@ void Meka_AlgEnd(int32_t slot) {
     MekaAlgArea* a = Area(slot);
     if (!a)
         return;
+    const bool running = a->current != ALG_NONE;
     Meka_AlgDrop(slot);
     Task* t = SlotTask(slot);
     const MekaSlot& s = MekaSlots[slot];
-    if (t && (s.cmdSlot == 1 || s.cmdSlot == 2)) {
-        Meka_SetState(t, -999, CMD_STAND, 0);
+    if (running && t && (s.cmdSlot == 1 || s.cmdSlot == 2)) {
+        Meka_Stand(t, 0);
         a->speed = 0;
+        if (BattleObject* o = Bat_Obj(t))
+            o->mot.totalSpeed = 0;
     }
 }
 
 void Meka_AlgClear(int32_t id) {
-    Meka_AlgEnd(ScriptId(id));
+    Meka_AlgEnd(SCR_MekaId(id));
 }
 
 void Meka_AlgCheck(Task* task) {
@@ -350,10 +358,10 @@ int Meka_Alg_Dash(int32_t slot, MekaAlgSlot* p) {
 int Meka_Alg_Turn(int32_t slot, MekaAlgSlot* p) {
     if (!InSlotRange(slot) || !p)
         return 0;
-    const int32_t angle = p->param[2] > 0 ? 0 : 180;
-    MekaSlots[slot].alg.forcedFacing = angle;
-    if (Task* t = SlotTask(slot))
-        Meka_SetFacing(t, angle);
+    if (SlotTask(slot))
+        Meka_SetFacing(slot, p->param[2] > 0 ? 1 : 0);
+    else
+        MekaSlots[slot].alg.forcedFacing = p->param[2] > 0 ? 0 : 180;
     return 0;
 }
 
@@ -381,8 +389,7 @@ int Meka_Alg_Anime(int32_t slot, MekaAlgSlot* p) {
 int Meka_Alg_Show(int32_t slot, MekaAlgSlot* p) {
     if (!InSlotRange(slot) || !p)
         return 0;
-    if (SpriteObject* so = SprObj_Get(TASK_MainSprite(SlotTask(slot))))
-        so->visible = p->param[2] ? 1 : 0;
+    Meka_SetVisible(slot, p->param[2]);
     return 1;
 }
 

@@ -120,9 +120,8 @@ int32_t Chg_Run(Task* task, int32_t category, int32_t index, int32_t timing, int
 
 // What the move input, the change elements and the condition tables read
 // of the later phases:
-// the movement patterns' input step in GM_BATTLE_READY (nothing) and their
-// leave to switch an actor's move there (0: refused, as for an actor with
-// no pattern list);
+// the movement patterns' input step in GM_BATTLE_READY and their leave to
+// switch an actor's move there (battle/patterns.h);
 void Meka_AlgInput(Task* task);
 int Meka_AlgAllowsChange(Task* task, int32_t action, int32_t value);
 // the object's link parent (none);
@@ -175,7 +174,7 @@ void Cpu_ClearWork(int32_t slot);
 void Cpu_ResetCombo(int32_t slot);
 void Cpu_Step(int32_t slot);
 
-// Movement patterns: the check after an actor's update (nothing).
+// Movement patterns: the check after an actor's update (battle/patterns.h).
 void Meka_AlgCheck(Task* task);
 
 // The HUD: an actor's life gauge removed, its damage trail's delay set and
@@ -209,7 +208,7 @@ void Hud_KillExpGauge();
 // the effect streams stopped (Eft_StreamStop(-1), battle/effstream.h).
 int32_t Bat_SetPlayerMeka(int32_t set, int32_t op);  // battle/scenario.h
 void Fx_LinesOff();
-void sECNT_Clear();
+void sECNT_Clear();  // battle/spawner.h
 
 // The camera locked on an actor with a look-ahead (battle/scenario.h).
 void sMap_Scroll_RockZure(int32_t id, int32_t x, int32_t y);

@@ -1,5 +1,7 @@
 #include "battle/spawner.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstring>
 #include <string>
 
@@ -7,6 +9,7 @@
 #include "battle/meka.h"
 #include "battle/object.h"
 #include "battle/phases.h"
+#include "battle/scenario.h"
 #include "battle/world.h"
 #include "engine/voice.h"
 #include "platform/gfx/fixmath.h"
@@ -17,10 +20,6 @@
 #include "platform/sound/soundbuffer.h"
 
 namespace {
-
-int32_t ScriptId(int32_t id) {
-    return id == -333 ? BattleWorld.playerSlot : id;
-}
 
 bool InSlotRange(int32_t slot) {
     return slot >= 0 && slot < MEKA_SLOTS;
@@ -65,14 +64,6 @@ bool SurvivalSpecial(int32_t set) {
             return (set >= 18 && set <= 29) || (set >= 69 && set <= 73) ||
                    (set >= 78 && set <= 81) || (set >= 83 && set <= 87);
     }
-}
-
-// Loads a move set's actor resources on its first reference.
-void LoadSetOnce(int32_t set) {
-    if (set < 0 || set >= BATTLE_SETS || BatScript.loadCount[set] != 0)
-        return;
-    Meka_LoadRes(set);
-    BatScript.loadCount[set]++;
 }
 
 // Used side-2 actors that are not defeated, leaving out the sets a mode
@@ -142,7 +133,8 @@ void sECNT_SetEnm(int32_t startTime, int32_t maxAlive, int32_t side, int32_t set
     }
     if (GameMode == GM_SURVIVAL && SurvivalSpecial(set))
         special = 1;
-    LoadSetOnce(set);
+    if (set >= 0 && set < BATTLE_SETS && BatScript.loadCount[set] == 0)
+        Meka_Load(set);
     *e = SpawnEntry{};
     e->state = SPAWN_WAITING;
     e->startTime = startTime;
@@ -227,9 +219,11 @@ int32_t sECNT_Spawn(SpawnEntry* e) {
         Sys_DebugPrint("sECNT_Spawn: set %d could not be placed in slot %d", e->set, slot);
         return 0;
     }
+    const int32_t tx = t->position ? t->position->now.x : x;
+    const int32_t ty = t->position ? t->position->now.y : y;
     Host_Trace("actor", std::to_string(slot) + " set " + std::to_string(e->set) + " side " +
-                            std::to_string(e->side) + " x " + std::to_string(x) + " y " +
-                            std::to_string(y));
+                            std::to_string(e->side) + " x " + std::to_string(tx) + " y " +
+                            std::to_string(ty));
     if (BattleWorld.hudFlag)
         Gauge_Create(t, e->special ? 0 : 1);
     if (GameMode == GM_SURVIVAL && e->scale > 256)
@@ -260,13 +254,17 @@ int32_t sECNT_SkipToNextWave() {
         GameMode == GM_TIMEATTACK || GameMode == GM_TRIAL_TEAM || GameMode == GM_TRIAL_PAIR;
     if (EnemiesStanding(trial, trial) > 0)
         return 0;
-    Spawner.clock = 999999;
+    // To 5 steps before the first waiting wave, or far ahead when none has
+    // a start time. A wave already releasing its enemies has passed its
+    // start: the clock is not set back for it.
+    int32_t to = 999999;
     for (const SpawnEntry& e : Spawner.entries) {
         if (e.state == SPAWN_WAITING && e.startTime < 999999) {
-            Spawner.clock = e.startTime - 5;
+            to = int32_t(std::max<int64_t>(int64_t(e.startTime) - 5, INT32_MIN));
             break;
         }
     }
+    Spawner.clock = std::max(Spawner.clock, to);
     return 1;
 }
 
@@ -281,7 +279,7 @@ int Bat_EvChkTime(const BattleEvent* e, int32_t value, int32_t* countdown) {
 }
 
 int Bat_EvChkMeka(const BattleEvent* e, int32_t value, int32_t* countdown) {
-    if (ScriptId(e->param1) != value)
+    if (SCR_MekaId(e->param1) != value)
         return 0;
     *countdown = 1;
     return 1;
@@ -290,7 +288,7 @@ int Bat_EvChkMeka(const BattleEvent* e, int32_t value, int32_t* countdown) {
 int Bat_EvChkLife(const BattleEvent* e, int32_t value, int32_t* countdown) {
     if (value != BattleWorld.playerSlot && !PlayerStanding())
         return 0;
-    if (ScriptId(e->param1) != value)
+    if (SCR_MekaId(e->param1) != value)
         return 0;
     const BattleObject* o = Bat_Obj(SlotTask(value));
     if (!o || int64_t(o->life[0].life) * 100 > int64_t(o->life[0].max) * e->param2)
@@ -302,7 +300,7 @@ int Bat_EvChkLife(const BattleEvent* e, int32_t value, int32_t* countdown) {
 int Bat_EvChkMekaKind(const BattleEvent* e, int32_t value, int32_t* countdown) {
     if (value != BattleWorld.playerSlot && !PlayerStanding())
         return 0;
-    if (ScriptId(e->param1) != value)
+    if (SCR_MekaId(e->param1) != value)
         return 0;
     *countdown = e->kind == BEV_DEATH ? 15 : 30;
     return 1;

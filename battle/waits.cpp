@@ -8,16 +8,13 @@
 #include "battle/battle.h"
 #include "battle/camera.h"
 #include "battle/meka.h"
+#include "battle/scenario.h"
 #include "battle/scriptstate.h"
 #include "battle/world.h"
 #include "engine/mapstate.h"
 #include "platform/io/debug.h"
 
 namespace {
-
-int32_t ScriptId(int32_t id) {
-    return id == -333 ? BattleWorld.playerSlot : id;
-}
 
 // Records a wait and stops the script.
 void Wait(int8_t kind, int32_t p1, int32_t p2) {
@@ -49,14 +46,14 @@ void SCR_WaitAlg() {
 }
 
 void SCR_WaitMekaIdle(int32_t id) {
-    const int32_t slot = ScriptId(id);
+    const int32_t slot = SCR_MekaId(id);
     if (slot < 0 || slot >= MEKA_SLOTS)
         return;
     Wait(WAIT_MEKA_IDLE, slot, 0);
 }
 
 void SCR_WaitMekaLand(int32_t id) {
-    const int32_t slot = ScriptId(id);
+    const int32_t slot = SCR_MekaId(id);
     if (slot < 0 || slot >= MEKA_SLOTS)
         return;
     Wait(WAIT_MEKA_LAND, slot, 0);
