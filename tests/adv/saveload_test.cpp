@@ -6,9 +6,11 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <vector>
 
 #include "adv/saveload.h"
+#include "adv/text.h"
 #include "battle/snapshot.h"
 #include "platform/gfx/ddraw.h"
 #include "platform/io/codec.h"
@@ -174,6 +176,25 @@ TEST_F(SaveFiles, CaptionsOfRoutesChoicesAndTheBattleStart) {
         EXPECT_EQ(std::string(reinterpret_cast<const char*>(b.data() + 8 + 0x6000)),
                   std::string(SlotHeaders[7].caption));
     }
+}
+
+TEST_F(SaveFiles, AShownMessageGivesItsExcerptAndTheSpeakersColour) {
+    TextObject text;
+    text.text = Host_Utf8ToSjis(U8(u8"@vv0001やっと着いた。ここが町……。@a"));
+    text.excerpt = Host_Utf8ToSjis(U8(u8"やっと着いた。ここが町……。"));
+    MessageTextObj = &text;
+    Save.msgSpeaker = 2;
+    const int32_t saved = Adv_SaveGame(1);
+    MessageTextObj = nullptr;
+    ASSERT_EQ(saved, 1);
+    EXPECT_EQ(std::string(SlotHeaders[1].caption), text.excerpt);
+    EXPECT_EQ(SlotHeaders[1].captionColour, 2);
+    // The record stores the whole text with its markup.
+    auto state = std::make_unique<SaveState>();
+    ASSERT_EQ(
+        Save_ReadFile("Save\\Save002.dat", SaveFileParts{nullptr, state.get(), nullptr}, nullptr),
+        1);
+    EXPECT_EQ(std::string(state->msgText), text.text);
 }
 
 TEST_F(SaveFiles, OverwriteOptionMovesTheOldFileIntoTheRing) {
