@@ -9,6 +9,8 @@
 #include <memory>
 #include <vector>
 
+#include "adv/hintobjects.h"
+#include "adv/message.h"
 #include "adv/saveload.h"
 #include "adv/text.h"
 #include "battle/snapshot.h"
@@ -370,6 +372,33 @@ TEST_F(SaveFiles, TruncatedAndDamagedFilesAreRefusedAndChangeNothing) {
         EXPECT_EQ(SlotHeaders[6].chapter, -1);
     }
     EXPECT_EQ(SlotHeaders[3].chapter, 4);  // the good file reads at start-up
+}
+
+TEST_F(SaveFiles, RefusalsAndReportsNameTheSlot) {
+    struct Case {
+        void (*report)(int32_t);
+        int32_t slot;
+        const char8_t* text;
+        bool red;
+    };
+    const Case cases[] = {
+        {Adv_RefuseEmptySlot, 4, u8"5番にはセーブされていません", true},
+        {Adv_RefuseEmptySlot, 100, u8"AUTO 2番にはセーブされていません", true},
+        {Adv_RefuseEmptySlot, SAVE_RETRY_BATTLE, u8"110番にはセーブされていません", true},
+        {Adv_ReportSaveFailed, 0, u8"1番にセーブできませんでした", true},
+        {Adv_ReportSaved, 98, u8"99番にセーブしました", false},
+    };
+    Config.optShowNotices = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.slot);
+        Mark();
+        c.report(c.slot);
+        auto* notice = static_cast<NoticeLine*>(CurrentNotice);
+        ASSERT_NE(notice, nullptr);
+        ASSERT_NE(notice->label, nullptr);
+        EXPECT_EQ(notice->label->text, Host_Utf8ToSjis(U8(c.text)));
+        EXPECT_EQ(notice->label->colour, c.red ? DD_PackColor(240, 0, 0) : UiColours[6]);
+    }
 }
 
 }  // namespace
