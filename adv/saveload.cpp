@@ -644,7 +644,9 @@ namespace {
 
 void SlotText(int32_t slot, const char* playerFormat, const char* autoFormat, char* out,
               size_t size) {
-    if (slot < SAVE_AUTO_FIRST)
+    // The ring is named by its own numbers; a player's slot and a retry
+    // file by the number of the file.
+    if (slot < SAVE_AUTO_FIRST || slot > SAVE_AUTO_LAST)
         snprintf(out, size, playerFormat, slot + 1);
     else
         snprintf(out, size, autoFormat, slot - (SAVE_AUTO_FIRST - 1));

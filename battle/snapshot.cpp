@@ -693,6 +693,13 @@ void Bat_LoadMekas(DataStream* in) {
         in->Seek(int32_t(base + REC_SPRITE + 20), 0);
         const int32_t scale = in->ReadI32();
 
+        // The caller has released the battle; an actor left in the slot
+        // would lose its task to the restored one.
+        if (MekaSlots[i].inUse) {
+            if (Task* old = TASK_Resolve(MekaSlots[i].task))
+                TASK_Delete(old);
+            Meka_FreeSlot(i);
+        }
         Task* task = Bat_ObjCreate(TASK_MEKA);
         if (!task) {
             Sys_DebugPrint("battle snapshot: no task for actor %d", i);

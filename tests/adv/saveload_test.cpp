@@ -6,9 +6,13 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <vector>
 
+#include "adv/hintobjects.h"
+#include "adv/message.h"
 #include "adv/saveload.h"
+#include "adv/text.h"
 #include "battle/snapshot.h"
 #include "platform/gfx/ddraw.h"
 #include "platform/io/codec.h"
@@ -174,6 +178,25 @@ TEST_F(SaveFiles, CaptionsOfRoutesChoicesAndTheBattleStart) {
         EXPECT_EQ(std::string(reinterpret_cast<const char*>(b.data() + 8 + 0x6000)),
                   std::string(SlotHeaders[7].caption));
     }
+}
+
+TEST_F(SaveFiles, AShownMessageGivesItsExcerptAndTheSpeakersColour) {
+    TextObject text;
+    text.text = Host_Utf8ToSjis(U8(u8"@vv0001やっと着いた。ここが町……。@a"));
+    text.excerpt = Host_Utf8ToSjis(U8(u8"やっと着いた。ここが町……。"));
+    MessageTextObj = &text;
+    Save.msgSpeaker = 2;
+    const int32_t saved = Adv_SaveGame(1);
+    MessageTextObj = nullptr;
+    ASSERT_EQ(saved, 1);
+    EXPECT_EQ(std::string(SlotHeaders[1].caption), text.excerpt);
+    EXPECT_EQ(SlotHeaders[1].captionColour, 2);
+    // The record stores the whole text with its markup.
+    auto state = std::make_unique<SaveState>();
+    ASSERT_EQ(
+        Save_ReadFile("Save\\Save002.dat", SaveFileParts{nullptr, state.get(), nullptr}, nullptr),
+        1);
+    EXPECT_EQ(std::string(state->msgText), text.text);
 }
 
 TEST_F(SaveFiles, OverwriteOptionMovesTheOldFileIntoTheRing) {
@@ -349,6 +372,33 @@ TEST_F(SaveFiles, TruncatedAndDamagedFilesAreRefusedAndChangeNothing) {
         EXPECT_EQ(SlotHeaders[6].chapter, -1);
     }
     EXPECT_EQ(SlotHeaders[3].chapter, 4);  // the good file reads at start-up
+}
+
+TEST_F(SaveFiles, RefusalsAndReportsNameTheSlot) {
+    struct Case {
+        void (*report)(int32_t);
+        int32_t slot;
+        const char8_t* text;
+        bool red;
+    };
+    const Case cases[] = {
+        {Adv_RefuseEmptySlot, 4, u8"5番にはセーブされていません", true},
+        {Adv_RefuseEmptySlot, 100, u8"AUTO 2番にはセーブされていません", true},
+        {Adv_RefuseEmptySlot, SAVE_RETRY_BATTLE, u8"110番にはセーブされていません", true},
+        {Adv_ReportSaveFailed, 0, u8"1番にセーブできませんでした", true},
+        {Adv_ReportSaved, 98, u8"99番にセーブしました", false},
+    };
+    Config.optShowNotices = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.slot);
+        Mark();
+        c.report(c.slot);
+        auto* notice = static_cast<NoticeLine*>(CurrentNotice);
+        ASSERT_NE(notice, nullptr);
+        ASSERT_NE(notice->label, nullptr);
+        EXPECT_EQ(notice->label->text, Host_Utf8ToSjis(U8(c.text)));
+        EXPECT_EQ(notice->label->colour, c.red ? DD_PackColor(240, 0, 0) : UiColours[6]);
+    }
 }
 
 }  // namespace

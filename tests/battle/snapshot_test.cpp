@@ -170,6 +170,15 @@ TEST_F(Snapshot, RestoredActorTakesItsForcedFacingAndFreeSlotsStayZero) {
     EXPECT_EQ(b->battle->scale, 320);
 }
 
+TEST_F(Snapshot, LoadOverActorsStillInTheirSlotsLeavesNoStrayTask) {
+    Stage();
+    const std::vector<uint8_t> block = Save();
+    const uint16_t before = TaskCounts[TASK_MEKA];
+    ASSERT_EQ(Bat_LoadSnapshot(block.data()), 1);
+    EXPECT_EQ(TaskCounts[TASK_MEKA], before);
+    EXPECT_EQ(BattleWorld.actorCount, 2);
+}
+
 TEST_F(Snapshot, NoBattleRestoresNoActorAndKeepsDisplayZero) {
     const std::vector<uint8_t> block = Save();
     EXPECT_EQ(block[216], BAT_DISPLAY_NONE);
