@@ -5,7 +5,8 @@
 # id 1, lets the enemy walk in while a line is shown, and starts the fight
 # with the gauges. The spawner's wave brings a third actor; with no input
 # the player holds out for 300 battle frames (event 0), the victory line
-# follows and the battle is released before the story goes on.
+# follows and the battle is released before the story goes on. Two runs
+# give the same battle.
 source "$(dirname "$0")/lib.bash"
 
 printf '60 key down Z\n62 key up Z\n' > start.txt
@@ -36,4 +37,10 @@ done
 # The battle's preloads are there: no missing effect move or sound.
 expect_no_match t.txt "Se_Load: no sound effect"
 expect_no_match t.txt "could not be placed"
+# The same battle again: the same actors, events and frames.
+timeout 240 "$TESSALINE" --headless --frames 1400 --input start.txt --trace t2.txt \
+  2>/dev/null || fail "the second run exited $?"
+grep -E ' (battle|actor|hit) ' t.txt > b1.txt
+grep -E ' (battle|actor|hit) ' t2.txt > b2.txt
+cmp -s b1.txt b2.txt || { diff b1.txt b2.txt | head; fail "two runs of the battle differ"; }
 pass "the staged battle runs from its staging to its release"
