@@ -14,11 +14,13 @@
 #include "adv/imagecache.h"
 #include "adv/infotables.h"
 #include "adv/message.h"
+#include "adv/saveload.h"
 #include "adv/screenclasses.h"
 #include "adv/screenobject.h"
 #include "adv/scriptvm.h"
 #include "adv/sound.h"
 #include "adv/text.h"
+#include "battle/battle.h"
 #include "battle/frames.h"
 #include "battle/hud.h"
 #include "battle/map.h"
@@ -161,6 +163,9 @@ int AdventureGame::Init() {
     Host_CreateDirectory("Save");
     if (!Cfg_Load())
         Cfg_Save();
+    // The slot list's headers from the save files (an absent or damaged
+    // file is an empty slot).
+    Save_LoadSlotHeaders();
     // The icon characters of the messages, in the message font (icons that
     // cannot be rendered draw nothing).
     Adv_LoadIconTable();
@@ -412,6 +417,10 @@ static uint32_t ScriptWait() {
     return ScriptWaitState;
 }
 
+static uint32_t BattleMouseButtons() {
+    return AdvMouse.buttons;
+}
+
 int Adv_Create() {
     delete AdvGame;
     AdvGame = new AdventureGame();
@@ -430,6 +439,7 @@ int Adv_Create() {
     Bat_SetSystemState = Adv_SetSystemState;
     Bat_GetScriptWait = ScriptWait;
     Bat_SetScriptWait = Adv_SetWaitState;
+    Bat_GetMouseButtons = BattleMouseButtons;
     FillMapHooks();
     FillHudHooks();
     return 1;
@@ -469,6 +479,8 @@ void Adv_Destroy() {
         Bat_GetScriptWait = nullptr;
     if (Bat_SetScriptWait == Adv_SetWaitState)
         Bat_SetScriptWait = nullptr;
+    if (Bat_GetMouseButtons == BattleMouseButtons)
+        Bat_GetMouseButtons = nullptr;
     if (MapAdv.getAni == MapGetAni) {
         // The map's cut goes back while the cache is still there.
         MAP_DropCut();

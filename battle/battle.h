@@ -44,17 +44,63 @@ void SCR_Suspend();
 void SCR_Resume();
 
 // The scenario battle's modes (GM_BATTLE_READY and GM_BATTLE).
+//
+// GM_BATTLE_READY stages a battle: the battle world runs while the script
+// goes on. Its object resets once, when first dispatched (frame counter 0,
+// state 1), and idles after that; every frame runs the battle frame.
+//
+// GM_BATTLE is the fight, with the script stopped: state 1 sets up the
+// round (Bat_SetupRound, quake decay 2048, the camera locked on the
+// player's actor with look-ahead 15, scroll speed 32, 32, 32, the script's
+// slow motion set back, Bat_Begin by the HUD flag), state 2 tests for the
+// end every frame, state 3 is the one frame the escape button or a right
+// click skips the end test for, state 4 ends the HUD and hands control back
+// (Frame returns 2, the mode stays GM_BATTLE), state 0 idles while the
+// battle frame goes on until the script releases the battle.
+//
+// Trace: "battle fight HUD" (HUD the flag, 0 or 1) at the set-up, "battle
+// end win|lose event E clock C" when the end test finishes the fight (lose
+// when the player's actor is missing or defeated; E the fired battle event,
+// -1 none; C the battle clock).
 class BattleReadyMode : public ModeObject {
 public:
     BattleReadyMode() : ModeObject(GM_BATTLE_READY) {}
     int Frame() override;
+    int32_t Step();
 };
 class ScenarioBattleMode : public ModeObject {
 public:
     ScenarioBattleMode() : ModeObject(GM_BATTLE) {}
-    int Frame() override;
-    // GameMode = GM_BATTLE, then the set-up state (command 96).
+    // GameMode = GM_BATTLE, state 1 (script command 96).
     void Start();
+    int Frame() override;
+    int32_t Step();
+    int32_t SetUp();
+    int32_t Fight();
 };
 extern BattleReadyMode BattleReady;
 extern ScenarioBattleMode ScenarioBattle;
+
+// The idle handler of the modes; also script commands 127 and 129. 0.
+int32_t ReturnZero();
+
+// The end test of the scenario battle, run each fight frame: 1 when the
+// battle is over. It counts the battle world's end countdown down; at 0 it
+// waits while an experience orb is still about (countdown 1), settles every
+// actor's orientation, ends at once when the player's actor is missing or
+// defeated, and otherwise revives the defeated actors of sides 0 and 1
+// (500 pending recovery) and waits (countdown 1) until no actor of those
+// sides has recovery pending.
+int Bat_CheckBattleEnd();
+
+// The defeat rule of the hits, for life taken outside a hit (the debug
+// keys): amount is taken from the actor's first life block; when its life
+// falls to 0 or below, life 0 and, outside GM_PRACTICE and GM_BLOCKING, the
+// actor is defeated (state flag 0x10, its defeat voice, the battle events
+// told, experience dropped unless the actor finishes). An actor already
+// defeated only loses the life. 1 defeated now, 0 not, -1 not an actor.
+int Meka_TakeLife(Task* actor, int32_t amount);
+
+// What the fight reads of the adventure above: its mouse buttons (bit 0x8
+// the right button pressed this frame; null: none). Filled at start-up.
+extern uint32_t (*Bat_GetMouseButtons)();

@@ -149,8 +149,9 @@ void sMap_ScrollStop();
 void SCR_BrightFade(int32_t frames, int32_t from, int32_t to);
 void SCR_SlowMotion(int32_t frames, int32_t from, int32_t to);
 
-// Move sets and actors (155 to 166). Sets outside 0..93 are refused with
-// the box of the set loader.
+// Move sets and actors (155 to 166). Sets outside 0..93 are refused: a
+// debug line for a load or a placing, the release's box for a release
+// (sets outside the database load nothing).
 void SCR_LoadMoveSet(int32_t set, int32_t move);
 void SCR_ReleaseMoveSet(int32_t set, int32_t move);
 // Counted loads of an actor set (companions follow: 10 and 23 bring 11
@@ -171,4 +172,5 @@ void Meka_SetMoveAngle(int32_t id, int32_t degrees);
 void Meka_SetFacing(int32_t id, int32_t f);
 void Meka_SetVisible(int32_t id, int32_t visible);
 void Meka_Heal(int32_t id, int32_t percent);
+// The actor's movement patterns cleared (battle/patterns.h).
 void Meka_AlgClear(int32_t id);

@@ -1,0 +1,232 @@
+// The game-over screen as command 3 shows it: the menu with and without
+// the second retry file, its cursor moves, a retry whose file is missing
+// (refused, the menu stays) or present (the screen fades and loads), the
+// title choice, and the load item's hide and show.
+#include "screens/gameover.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "adv/saveload.h"
+#include "tests/screens/adv_frames.h"
+
+namespace screens_test {
+namespace {
+
+class GameOverScreen : public AdvFrames {
+protected:
+    void SetUp() override {
+        AdvFrames::SetUp();
+        // Labels 40 x 20, the bar and glow 60 x 20, centred; the sign.
+        FixtureAni menu;
+        menu.sheet = "GameOverMenuSheet.bmp";
+        for (int32_t i = 0; i < 4; ++i)
+            menu.cells.push_back({0, 20 * i, 40, 20, 20, 10});
+        menu.cells.push_back({0, 80, 60, 20, 30, 10});
+        menu.cells.push_back({0, 100, 60, 20, 30, 10});
+        menu.anims = {{{0, 1}, {1, 1}, {2, 1}, {3, 1}}, {{4, 1}, {5, 1}}};
+        PutAni("GameOverMenu.ani", menu);
+        PutFixtureBmp("GameOverMenuSheet.bmp", 60, 120, 0x808080);
+        FixtureAni sign;
+        sign.sheet = "GameOverSheet.bmp";
+        sign.cells = {{0, 0, 100, 20, 50, 10}, {0, 20, 100, 20, 50, 10}};
+        sign.anims = {{{0, 1}, {1, 1}}};
+        PutAni("GameOver.ani", sign);
+        PutFixtureBmp("GameOverSheet.bmp", 100, 40, 0x806040);
+        mkdir(At("Save").c_str(), 0755);
+    }
+    void TearDown() override {
+        CurrentGameOver = nullptr;
+        AdvFrames::TearDown();
+    }
+    // A save file that passes the load's checks (a short or damaged one is
+    // refused like a missing one).
+    void PutSave(int32_t file) {
+        std::filesystem::create_directories(At("Save"));
+        ASSERT_EQ(Adv_SaveGameAs(file - 1, WAIT_BATTLE_START), 1);
+    }
+
+    // Trace lines equal to text.
+    size_t Count(const std::string& text) {
+        size_t n = 0;
+        for (const std::string& l : TraceLines("gameover"))
+            n += l == text;
+        return n;
+    }
+
+    GameOver* screen() { return dynamic_cast<GameOver*>(CurrentGameOver); }
+
+    // Command 3 and the frames until the menu takes input.
+    GameOver* Open() {
+        Command(3, {});
+        EXPECT_EQ(ScriptWaitState, uint32_t(WAIT_GAME_OVER));
+        ObjManager->FlushPending();
+        if (!screen())
+            return nullptr;
+        EXPECT_GE(FramesUntil([this] { return screen()->state == GAMEOVER_MENU; }, 600), 0);
+        return screen();
+    }
+    int32_t SelectedIndex() {
+        for (int32_t i = 0; i < GAMEOVER_ITEMS; ++i)
+            if (screen()->selected && screen()->items[i] == screen()->selected)
+                return i;
+        return -1;
+    }
+};
+
+// The items and their places: the second retry only with "Save111.dat", no
+// gap left for it; item 0 selected first.
+TEST_F(GameOverScreen, TheMenuWithAndWithoutFile111) {
+    struct Case {
+        bool file111;
+        std::vector<int32_t> ys;  // by index, -1 not offered
+    };
+    const Case cases[] = {
+        {false, {280, -1, 316, 352}},
+        {true, {280, 316, 352, 388}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file111 ? "with 111" : "without 111");
+        if (c.file111)
+            PutSave(111);
+        GameOver* g = Open();
+        ASSERT_NE(g, nullptr);
+        for (int32_t i = 0; i < GAMEOVER_ITEMS; ++i) {
+            if (c.ys[i] < 0) {
+                EXPECT_EQ(g->items[i], nullptr);
+                continue;
+            }
+            ASSERT_NE(g->items[i], nullptr) << i;
+            EXPECT_EQ(g->items[i]->index, i);
+            EXPECT_EQ(g->items[i]->x, 320);
+            EXPECT_EQ(g->items[i]->y, c.ys[i]);
+        }
+        EXPECT_EQ(SelectedIndex(), 0);
+        EXPECT_EQ(TraceLines("gameover").size(), c.file111 ? 2u : 1u);
+        ObjManager->KillAll();
+        ObjManager->DeleteDead();
+        Adv_SetWaitState(WAIT_RUNNING);
+    }
+}
+
+// Up and down pass over the missing second retry and wrap at the ends.
+TEST_F(GameOverScreen, TheCursorPassesOverAMissingItem) {
+    struct Case {
+        bool file111;
+        std::vector<std::pair<uint16_t, int32_t>> moves;  // key, the index then selected
+    };
+    const Case cases[] = {
+        {false,
+         {{BTN_DOWN, 2}, {BTN_UP, 0}, {BTN_UP, 3}, {BTN_DOWN, 0}, {BTN_DOWN, 2}, {BTN_DOWN, 3}}},
+        {true, {{BTN_DOWN, 1}, {BTN_DOWN, 2}, {BTN_UP, 1}, {BTN_UP, 0}, {BTN_UP, 3}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file111 ? "with 111" : "without 111");
+        if (c.file111)
+            PutSave(111);
+        ASSERT_NE(Open(), nullptr);
+        for (const auto& [key, index] : c.moves) {
+            Repeat(key);
+            Frame();
+            EXPECT_EQ(SelectedIndex(), index);
+            EXPECT_EQ(screen()->items[index]->selectedFlag, 1);
+        }
+        ObjManager->KillAll();
+        ObjManager->DeleteDead();
+        Adv_SetWaitState(WAIT_RUNNING);
+    }
+}
+
+// A retry decides on its file: missing, it is refused and the menu stays;
+// present, the screen fades out, loads the slot and goes.
+TEST_F(GameOverScreen, RetryTestsItsFileFirst) {
+    struct Case {
+        const char* what;
+        std::vector<int32_t> files;
+        int32_t item;
+        bool closes;
+    };
+    const Case cases[] = {
+        {"retry without file 110", {111}, 0, false},
+        {"retry with file 110", {110, 111}, 0, true},
+        {"earlier point, file 111 removed after the menu", {110, 111}, 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (int32_t f : c.files)
+            PutSave(f);
+        GameOver* g = Open();
+        ASSERT_NE(g, nullptr);
+        for (int32_t i = 0; i < c.item; ++i) {
+            Repeat(BTN_DOWN);
+            Frame();
+        }
+        if (!c.closes)
+            std::remove(At(c.item == 0 ? "Save/Save110.dat" : "Save/Save111.dat").c_str());
+        const std::string line = "gameover choice " + std::to_string(c.item);
+        const size_t choices = Count(line);
+        Press(BTN_A);
+        Frame();
+        EXPECT_EQ(Count(line), choices + 1);
+        if (!c.closes) {
+            EXPECT_EQ(g->state, GAMEOVER_MENU);
+            EXPECT_EQ(SelectedIndex(), c.item);
+            Frames(5);
+            EXPECT_EQ(screen(), g);
+        } else {
+            EXPECT_EQ(g->state, GAMEOVER_CLOSING);
+            EXPECT_EQ(g->choice, c.item);
+            EXPECT_GE(FramesUntil([this] { return screen() == nullptr; }, 400), 0);
+            EXPECT_EQ(SystemState, uint32_t(SYS_LOAD_RESTART));
+        }
+        ObjManager->KillAll();
+        ObjManager->DeleteDead();
+        CurrentGameOver = nullptr;
+        std::remove(At("Save/Save110.dat").c_str());
+        std::remove(At("Save/Save111.dat").c_str());
+        Adv_SetWaitState(WAIT_RUNNING);
+        SystemState = SYS_NORMAL;
+    }
+}
+
+// The load item hides the screen under the slot list; the list's cancel
+// shows it again with the same item selected.
+TEST_F(GameOverScreen, LoadHidesAndShowBringsItBack) {
+    GameOver* g = Open();
+    ASSERT_NE(g, nullptr);
+    Repeat(BTN_DOWN);
+    Frame();
+    ASSERT_EQ(SelectedIndex(), 2);
+    Press(BTN_A);
+    Frame();
+    EXPECT_EQ(g->state, GAMEOVER_HIDING);
+    EXPECT_EQ(ScriptWaitState, 4u);
+    EXPECT_EQ(SystemState, 0x20u);
+    EXPECT_GE(FramesUntil([&] { return g->state == GAMEOVER_HIDDEN; }, 40), 0);
+    g->Show();
+    EXPECT_EQ(SystemState, 0x80000u);
+    EXPECT_GE(FramesUntil([&] { return g->state == GAMEOVER_MENU; }, 40), 0);
+    EXPECT_EQ(SelectedIndex(), 2);
+}
+
+// The title item fades out and starts the start script at label 1.
+TEST_F(GameOverScreen, TitleRestartsTheStartScript) {
+    GameOver* g = Open();
+    ASSERT_NE(g, nullptr);
+    Repeat(BTN_UP);
+    Frame();
+    ASSERT_EQ(SelectedIndex(), 3);
+    Press(BTN_A);
+    Frame();
+    EXPECT_EQ(g->choice, 3);
+    EXPECT_GE(FramesUntil([this] { return screen() == nullptr; }, 400), 0);
+    EXPECT_EQ(SystemState, uint32_t(SYS_NORMAL));
+    EXPECT_EQ(ScriptWaitState, uint32_t(WAIT_RUNNING));
+}
+
+}  // namespace
+}  // namespace screens_test
