@@ -144,14 +144,16 @@ TEST_F(ScenarioTest, EffectWithAMissingParentShowsTheBoxAndPlacesNothing) {
         SCOPED_TRACE(testing::Message() << c.player << " parent " << c.parent);
         Meka_Remove(-1);
         BattleWorld.playerSlot = -1;
-        if (c.player)
+        if (c.player) {
             ASSERT_EQ(Place(2, 4, 0), 1);
+        }
         const size_t boxes = c.box ? Lines(c.box) : 0;
         const int32_t before = TaskCounts[TASK_EFFECT];
         EXPECT_EQ(Eft_Set(3, 0, 100, 20, c.parent), c.want);
         EXPECT_EQ(TaskCounts[TASK_EFFECT] - before, c.want);
-        if (c.box)
+        if (c.box) {
             EXPECT_EQ(Lines(c.box), boxes + 1);
+        }
     }
     // A stream with the missing parent is not started either.
     Meka_Remove(-1);
@@ -339,8 +341,9 @@ TEST_F(ScenarioTest, RemoveTakesOneActorEveryActorOrEveryEnemy) {
         SCOPED_TRACE(testing::Message() << c.player << " id " << c.id);
         Meka_Remove(-1);
         BattleWorld.playerSlot = -1;
-        if (c.player)
+        if (c.player) {
             ASSERT_EQ(Place(0, 4, 0), 1);
+        }
         ASSERT_EQ(Place(1, 6, 1, 300), 1);
         ASSERT_EQ(Place(2, 5, 2, 400), 1);
         ASSERT_EQ(Place(3, 5, 2, 500), 1);
