@@ -28,8 +28,10 @@ bool InPlay() {
     return SystemState == SYS_NORMAL || SystemState == SYS_AUTO;
 }
 
+// The save bar's own buttons and the slot rows that stand in it.
 bool IsBarButton(int32_t id) {
-    return id >= kFirstListButton && id <= kLastListButton && UiButtons[id].kind == 2;
+    return id >= kFirstListButton && id <= kLastListButton &&
+           (UiButtons[id].kind == 2 || UiButtons[id].kind == 7);
 }
 
 // The save bar's remembered button (or its first), focused, the bar held
