@@ -19,6 +19,7 @@
 #include "adv/screenobject.h"
 #include "adv/scriptvm.h"
 #include "adv/sound.h"
+#include "adv/sysmenus.h"
 #include "adv/text.h"
 #include "battle/frames.h"
 #include "battle/map.h"
@@ -195,6 +196,7 @@ int AdventureGame::Init() {
     // The ten rows of the slot list, which stand in the save bar during
     // play, drawn from the slot headers of the files.
     Save_LoadSlotHeaders();
+    Save_SlotShown = Adv_RefreshSlotRow;
     for (int32_t row = 0; row < 10; ++row) {
         ObjectParams p;
         p.w[1] = row;

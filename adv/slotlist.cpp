@@ -90,6 +90,11 @@ std::string Adv_SlotText(int32_t slot, const char* suffix) {
     return text;
 }
 
+void Adv_RefreshSlotRow(int32_t slot, int32_t delta) {
+    if (SaveSlotButtonBase* row = Row(slot - Config.slotListTop))
+        row->Refresh(delta);
+}
+
 bool Adv_SlotLoadable(int32_t slot) {
     if (slot < 0 || slot >= SAVE_LISTED_SLOTS || SlotHeaders[slot].chapter < 0)
         return false;
@@ -231,8 +236,7 @@ void AdventureGame::AnswerSlotConfirmation(bool fromList) {
             Config.lastSavedSlot = slot;
             ShowNotice(Adv_SlotText(slot, "にセーブしました").c_str(), 0);
             Adv_PlaySystemSe(kSeSave);
-            if (SaveSlotButtonBase* row = Row(slot - Config.slotListTop))
-                row->Refresh(0);
+            Adv_RefreshSlotRow(slot, 0);
             ShowHoverHint();
         } else {
             Adv_RefuseSlot(this, Adv_SlotText(slot, "にセーブできませんでした").c_str());

@@ -44,6 +44,9 @@ bool Adv_BattleOnScreen();
 // "%d番" with slot + 1 for the player's slots, "AUTO %d番" with slot - 98
 // for the automatic ring, then suffix, into a text of the program.
 std::string Adv_SlotText(int32_t slot, const char* suffix);
+// The row that shows slot redraws (Refresh(delta)) when the slot is on the
+// shown page; the save files call it when the automatic ring moves.
+void Adv_RefreshSlotRow(int32_t slot, int32_t delta);
 // A slot the player may load: its header is used and its file passes the
 // test.
 bool Adv_SlotLoadable(int32_t slot);

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -138,6 +139,9 @@ protected:
         Adv_SetWaitState(WAIT_MESSAGE);
         Adv_SetSystemState(SYS_NORMAL);
         Config.slotListTop = 0;
+        InputConsumed = 0;
+        std::memset(&GameInput, 0, sizeof GameInput);
+        AdvMouse = {};
         Log() = FakeLog{};
         Mark();
     }
