@@ -200,6 +200,8 @@ TEST_F(SysStates, ChoosingASlot) {
         {"save bar: B on a used slot loads", SYS_NORMAL, 0, 0, 11, true, 0, 1, SYS_BAR_CONFIRM, ""},
         {"save bar: B on an empty slot", SYS_NORMAL, 0, 10, 20, true, -1, 1, SYS_NORMAL,
          U8(u8"red 20番にはセーブされていません")},
+        {"save bar: B on the empty first automatic slot", SYS_NORMAL, 0, 95, 15, true, -1, 1,
+         SYS_NORMAL, U8(u8"red AUTO 1番にはセーブされていません")},
         {"list: B is the list's cancel, not a load", SYS_SLOT_LIST, 1, 0, 11, true, 0, 1,
          SYS_SLOT_LIST, ""},
     };
