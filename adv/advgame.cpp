@@ -19,6 +19,7 @@
 #include "adv/screenobject.h"
 #include "adv/scriptvm.h"
 #include "adv/sound.h"
+#include "adv/sysmenus.h"
 #include "adv/text.h"
 #include "battle/battle.h"
 #include "battle/frames.h"
@@ -105,13 +106,13 @@ void WatchAll(ObjectManager* m, AdventureGame* game) {
     m->WatchPointers(RuleLines, RULE_LINE_SLOTS);
     m->WatchPointer(&CurrentNotice);
     ScreenObject** const singles[] = {
-        &CurrentTransition,   &CurrentMovieScene, &MessageWindowObj,  &MessageTextObj,
-        &FaceIconObj,         &NameTextObj,       &NameWindowObj,     &CurrentHint,
-        &CurrentConfirmBox,   &CurrentBgmTitle,   &CurrentExpGauge,   &CurrentTitle,
-        &CurrentGameOver,     &CurrentSelectMap,  &CurrentChoiceList, &CurrentSelectCharacter,
-        &CurrentChapterTitle, &SaveBarObject,     &SystemBarObject,   &ConfigMenuObject,
-        &SpeedLinesObject,    &FocusLinesObject,  &game->cursor,      &game->hovered,
-        &game->caption,
+        &CurrentTransition,   &CurrentMovieScene,   &MessageWindowObj,  &MessageTextObj,
+        &FaceIconObj,         &NameTextObj,         &NameWindowObj,     &CurrentHint,
+        &CurrentConfirmBox,   &CurrentBgmTitle,     &CurrentExpGauge,   &CurrentTitle,
+        &CurrentGameOver,     &CurrentSelectMap,    &CurrentChoiceList, &CurrentSelectCharacter,
+        &CurrentChapterTitle, &SaveBarObject,       &SystemBarObject,   &ConfigMenuObject,
+        &SpeedLinesObject,    &FocusLinesObject,    &game->cursor,      &game->hovered,
+        &game->caption,       &game->confirmDialog,
     };
     for (ScreenObject** p : singles)
         m->WatchPointer(p);
@@ -198,6 +199,16 @@ int AdventureGame::Init() {
     for (const Singleton& s : singletons) {
         if (ScreenObject* obj = Screen_New(s.id))
             *s.keep = Adv_AddObject(obj, nullptr);
+    }
+    // The ten rows of the slot list, which stand in the save bar during
+    // play, drawn from the slot headers of the files.
+    Save_LoadSlotHeaders();
+    Save_SlotShown = Adv_RefreshSlotRow;
+    for (int32_t row = 0; row < 10; ++row) {
+        ObjectParams p;
+        p.w[1] = row;
+        if (ScreenObject* obj = Screen_New(SCREEN_SAVE_SLOT_BUTTON))
+            Adv_AddObject(obj, &p);
     }
     // 13. The first script.
     AdvScript = new AdvScriptVM();

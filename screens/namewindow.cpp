@@ -1,10 +1,13 @@
 #include "screens/namewindow.h"
 
+#include <cstring>
+
 #include "adv/advgame.h"
 #include "adv/ani.h"
 #include "adv/config.h"
 #include "adv/imagecache.h"
 #include "adv/message.h"
+#include "adv/saveload.h"
 #include "adv/screenclasses.h"
 #include "adv/text.h"
 #include "battle/frames.h"
@@ -163,8 +166,33 @@ void HintWindow::Init(const ObjectParams* params) {
     textImage = new Image(180, 96, 0);
     textImage->ClearMask();
 
-    // The slot's page: no save slot keeps anything yet, so every slot shows
-    // the empty page.
+    // The slot's page: a used slot shows its thumbnail, caption and time;
+    // outside the slot list the instructions follow.
+    const bool mouse = !AdvGame || AdvGame->cursorVisible;
+    const char* const instructions = mouse ? "※左クリックでセーブ@n　右クリックでロード"
+                                           : "※Ａボタンでセーブ@n　Ｂボタンでロード";
+    if (kind >= 0 && kind < SAVE_LISTED_SLOTS && SlotHeaders[kind].chapter >= 0) {
+        const SaveSlotHeader& h = SlotHeaders[kind];
+        if (thumbnail->Lock()) {
+            for (int32_t row = 0; row < THUMB_HEIGHT; ++row)
+                std::memcpy(thumbnail->pixels + size_t(row) * thumbnail->pitch, h.thumbnail[row],
+                            sizeof h.thumbnail[row]);
+            thumbnail->Unlock();
+        }
+        char caption[SAVE_CAPTION_SIZE + 1] = {};
+        std::memcpy(caption, h.caption, SAVE_CAPTION_SIZE);
+        char when[20];
+        Adv_FormatSaveTime(when, int32_t(h.year), int32_t(h.month), int32_t(h.day), int32_t(h.hour),
+                           int32_t(h.minute), int32_t(h.second));
+        const uint16_t colour =
+            Config.nameColour[h.captionColour >= 0 && h.captionColour < 20 ? h.captionColour : 0];
+        const int32_t top = SystemState == SYS_SLOT_LIST ? 16 : 4;
+        RenderText(textImage, 4, top, 172, colour, caption);
+        RenderText(textImage, 4, top + 24, 172, Colour(0, 240, 240), when);
+        if (SystemState != SYS_SLOT_LIST)
+            RenderText(textImage, 28, 52, 180, Colour(240, 240, 0), instructions);
+        return;
+    }
     if (ImgCache && AdvArchive) {
         if (Image* none = ImgCache->Get(AdvArchive, "NoData.bmp", 0)) {
             none->Blit(thumbnail, 0, 0, IMG_COPY, 0);
@@ -176,10 +204,7 @@ void HintWindow::Init(const ObjectParams* params) {
         RenderText(textImage, 24, 40, 160, blue, "<<　ＮＯ　ＤＡＴＡ　>>");
     } else {
         RenderText(textImage, 24, 16, 160, blue, "<<　ＮＯ　ＤＡＴＡ　>>");
-        const bool mouse = !AdvGame || AdvGame->cursorVisible;
-        RenderText(textImage, 28, 48, 180, Colour(240, 240, 0),
-                   mouse ? "※左クリックでセーブ@n　右クリックでロード"
-                         : "※Ａボタンでセーブ@n　Ｂボタンでロード");
+        RenderText(textImage, 28, 48, 180, Colour(240, 240, 0), instructions);
     }
 }
 

@@ -30,9 +30,10 @@ public:
 
 // The details window of a save slot beside its button (layer 6): 320 x 100
 // centred on the anchor x and kept within 8 to 472 down the screen; the
-// slot's thumbnail and texts, or for an empty slot the "NoData.bmp" picture
-// with "<<　ＮＯ　ＤＡＴＡ　>>" and the instructions. Until save slots
-// exist every slot shows the empty page. ObjectParams words: 1 the slot, 2
+// slot's thumbnail, caption and save time from SlotHeaders (and outside the
+// slot list the instructions), or for an empty slot the "NoData.bmp"
+// picture with "<<　ＮＯ　ＤＡＴＡ　>>" and the instructions. ObjectParams
+// words: 1 the slot, 2
 // and 3 the anchor (kept in x and y). States: 0 opening, 1 open (the
 // outline flashes), 2 closing; counter runs 0 to 21.
 class HintWindow : public ScreenObject {

@@ -6,6 +6,7 @@
 
 #include "adv/ani.h"
 #include "adv/message.h"
+#include "adv/saveload.h"
 #include "adv/text.h"
 #include "screens/confirmdialog.h"
 #include "tests/screens/screens_fixture.h"
@@ -25,6 +26,8 @@ protected:
         ScreensTest::SetUp();
         SystemState = SYS_NORMAL;
         ScriptWaitState = WAIT_RUNNING;
+        for (SaveSlotHeader& h : SlotHeaders)
+            h.chapter = -1;
     }
     void TearDown() override {
         SystemAnis[8] = nullptr;
@@ -226,6 +229,41 @@ TEST_F(Framed, AnEmptySlotInTheSlotListShowsOneLineAndNoInstructions) {
         ObjManager->FlushPending();
         ObjManager->DeleteDead();
     }
+}
+
+TEST_F(Framed, TheHintWindowOfAUsedSlotShowsItsHeader) {
+    SaveSlotHeader& h = SlotHeaders[7];
+    h.chapter = 0;
+    std::snprintf(h.caption, sizeof h.caption, "%s", "saved line");
+    h.year = 2026;
+    h.month = 1;
+    h.day = 2;
+    h.hour = 3;
+    h.minute = 4;
+    h.second = 5;
+    const Picture thumb = Pattern(128, 96, 3);
+    for (int32_t y = 0; y < 96; ++y)
+        for (int32_t x = 0; x < 128; ++x)
+            h.thumbnail[y][x] = thumb.At(x, y);
+    struct Case {
+        uint32_t state;
+        std::vector<std::string> texts;
+    };
+    const Case cases[] = {
+        {SYS_SLOT_LIST, {"saved line", "2026/01/02 03:04:05"}},
+        {SYS_NORMAL,
+         {"saved line", "2026/01/02 03:04:05", U8(u8"※左クリックでセーブ@n　右クリックでロード")}},
+    };
+    for (const Case& c : cases) {
+        SystemState = c.state;
+        HintWindow* w = MakeHintWindow(454, 200, 7);
+        EXPECT_EQ(PendingTexts(), c.texts);
+        EXPECT_EQ(ReadImage(w->thumbnail).px, thumb.px);
+        w->Kill();
+        ObjManager->FlushPending();
+        ObjManager->DeleteDead();
+    }
+    h = SaveSlotHeader{};
 }
 
 TEST_F(Framed, TheHintWindowRampsFlashesAndShowsTheNoDataPicture) {
