@@ -22,6 +22,7 @@
 #include "battle/battle.h"
 #include "battle/frames.h"
 #include "battle/map.h"
+#include "battle/scenario.h"
 #include "battle/world.h"
 #include "engine/engine.h"
 #include "engine/se.h"
@@ -390,6 +391,11 @@ static uint32_t BattleMouseButtons() {
     return AdvMouse.buttons;
 }
 
+// The script's wait word as the battle's stop and go read it.
+static uint32_t ScriptWait() {
+    return ScriptWaitState;
+}
+
 int Adv_Create() {
     delete AdvGame;
     AdvGame = new AdventureGame();
@@ -406,6 +412,8 @@ int Adv_Create() {
     Bat_GetDifficulty = BattleDifficulty;
     Bat_SetSystemState = Adv_SetSystemState;
     Bat_GetMouseButtons = BattleMouseButtons;
+    Bat_GetScriptWait = ScriptWait;
+    Bat_SetScriptWait = Adv_SetWaitState;
     FillMapHooks();
     return 1;
 }
@@ -433,6 +441,10 @@ void Adv_Destroy() {
         Bat_SetSystemState = nullptr;
     if (Bat_GetMouseButtons == BattleMouseButtons)
         Bat_GetMouseButtons = nullptr;
+    if (Bat_GetScriptWait == ScriptWait)
+        Bat_GetScriptWait = nullptr;
+    if (Bat_SetScriptWait == Adv_SetWaitState)
+        Bat_SetScriptWait = nullptr;
     if (MapAdv.getAni == MapGetAni) {
         // The map's cut goes back while the cache is still there.
         MAP_DropCut();

@@ -8,31 +8,18 @@
 #include "battle/meka.h"
 #include "battle/object.h"
 #include "battle/phases.h"
+#include "battle/scenario.h"
 #include "battle/scriptstate.h"
 #include "engine/sprobj.h"
 #include "engine/task.h"
 #include "platform/host/host.h"
 #include "platform/input/input.h"
 
-// The battle engine's release (the map and the effect streams), the
-// scenario's map load and the scenario battle's two modes.
+// The scenario battle's two modes and what the camera reads of the actors
+// and objects (the scenario functions are battle/scenario.cpp).
 
 BattleReadyMode BattleReady;
 ScenarioBattleMode ScenarioBattle;
-
-void Bat_Release() {
-    Eft_StreamStop(-1);
-    MAP_Release();
-}
-
-int sMap_Load(int32_t map, int32_t viewValue, int32_t area) {
-    if (!MAP_Load(map))
-        return 0;
-    MAP_SetScrollArea(area);
-    MAP_OpenView(0, 0, 640, 480, 1000, viewValue);
-    MAP_SetQuakeDecay(2048, 2048);
-    return 1;
-}
 
 int32_t Meka_ForcedFacing(const Task* task) {
     const MekaSlot* s = Meka_SlotOf(task);
@@ -53,17 +40,6 @@ namespace {
 
 constexpr uint32_t kMouseRightPressed = 0x8;
 constexpr int32_t kRevivePending = 500;
-
-// The script's slow-motion request (speed slot 5) set back to full speed
-// over one frame: 100 % is asked as 51 %, which the controller counts as
-// none.
-void ResetScriptSlowMotion() {
-    SpeedSlot& s = BattleWorld.speed.slots[5];
-    s.mode = 1;
-    s.value = 51 * 256;
-    s.target = 51 * 256;
-    s.step = 1;
-}
 
 Task* SlotTask(const MekaSlot& s) {
     return s.inUse ? TASK_Resolve(s.task) : nullptr;
@@ -187,12 +163,9 @@ void ScenarioBattleMode::Start() {
 int32_t ScenarioBattleMode::SetUp() {
     Bat_SetupRound();
     MAP_SetQuakeDecay(2048, 2048);
-    const int32_t p = BattleWorld.playerSlot;
-    Task* player = p >= 0 && p < MEKA_SLOTS ? SlotTask(MekaSlots[p]) : nullptr;
-    if (player)
-        MAP_SetFocusMekaAhead(player, 15, 0);
-    MAP_SetScrollSpeed(32, 32, 32);
-    ResetScriptSlowMotion();
+    sMap_Scroll_RockZure(BattleWorld.playerSlot, 15, 0);
+    sMap_ScrollSpeed(32, 32, 32);
+    SCR_SlowMotion(1, 100, 100);
     const int32_t hud = BattleWorld.hudFlag ? 1 : 0;
     Bat_Begin(hud, hud, hud, hud, hud);
     Host_Trace("battle", "fight " + std::to_string(hud));

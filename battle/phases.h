@@ -209,12 +209,12 @@ void Hud_KillExpGauge();
 // Bat_Reset's clean-up of the later parts: the player's control back to
 // set 4, the speed and focus lines off and the spawner cleared (nothing);
 // the effect streams stopped (Eft_StreamStop(-1), battle/effstream.h).
-void Bat_SetPlayerMeka(int32_t set, int32_t flags);
+int32_t Bat_SetPlayerMeka(int32_t set, int32_t op);  // battle/scenario.h
 void Fx_LinesOff();
 void sECNT_Clear();
 
-// The camera locked on the player's actor with a look-ahead (nothing).
-void sMap_Scroll_RockZure(int32_t ahead);
+// The camera locked on an actor with a look-ahead (battle/scenario.h).
+void sMap_Scroll_RockZure(int32_t id, int32_t x, int32_t y);
 // The battle-voice option of the settings (1: on) and the script's voice
 // switch for GM_BATTLE_READY (0: off).
 int32_t Bat_VoiceOption();

@@ -448,7 +448,8 @@ void Bat_Reset(int32_t stopSounds) {
     Bat_ResetZoom();
     Fx_LinesOff();
     MAP_ResetQuake();
-    sMap_Scroll_RockZure(15);
+    if (BattleWorld.playerSlot >= 0)
+        sMap_Scroll_RockZure(BattleWorld.playerSlot, 15, 0);
     BatBrightness = 31;
     if (stopSounds)
         Se_StopAll();

@@ -9,7 +9,7 @@
 #include "adv/savestate.h"
 #include "adv/screenclasses.h"
 #include "battle/battle.h"
-#include "battle/scenlinks.h"
+#include "battle/scenario.h"
 #include "platform/host/host.h"
 #include "platform/host/host_files.h"
 #include "platform/input/input.h"

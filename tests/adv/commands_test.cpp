@@ -592,11 +592,12 @@ TEST_F(Commands, QuitPostsTheQuitMessageAndStops) {
     EXPECT_EQ(Host_GetMessage(&msg), 0);
 }
 
-TEST_F(Commands, BattleCommandsAreNamed) {
-    Run("cmd 94\ncmd 190\ncmd 191\ncmd 4");
+TEST_F(Commands, BattleCommandsRunTheBattleFunctions) {
+    Run("cmd 94\ncmd 95\ncmd 191\ncmd 4");
     EXPECT_EQ(ScriptWaitState, WAIT_STOPPED);
-    EXPECT_TRUE(TraceHas("debug not built yet: battle command 94"));
-    EXPECT_TRUE(TraceHas("debug not built yet: battle command 190"));
+    EXPECT_TRUE(TraceHas("battle start"));
+    EXPECT_TRUE(TraceHas("battle release"));
+    EXPECT_FALSE(TraceHas("debug not built yet: battle command 94"));
     EXPECT_FALSE(TraceHas("debug not built yet: battle command 191"));
 }
 
