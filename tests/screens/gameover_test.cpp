@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/io/random.h"
 #include "tests/screens/adv_frames.h"
 
 namespace screens_test {
@@ -207,6 +208,61 @@ TEST_F(GameOverScreen, LoadHidesAndShowBringsItBack) {
     EXPECT_EQ(SystemState, 0x80000u);
     EXPECT_GE(FramesUntil([&] { return g->state == GAMEOVER_MENU; }, 40), 0);
     EXPECT_EQ(SelectedIndex(), 2);
+}
+
+// A click decides only on the selected item, inside its highlight bar's
+// cell (60 x 20 about the item's place), which is wider than the label.
+TEST_F(GameOverScreen, AClickDecidesOnlyOnTheSelectedBar) {
+    PutSave(110);
+    struct Case {
+        const char* what;
+        int32_t x, y;
+        int cursorVisible;
+        int32_t state;     // after the click
+        int32_t selected;  // index then selected
+    };
+    const Case cases[] = {
+        {"on the bar beyond the label", 345, 280, 1, GAMEOVER_CLOSING, 0},
+        {"on the label", 320, 285, 1, GAMEOVER_CLOSING, 0},
+        {"right of the bar", 352, 280, 1, GAMEOVER_MENU, 0},
+        {"on another item: selects it", 320, 316, 1, GAMEOVER_MENU, 2},
+        {"on another item, pointer idle", 320, 316, 0, GAMEOVER_MENU, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameOver* g = Open();
+        ASSERT_NE(g, nullptr);
+        game_.cursorVisible = c.cursorVisible;
+        Point(c.x, c.y);
+        Click();
+        Frame();
+        EXPECT_EQ(g->state, c.state);
+        if (c.state == GAMEOVER_MENU) {
+            EXPECT_EQ(SelectedIndex(), c.selected);
+        }
+        ObjManager->KillAll();
+        ObjManager->DeleteDead();
+        CurrentGameOver = nullptr;
+        game_.cursorVisible = 1;
+        Adv_SetWaitState(WAIT_RUNNING);
+    }
+}
+
+// The sign flickers by two numbers of the shared generator per drawn frame
+// of the menu; undrawn frames take none.
+TEST_F(GameOverScreen, TheFlickerDrawsFromTheSharedGenerator) {
+    GameOver* g = Open();
+    ASSERT_NE(g, nullptr);
+    Sys_Srand(77);
+    const int first = Sys_Rand();
+    Sys_Rand();
+    const int third = Sys_Rand();
+    Sys_Srand(77);
+    Frame(false);
+    EXPECT_EQ(Sys_Rand(), first);
+    Sys_Srand(77);
+    Frame(true);
+    EXPECT_EQ(Sys_Rand(), third);
 }
 
 // The title item fades out and starts the start script at label 1.
