@@ -14,6 +14,7 @@
 #include "adv/imagecache.h"
 #include "adv/infotables.h"
 #include "adv/message.h"
+#include "adv/saveload.h"
 #include "adv/screenclasses.h"
 #include "adv/screenobject.h"
 #include "adv/scriptvm.h"
@@ -102,13 +103,13 @@ void WatchAll(ObjectManager* m, AdventureGame* game) {
     m->WatchPointers(RuleLines, RULE_LINE_SLOTS);
     m->WatchPointer(&CurrentNotice);
     ScreenObject** const singles[] = {
-        &CurrentTransition,   &CurrentMovieScene, &MessageWindowObj,  &MessageTextObj,
-        &FaceIconObj,         &NameTextObj,       &NameWindowObj,     &CurrentHint,
-        &CurrentConfirmBox,   &CurrentBgmTitle,   &CurrentExpGauge,   &CurrentTitle,
-        &CurrentGameOver,     &CurrentSelectMap,  &CurrentChoiceList, &CurrentSelectCharacter,
-        &CurrentChapterTitle, &SaveBarObject,     &SystemBarObject,   &ConfigMenuObject,
-        &SpeedLinesObject,    &FocusLinesObject,  &game->cursor,      &game->hovered,
-        &game->caption,
+        &CurrentTransition,   &CurrentMovieScene,   &MessageWindowObj,  &MessageTextObj,
+        &FaceIconObj,         &NameTextObj,         &NameWindowObj,     &CurrentHint,
+        &CurrentConfirmBox,   &CurrentBgmTitle,     &CurrentExpGauge,   &CurrentTitle,
+        &CurrentGameOver,     &CurrentSelectMap,    &CurrentChoiceList, &CurrentSelectCharacter,
+        &CurrentChapterTitle, &SaveBarObject,       &SystemBarObject,   &ConfigMenuObject,
+        &SpeedLinesObject,    &FocusLinesObject,    &game->cursor,      &game->hovered,
+        &game->caption,       &game->confirmDialog,
     };
     for (ScreenObject** p : singles)
         m->WatchPointer(p);
@@ -192,6 +193,15 @@ int AdventureGame::Init() {
     for (const Singleton& s : singletons) {
         if (ScreenObject* obj = Screen_New(s.id))
             *s.keep = Adv_AddObject(obj, nullptr);
+    }
+    // The ten rows of the slot list, which stand in the save bar during
+    // play, drawn from the slot headers of the files.
+    Save_LoadSlotHeaders();
+    for (int32_t row = 0; row < 10; ++row) {
+        ObjectParams p;
+        p.w[1] = row;
+        if (ScreenObject* obj = Screen_New(SCREEN_SAVE_SLOT_BUTTON))
+            Adv_AddObject(obj, &p);
     }
     // 13. The first script.
     AdvScript = new AdvScriptVM();

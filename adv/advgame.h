@@ -71,19 +71,27 @@ enum : uint32_t {
     WAIT_SLOT_LIST = 0x8000000,
     WAIT_BG_SCROLL = 0x10000000,
 };
-// SystemState values this engine enters or tests so far.
+// SystemState values.
 enum : uint32_t {
     SYS_NORMAL = 0x1,
     SYS_WINDOW_HIDDEN = 0x2,
-    SYS_MESSAGE_BACK = 0x4,  // the message group reappearing
+    SYS_MESSAGE_BACK = 0x4,        // the message group reappearing
+    SYS_BAR_CONFIRM = 0x8,         // a save or load confirmed from the save bar
+    SYS_SLOT_LIST_OPENING = 0x20,  // until the ten rows are open
     SYS_SLOT_LIST = 0x40,
-    SYS_LOADING = 0x100,
+    SYS_LIST_CONFIRM = 0x80,  // a save or load confirmed from the slot list
+    SYS_LOADING = 0x100,      // waiting for the scene to clear
     SYS_LOAD_RESTART = 0x200,
+    SYS_TO_TITLE = 0x400,         // back to the title once the scene is clear
+    SYS_QUITTING = 0x800,         // leaving once the scene is clear
     SYS_CONFIG_OPENING = 0x1000,  // until the config panel is open
     SYS_CONFIG = 0x2000,
     SYS_AUTO = 0x4000,
     SYS_SKIP = 0x8000,
+    SYS_CONFIRM_TITLE = 0x10000,  // the confirmations of going back to the
+    SYS_CONFIRM_QUIT = 0x20000,   // title and of quitting
     SYS_BACKLOG = 0x40000,
+    SYS_MODAL = 0x80000,  // a battle round or a modal menu of another part
     SYS_TITLE = 0x100000,
     SYS_GALLERY_CG = 0x200000,     // the gallery's pages: pictures,
     SYS_GALLERY_MUSIC = 0x400000,  // music
@@ -300,6 +308,52 @@ public:
     // A config item's setting takes a value: stored, traced "config ID VALUE"
     // and applied (volumes to the playing sounds, the key map to the input).
     void StoreConfigValue(int32_t id, int32_t value);
+
+    // The slot list (adv/slotlist.cpp). OpenSlotList opens the ten rows for
+    // saving (0) or loading (1) with the scroll bar and the caption (with the
+    // pointer at rest the remembered row focused) and pauses a battle that
+    // is on screen; the caller sets the state. CloseSlotList takes them away
+    // with the system bar. ScrollSlotList redraws the rows after slotListTop
+    // moved by delta; ScrollSlotListTo moves it (0 to 99) with the scroll
+    // bar and the rows, false when it stood there already.
+    void OpenSlotList(int32_t forLoad);
+    void CloseSlotList();
+    void ScrollSlotList(int32_t delta);
+    bool ScrollSlotListTo(int32_t top);
+    // Leaving the slot list by the player (a right click, B or the close
+    // button): closed, the message group shown, then the script goes on when
+    // it opened the list, or the title or the game-over screen shows itself
+    // again, else the message group's return.
+    void LeaveSlotList(int32_t sound);
+    // The confirmation of kind 0 save, 1 load, 2 back to the title, 3 quit
+    // opened (ConfirmResult 0 until it answers); SystemState becomes state,
+    // which waits until the dialog is gone.
+    void OpenConfirmation(int32_t kind, uint32_t state);
+    // The answers once the dialog is gone: of a save or load (from the save
+    // bar or, fromList, from the slot list) and of going back to the title
+    // or quitting.
+    void AnswerSlotConfirmation(bool fromList);
+    void AnswerLeaveConfirmation(bool quit);
+    // The scene taken down over time (hundredths of a second): the message
+    // group, the music and sounds, the background and standing pictures,
+    // the voice, the backlog, the title and game-over screens, behind a
+    // fade to black.
+    void ResetScene(int32_t time);
+    // The last step of a load: the saved script reopened at its saved label
+    // with the replay up to the saved command, normal play, the staged
+    // battle run again when the save was taken at its start, and the
+    // notice. A file that failed (loadFailed) or a script that does not
+    // open sends the game back to the title.
+    void RestartLoadedScript();
+    int32_t loadFailed = 0;
+    // The slot of the running save or load, and whether the slot list or
+    // the save bar's confirmation is for loading (1) or saving (0).
+    int32_t slotChosen = 0;
+    int32_t loadMode = 0;
+    // The confirmation dialog while it is up (null once it is gone), and the
+    // menu state it was opened from (the slot list or the config menu).
+    ScreenObject* confirmDialog = nullptr;
+    uint32_t confirmFrom = 0;
 
     // Scripts.
     int32_t LoadScript(const char* name, int32_t label);  // 0

@@ -6,6 +6,7 @@
 #include "adv/config.h"
 #include "adv/savestate.h"
 #include "adv/screenclasses.h"
+#include "adv/text.h"
 #include "platform/input/input.h"
 
 namespace {
@@ -27,8 +28,10 @@ bool InPlay() {
     return SystemState == SYS_NORMAL || SystemState == SYS_AUTO;
 }
 
+// The save bar's own buttons and the slot rows that stand in it.
 bool IsBarButton(int32_t id) {
-    return id >= kFirstListButton && id <= kLastListButton && UiButtons[id].kind == 2;
+    return id >= kFirstListButton && id <= kLastListButton &&
+           (UiButtons[id].kind == 2 || UiButtons[id].kind == 7);
 }
 
 // The save bar's remembered button (or its first), focused, the bar held
@@ -114,10 +117,22 @@ void AdventureGame::OnSlotButton(int32_t id) {
         return;
     const int32_t kind = UiButtons[id].kind;
     if (kind == 7) {
-        if (!(ScriptWaitState & WAIT_SLOT_LIST) && InPlay()) {
-            Adv_NotBuilt(("slot button " + std::to_string(id)).c_str());
-            Adv_PlaySystemSe(3);
+        // A load from the save bar during play: a used slot asks for
+        // confirmation, an empty one is refused.
+        if (ScriptWaitState == WAIT_SLOT_LIST || !InPlay())
+            return;
+        if (auto* text = dynamic_cast<TextObject*>(MessageTextObj))
+            text->ShowAllNow();
+        const int32_t slot = Config.slotListTop + id - kFirstSlotButton;
+        if (!Adv_SlotLoadable(slot)) {
+            Adv_RefuseSlot(this, Adv_SlotText(slot, "にはセーブされていません").c_str());
+            return;
         }
+        slotChosen = slot;
+        loadMode = 1;
+        rememberedState = SYS_NORMAL;
+        OpenConfirmation(1, SYS_BAR_CONFIRM);
+        Adv_PlaySystemSe(1);
         return;
     }
     if (kind == 2 && (GameInput.pressed & BTN_B))

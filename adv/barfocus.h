@@ -8,11 +8,11 @@
 class AdventureGame;
 
 // A cursor key, in normal play or auto mode:
-//  - on a button of the save bar (ids 10, 21, 22): up and down step through
-//    its buttons with wrap-around; left and right leave the bar (the hover
-//    cleared, the bar let go) and hand the keys to a choice list (its
-//    remembered item) or a map selection (right its leftmost point, left its
-//    rightmost);
+//  - on a button of the save bar (ids 10 to 22, the slot rows among them):
+//    up and down step through its buttons with wrap-around; left and right
+//    leave the bar (the hover cleared, the bar let go) and hand the keys to
+//    a choice list (its remembered item) or a map selection (right its
+//    leftmost point, left its rightmost);
 //  - with a map selection up: the first key selects the remembered point,
 //    then up, down, left and right move from it; where no point lies that
 //    way the selection goes, and left or right focus the save bar;

@@ -689,9 +689,13 @@ int32_t AdventureGame::ExecCommand(int32_t command, const ScriptValue* args, int
             break;
         }
         case 21:
-            Adv_NotBuilt("AdventureGame::OpenSlotList");
+            // The scenario's slot list for saving; the script waits until the
+            // player leaves it.
+            OpenSlotList(0);
             if (SystemBarObject)
                 SystemBarObject->Show();
+            Adv_SetWaitState(WAIT_SLOT_LIST);
+            Adv_SetSystemState(SYS_SLOT_LIST);
             break;
         case 22:
             if (!InRange(command, "picture slot", a(0), PICTURE_SLOT_COUNT))

@@ -187,6 +187,8 @@ void AdventureGame::ShowNotice(const char* text, int32_t refusal) {
     p.w[8] = refusal ? DD_PackColor(240, 0, 0) : UiColours[6];
     p.SetName(text ? text : "");
     Adv_AddObject(new NoticeLine, &p);
+    Host_Trace("notice",
+               std::string(refusal ? "red " : "green ") + Host_SjisToUtf8(text ? text : ""));
 }
 
 // ---------------------------------------------------------------------------

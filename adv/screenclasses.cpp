@@ -38,7 +38,7 @@ const char* const kClassNames[SCREEN_CLASS_COUNT] = {
     "BoxFade",        "SaveBar",         "SystemBar",        "ConfigMenu",
     "SpeedLines",     "FocusLines",      "WazaGauge",        "ExpGauge",
     "NameWindow",     "HintWindow",      "ConfirmDialog",    "CaptionLabel",
-    "ScrollBar",      "ExtraMode",
+    "ScrollBar",      "ExtraMode",       "SaveSlotButton",
 };
 
 // Filled during static initialisation by the registrars of the classes, so

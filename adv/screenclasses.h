@@ -74,6 +74,9 @@ enum ScreenClassId : int32_t {
     // The gallery that the title opens (ObjectParams word 1 the page's
     // system state).
     SCREEN_EXTRA_MODE,
+    // The ten rows of the save slot list (ObjectParams word 1 the row, 0 to
+    // 9), made at start-up and kept.
+    SCREEN_SAVE_SLOT_BUTTON,
     SCREEN_CLASS_COUNT,
 };
 
@@ -193,6 +196,25 @@ public:
 };
 // The extra mode while it exists (its Init sets it, its Release clears it).
 extern ExtraModeBase* CurrentExtraMode;
+
+// A row of the save slot list, kept in UiSlots[11 + row] from its Init: it
+// shows slot slotListTop + row from SlotHeaders. States: 0 closed (it stands
+// in the save bar), 1 waiting for its turn to slide in, 2 sliding in, 3 open,
+// 4 sliding out. Close starts the slide out.
+class SaveSlotButtonBase : public ScreenObject {
+public:
+    // Opens the row: the first row slides at once, each later one a frame
+    // after the one above it (all at once with InstantMenus).
+    virtual void BeginOpen() = 0;
+    virtual void StartSlide() = 0;
+    // Redraws the row after the list scrolled by delta rows (negative
+    // towards slot 0): the texts of the row delta places on are taken when
+    // that row is one of the ten; 0 (or -1 after the automatic ring moved)
+    // renders them from the slot's header.
+    virtual void Refresh(int32_t delta) = 0;
+};
+inline constexpr int32_t SLOT_ROW_CLOSED = 0;
+inline constexpr int32_t SLOT_ROW_OPEN = 3;
 
 // The map selection of command 12 as the keyboard handlers move it: 1 the
 // topmost point, 2 the bottommost, 3 the leftmost, 4 the rightmost; 5 up, 6

@@ -16,8 +16,10 @@
 #include "adv/cursor.h"
 #include "adv/hintobjects.h"
 #include "adv/message.h"
+#include "adv/saveload.h"
 #include "adv/screenclasses.h"
 #include "adv/sound.h"
+#include "adv/text.h"
 #include "battle/world.h"
 #include "engine/se.h"
 #include "engine/voice.h"
@@ -78,13 +80,6 @@ ScrollBarBase* Bar() {
 int32_t ConfigScrollMax() {
     const ConfigMenuBase* menu = Menu();
     return menu ? std::max(0, menu->PanelHeight() - kViewHeight) : 0;
-}
-
-// The battle is what the scene shows: a map is loaded and no background
-// covers it.
-bool BattleOnScreen() {
-    return ObjManager && ObjManager->compose.battleMapLoaded &&
-           ObjManager->compose.battleMapLoaded() && ObjManager->LayerEmpty(LAYER_BACKGROUND);
 }
 
 bool IsConfigItem(int32_t id) {
@@ -203,10 +198,9 @@ void PageList(int32_t direction) {
     if (!bar)
         return;
     if (SystemState == SYS_SLOT_LIST || (ScriptWaitState & WAIT_SLOT_LIST)) {
-        Config.slotListTop =
-            std::clamp(Config.slotListTop + direction * kSlotPage, 0, kLastTopSlot);
-        bar->SetPosition(Config.slotListTop);
-        Adv_NotBuilt("AdventureGame::ScrollSlotList");
+        if (AdvGame)
+            AdvGame->ScrollSlotListTo(
+                std::clamp(Config.slotListTop + direction * kSlotPage, 0, kLastTopSlot));
     } else if (SystemState == SYS_CONFIG) {
         Adv_ScrollConfigBy(direction * kViewHeight);
     } else if (SystemState == SYS_BACKLOG) {
@@ -219,7 +213,48 @@ void PageList(int32_t direction) {
     }
 }
 
+// A save slot row chosen (A or a left click): slot slotListTop + id - 11.
+// In the slot list a save into the player's slots or a load of a used slot
+// asks for confirmation; on the save bar during play a save does, with the
+// current line shown whole first. False when refused (the notice and the
+// fail sound given).
+bool SlotCommand(AdventureGame* game, int32_t id) {
+    const int32_t slot = Config.slotListTop + id - 11;
+    game->slotChosen = slot;
+    const bool inList = SystemState == SYS_SLOT_LIST;
+    if (inList && game->loadMode == 1) {
+        if (!Adv_SlotLoadable(slot)) {
+            Adv_RefuseSlot(game, Adv_SlotText(slot, "にはセーブされていません").c_str());
+            return false;
+        }
+        game->OpenConfirmation(1, SYS_LIST_CONFIRM);
+        return true;
+    }
+    if (!inList) {
+        if (auto* text = dynamic_cast<TextObject*>(MessageTextObj))
+            text->ShowAllNow();
+    }
+    if (slot >= SAVE_AUTO_FIRST) {
+        Adv_RefuseSlot(game, "オートセーブ専用です");
+        return false;
+    }
+    if (inList) {
+        game->OpenConfirmation(0, SYS_LIST_CONFIRM);
+        return true;
+    }
+    game->loadMode = 0;
+    if (SystemState == SYS_NORMAL || SystemState == SYS_AUTO)
+        game->rememberedState = SystemState;
+    game->OpenConfirmation(0, SYS_BAR_CONFIRM);
+    return true;
+}
+
 }  // namespace
+
+bool Adv_BattleOnScreen() {
+    return ObjManager && ObjManager->compose.battleMapLoaded &&
+           ObjManager->compose.battleMapLoaded() && ObjManager->LayerEmpty(LAYER_BACKGROUND);
+}
 
 // ---------------------------------------------------------------------------
 // The scroll bar's list and the config menu's scroll.
@@ -229,8 +264,10 @@ void Adv_FollowScrollBar() {
     if (!bar)
         return;
     if (SystemState == SYS_SLOT_LIST || (ScriptWaitState & WAIT_SLOT_LIST)) {
+        const int32_t old = Config.slotListTop;
         Config.slotListTop = bar->position;
-        Adv_NotBuilt("AdventureGame::ScrollSlotList");
+        if (AdvGame)
+            AdvGame->ScrollSlotList(Config.slotListTop - old);
     } else if (SystemState == SYS_CONFIG) {
         Config.configScroll = bar->position;
         if (ConfigMenuBase* menu = Menu())
@@ -349,7 +386,7 @@ void AdventureGame::OpenConfigMenu() {
     caption = Adv_AddObject(Screen_New(SCREEN_CAPTION_LABEL), &words);
     if (!cursorVisible)
         FocusItem(this, Remembered(kConfigGroup, kFirstItem, kLastItem));
-    if (BattleOnScreen())
+    if (Adv_BattleOnScreen())
         Bat_SetPause(1);
 }
 
@@ -370,7 +407,7 @@ void AdventureGame::CloseConfigMenu() {
     Cfg_Save();
     draggingScrollBar = 0;
     sliderDrag = 0;
-    if (BattleOnScreen())
+    if (Adv_BattleOnScreen())
         Bat_SetPause(0);
 }
 
@@ -423,6 +460,99 @@ void AdventureGame::OnSystemCommand(int32_t id) {
             PageList(part == 1 ? 1 : -1);
             break;
         }
+        case 1:
+            // Hide the message window.
+            InputConsumed = 1;
+            if (!CurrentChoiceList && !CurrentSelectMap)
+                rememberedState = SystemState;
+            Adv_HideMessageGroup();
+            Adv_SetSystemState(SYS_WINDOW_HIDDEN);
+            ClearHover();
+            break;
+        case 2: {
+            // The current line's voice again.
+            auto* text = dynamic_cast<TextObject*>(MessageTextObj);
+            if (!text || !text->PlayVoice()) {
+                Adv_RefuseSlot(this, "ボイスがありません");
+                return;
+            }
+            break;
+        }
+        case 3:
+            if (Adv_BacklogCount() <= 0) {
+                Adv_RefuseSlot(this, "バックログが存在しません");
+                return;
+            }
+            OpenBacklog();
+            Adv_SetSystemState(SYS_BACKLOG);
+            break;
+        case 4:
+        case 5:
+            // Auto and skip mode, not over a selection, and skipping not
+            // into a line that was never read when only read lines skip.
+            if (CurrentChoiceList) {
+                Adv_RefuseSlot(this, "選択肢では使用できません");
+                return;
+            }
+            if (CurrentSelectMap) {
+                Adv_RefuseSlot(this, "マップ選択では使用できません");
+                return;
+            }
+            if (id == 5 && Config.optSkipReadOnly && !Adv_IsTextRead()) {
+                Adv_RefuseSlot(this, "未読文はスキップできません");
+                return;
+            }
+            if (id == 4)
+                autoCounter = 0;
+            InputConsumed = 1;
+            Adv_SetSystemState(id == 4 ? SYS_AUTO : SYS_SKIP);
+            ClearHover();
+            break;
+        case 6:
+        case 7:
+            // The slot list for saving or loading; not over a scene of the
+            // gallery (the title stands behind it).
+            if (CurrentTitle) {
+                Adv_RefuseSlot(this, id == 6 ? "回想モードではセーブできません"
+                                             : "回想モードではロードできません");
+                return;
+            }
+            ClearHover();
+            if (SystemState == SYS_NORMAL || SystemState == SYS_AUTO)
+                rememberedState = SystemState;
+            OpenSlotList(id - 6);
+            Adv_HideMessageGroup();
+            Adv_PlaySystemVoice(id);
+            Adv_SetSystemState(SYS_SLOT_LIST_OPENING);
+            break;
+        case 9:
+        case 28:
+            // The pins of the bars: only the sound.
+            break;
+        case 11:
+        case 12:
+        case 13:
+        case 14:
+        case 15:
+        case 16:
+        case 17:
+        case 18:
+        case 19:
+        case 20:
+            if (!SlotCommand(this, id))
+                return;
+            break;
+        case 23:
+        case 24:
+            // Back to the title or quit, once confirmed.
+            Adv_PlaySystemVoice(id == 23 ? 10 : 11);
+            OpenConfirmation(id == 23 ? 2 : 3, id == 23 ? SYS_CONFIRM_TITLE : SYS_CONFIRM_QUIT);
+            break;
+        case 26:
+            // Out of auto mode.
+            Adv_SetSystemState(SYS_NORMAL);
+            ClearHover();
+            break;
         case 8:
             // The config menu from normal play or auto mode, which it returns
             // to.
@@ -453,8 +583,10 @@ void AdventureGame::OnSystemCommand(int32_t id) {
                 LeaveConfigMenu(1);
                 return;
             }
-            Adv_NotBuilt("system command 25");
-            sound = 3;
+            if (SystemState == SYS_SLOT_LIST) {
+                LeaveSlotList(1);
+                return;
+            }
             break;
         case 27:
         case 60:
@@ -542,9 +674,7 @@ void AdventureGame::OnSystemCommand(int32_t id) {
                     menu->ApplyScroll();
                 break;
             }
-            // The commands of the bars and menus that are not built.
-            Adv_NotBuilt(("system command " + std::to_string(id)).c_str());
-            sound = 3;
+            // The confirmation dialog's buttons answer in the dialog.
             break;
     }
     Adv_PlaySystemSe(sound);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 class AdventureGame;
 
@@ -22,3 +23,35 @@ bool Adv_ScrollConfigBy(int32_t delta);
 // of its items or menu buttons).
 enum FocusMove : int32_t { FOCUS_UP, FOCUS_DOWN, FOCUS_LEFT, FOCUS_RIGHT };
 bool Adv_MoveConfigFocus(AdventureGame* game, FocusMove move);
+
+// The save files as the system menus reach them: saving (1 done), loading
+// (1 loaded, 0 refused before anything changed), the test of a slot's file
+// (1 it would load) and the automatic save (source -1 the running game).
+// They are the save files' own entries (adv/saveload.h); tests put others
+// in their place.
+struct SaveFileOps {
+    int (*save)(int32_t slot);
+    int (*load)(int32_t slot);
+    int (*check)(int32_t slot);
+    int (*autoSave)(int32_t source);
+};
+extern SaveFileOps Adv_SaveFiles;
+
+// The battle is what the scene shows: a map is loaded and no background
+// covers it (the slot list and the config menu pause it).
+bool Adv_BattleOnScreen();
+
+// "%d番" with slot + 1 for the player's slots, "AUTO %d番" with slot - 98
+// for the automatic ring, then suffix, into a text of the program.
+std::string Adv_SlotText(int32_t slot, const char* suffix);
+// A slot the player may load: its header is used and its file passes the
+// test.
+bool Adv_SlotLoadable(int32_t slot);
+// The refusals of a slot: the red notice and the fail sound.
+void Adv_RefuseSlot(AdventureGame* game, const char* text);
+
+// A cursor key in the slot list (SystemState 0x40): from no focus to the
+// remembered row, through the rows and the scroll buttons (scrolling the
+// list a slot at its ends), paging by ten, to and through the menu buttons.
+// False when the key is not the slot list's.
+bool Adv_MoveSlotListFocus(AdventureGame* game, FocusMove move);

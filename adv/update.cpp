@@ -17,6 +17,7 @@
 #include "adv/sysmenus.h"
 #include "battle/battle.h"
 #include "battle/frames.h"
+#include "battle/scriptstate.h"
 #include "platform/gfx/fixmath.h"
 #include "platform/host/host.h"
 #include "platform/input/input.h"
@@ -248,9 +249,9 @@ constexpr int32_t kWindowHiding = 3;
 constexpr uint16_t kDirections = BTN_UP | BTN_DOWN | BTN_LEFT | BTN_RIGHT;
 constexpr uint16_t kActionButtons = BTN_A | BTN_B | BTN_C;
 
-// The battle script state keeps no waits yet.
+// The battle's script waits on its actors (the system buttons stand back).
 bool BattleWaitPending() {
-    return false;
+    return BatScript.waitKind != 0;
 }
 
 // value moves from its start to its target over frames; tick counts the
@@ -450,7 +451,7 @@ void AdventureGame::Update() {
                 slot->Close();
             slot = nullptr;
         }
-        Adv_NotBuilt("AdventureGame::ResetScene");
+        ResetScene(50);
         Bat_Release();
         Adv_RemoveBackground();
         Adv_SetWaitState(WAIT_TRANSITION);
@@ -469,8 +470,7 @@ void AdventureGame::Update() {
 }
 
 void AdventureGame::UpdateSystemState() {
-    // The rest of the system menus' state machine comes with the menus
-    // themselves.
+    const bool rightClick = (AdvMouse.buttons & ADVMOUSE_RIGHT_PRESSED) && Adv_IsMouseInWindow();
     switch (SystemState) {
         case SYS_WINDOW_HIDDEN: {
             // A click, a key or the hide action again brings the message
@@ -552,6 +552,103 @@ void AdventureGame::UpdateSystemState() {
             if (((AdvMouse.buttons & ADVMOUSE_RIGHT_PRESSED) && Adv_IsMouseInWindow()) ||
                 (GameInput.pressed & BTN_B))
                 LeaveConfigMenu(2);
+            break;
+        case SYS_AUTO: {
+            // Auto mode: a right click, B or the auto action again ends it,
+            // not in a frame whose input a button used nor while a save
+            // slot is hovered.
+            const int32_t id = IdOfHovered(this);
+            if (InputConsumed || (id >= 11 && id <= 20))
+                break;
+            if (!(rightClick || (GameInput.pressed & BTN_B) || (frameActions & ACTION_AUTO)))
+                break;
+            ClearHover();
+            Adv_SetSystemState(SYS_NORMAL);
+            rememberedState = SYS_NORMAL;
+            break;
+        }
+        case SYS_SKIP:
+            // Skip mode: a right click or B ends it, and so do a choice or a
+            // map selection and, with optSkipReadOnly, a line not read yet.
+            if (InputConsumed)
+                break;
+            if (!(rightClick || (GameInput.pressed & BTN_B) ||
+                  (ScriptWaitState & (WAIT_CHOICE | WAIT_MAP_SELECT)) ||
+                  (Config.optSkipReadOnly && !Adv_IsTextRead())))
+                break;
+            Adv_SetSystemState(SYS_NORMAL);
+            rememberedState = SYS_NORMAL;
+            break;
+        case SYS_BAR_CONFIRM:
+        case SYS_LIST_CONFIRM:
+            // A save or a load waiting for its confirmation.
+            if (!confirmDialog)
+                AnswerSlotConfirmation(SystemState == SYS_LIST_CONFIRM);
+            break;
+        case SYS_CONFIRM_TITLE:
+        case SYS_CONFIRM_QUIT:
+            if (!confirmDialog)
+                AnswerLeaveConfirmation(SystemState == SYS_CONFIRM_QUIT);
+            break;
+        case SYS_SLOT_LIST_OPENING: {
+            // The slot list opening: once every row is open the system bar
+            // comes and the rows react.
+            bool open = true;
+            for (int32_t id = 11; id <= 20; ++id) {
+                const ScreenObject* row = UiSlots[id];
+                if (row && row->state != SLOT_ROW_OPEN)
+                    open = false;
+            }
+            if (!open)
+                break;
+            if (SystemBarObject)
+                SystemBarObject->Show();
+            Adv_SetSystemState(SYS_SLOT_LIST);
+            break;
+        }
+        case SYS_SLOT_LIST:
+            // The slot list open: a right click or B leaves it (the close
+            // button is a system command).
+            if (rightClick || (GameInput.pressed & BTN_B))
+                LeaveSlotList(2);
+            break;
+        case SYS_LOADING:
+            // Loading: once the scene has gone, the battle goes and the file
+            // is read.
+            if (CurrentTransition || MessageWindowObj)
+                break;
+            Bat_Release();
+            if (!Adv_SaveFiles.load || !Adv_SaveFiles.load(slotChosen)) {
+                // The file failed after the scene went: refused as an empty
+                // slot, and the game starts again from the title.
+                Adv_RefuseSlot(this, Adv_SlotText(slotChosen, "にはセーブされていません").c_str());
+                loadFailed = 1;
+            }
+            Adv_SetSystemState(SYS_LOAD_RESTART);
+            break;
+        case SYS_LOAD_RESTART:
+            // The saved script reopened at its label; the replay passes the
+            // commands run before the save.
+            if (CurrentTransition)
+                break;
+            RestartLoadedScript();
+            break;
+        case SYS_TO_TITLE:
+            // Back to the title once the scene has gone.
+            if (CurrentTransition || MessageWindowObj)
+                break;
+            Bat_Release();
+            LoadScript("System.bin", 1);
+            Adv_SetWaitState(WAIT_RUNNING);
+            Adv_SetSystemState(SYS_NORMAL);
+            break;
+        case SYS_QUITTING:
+            // Quitting once the scene has gone: the farewell plays out in
+            // the leaving state.
+            if (CurrentTransition || MessageWindowObj)
+                break;
+            Bat_Release();
+            Adv_SetSystemState(SYS_LEAVING);
             break;
         case SYS_GALLERY_CG:
         case SYS_GALLERY_MUSIC:
@@ -723,8 +820,9 @@ void AdventureGame::HandleInput() {
                !BattleWaitPending() && !CurrentChoiceList && !CurrentSelectMap) {
         // Auto mode advances the message display and is left through the
         // system menus' state machine.
+        autoCounter = 0;
         InputConsumed = 1;
-        Adv_NotBuilt("auto mode");
+        Adv_SetSystemState(SYS_AUTO);
     }
 
     // The hover.
@@ -857,8 +955,7 @@ bool ScrollSlotListBy(AdventureGame* game, int32_t delta) {
         top = 99;
     if (top == old)
         return false;
-    Config.slotListTop = top;
-    Adv_NotBuilt("AdventureGame::ScrollSlotList");
+    game->ScrollSlotListTo(top);
     const int32_t id = IdOfHovered(game);
     if (id >= 11 && id <= 20)
         game->ClearHover();
@@ -934,7 +1031,9 @@ bool GalleryKeys() {
 }  // namespace
 
 void AdventureGame::MoveFocusVertical(bool down) {
-    if (CurrentConfirmBox || SystemState == SYS_BACKLOG || GalleryKeys())
+    if (CurrentConfirmBox || confirmDialog || SystemState == SYS_BACKLOG || GalleryKeys())
+        return;
+    if (Adv_MoveSlotListFocus(this, down ? FOCUS_DOWN : FOCUS_UP))
         return;
     if (Adv_MoveBarFocus(this, down ? FOCUS_DOWN : FOCUS_UP))
         return;
@@ -953,7 +1052,9 @@ void AdventureGame::MoveFocusVertical(bool down) {
 }
 
 void AdventureGame::MoveFocusHorizontal(bool right) {
-    if (CurrentConfirmBox || SystemState == SYS_BACKLOG || GalleryKeys())
+    if (CurrentConfirmBox || confirmDialog || SystemState == SYS_BACKLOG || GalleryKeys())
+        return;
+    if (Adv_MoveSlotListFocus(this, right ? FOCUS_RIGHT : FOCUS_LEFT))
         return;
     if (Adv_MoveBarFocus(this, right ? FOCUS_RIGHT : FOCUS_LEFT))
         return;

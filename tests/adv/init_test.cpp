@@ -123,8 +123,17 @@ TEST_F(Startup, InitBuildsEverythingAndRunsTheFirstScript) {
     EXPECT_NE(ConfigMenuObject, nullptr);
     EXPECT_NE(SpeedLinesObject, nullptr);
     EXPECT_NE(FocusLinesObject, nullptr);
-    for (const Created& c : Log().created)
-        EXPECT_FALSE(c.params) << Screen_ClassName(c.id);
+    // The ten rows of the slot list, each told its row.
+    std::vector<int32_t> rows;
+    for (const Created& c : Log().created) {
+        if (c.id == SCREEN_SAVE_SLOT_BUTTON) {
+            EXPECT_TRUE(c.params);
+            rows.push_back(c.words.Word(1));
+        } else {
+            EXPECT_FALSE(c.params) << Screen_ClassName(c.id);
+        }
+    }
+    EXPECT_EQ(rows, (std::vector<int32_t>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
     // The mouse cursor, hidden until the script shows it, of the chosen type.
     ASSERT_NE(AdvGame->cursor, nullptr);
     EXPECT_EQ(AdvGame->cursor->layer, LAYER_CURSOR);

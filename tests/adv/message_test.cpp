@@ -345,7 +345,8 @@ TEST_F(Message, WhatAdvancesTheLine) {
 }
 
 TEST_F(Message, AClickOverASystemButtonDoesNotAdvance) {
-    // The hovered button (id 23 at the pointer) takes the click.
+    // The hovered button (id 22, the save bar's pin, at the pointer) takes
+    // the click.
     class Button : public ScreenObject {
     public:
         bool HitTestPixel(int32_t px, int32_t py) override {
@@ -354,7 +355,7 @@ TEST_F(Message, AClickOverASystemButtonDoesNotAdvance) {
     };
     auto* button = new Button;
     Adv_AddObject(button, nullptr);
-    UiSlots[23] = button;
+    UiSlots[22] = button;
     Run(Line(0, -1, "", "x") + "cmd 4");
     Frames(20);
     for (int i = 0; i < 3; ++i)

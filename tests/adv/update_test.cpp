@@ -354,11 +354,10 @@ TEST_F(Update, TheFirstInputPresentGivesTheActions) {
     EXPECT_EQ(AdvGame->frameActions, ACTION_AUTO);
 }
 
-TEST_F(Update, ActionsThatLeadIntoTheSystemMenusAreNotEntered) {
-    // Auto mode is left only through the system menus' state machine: the
-    // state stays, the input is used, the missing step is named. Hiding the
-    // window (B) is entered. (The quick-bar actions act while the script
-    // waits on a message.)
+TEST_F(Update, ActionsEnterTheSystemStates) {
+    // Hiding the window (B) and auto mode (Shift) are entered and use the
+    // input. (The quick-bar actions act while the script waits on a
+    // message.)
     Adv_SetWaitState(WAIT_MESSAGE);
     GameInput.pressed = GameInput.held = BTN_B;
     Frame();
@@ -366,10 +365,15 @@ TEST_F(Update, ActionsThatLeadIntoTheSystemMenusAreNotEntered) {
     EXPECT_EQ(InputConsumed, 1);
     Adv_SetSystemState(SYS_NORMAL);
     std::memset(&GameInput, 0, sizeof GameInput);
+    AdvGame->autoCounter = 7;
     DiDevices.keys[0x2A] = kDown;
     Frame();
-    EXPECT_EQ(SystemState, SYS_NORMAL);
-    EXPECT_TRUE(TraceHas("debug not built yet: auto mode"));
+    EXPECT_EQ(SystemState, SYS_AUTO);
+    EXPECT_EQ(InputConsumed, 1);
+    EXPECT_EQ(AdvGame->autoCounter, 0);
+    // Shift held on is no new action: auto mode stays.
+    Frame();
+    EXPECT_EQ(SystemState, SYS_AUTO);
 }
 
 TEST_F(Update, ThePointerRestsAfterIdleFramesOfAutoModeAndWhileKeysAreHeld) {
@@ -540,8 +544,13 @@ TEST_F(Update, AClickEndsTheSceneReplay) {
     EXPECT_EQ(Save.scriptLabel, 3);
     EXPECT_EQ(PictureSlots[9], nullptr);
     EXPECT_EQ(Log().calls, std::vector<std::string>{"Close 16"});
-    EXPECT_TRUE(TraceHas("debug not built yet: AdventureGame::ResetScene"));
-    // The transition wait ended at once and the script went on at label 3.
+    // The scene reset's fade to black: the script goes on at label 3 once
+    // it has run.
+    ASSERT_NE(CurrentTransition, nullptr);
+    EXPECT_EQ(ScriptWaitState, WAIT_TRANSITION);
+    GameInput.pressed = 0;
+    for (int i = 0; i < 40 && ScriptWaitState == WAIT_TRANSITION; ++i)
+        Frame();
     EXPECT_EQ(ScriptWaitState, WAIT_STOPPED);
     EXPECT_EQ(Trace({"cmd"}), std::vector<std::string>{"cmd 17"});
 }
