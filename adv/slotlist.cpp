@@ -17,7 +17,7 @@
 #include "adv/sound.h"
 #include "adv/sysmenus.h"
 #include "adv/text.h"
-#include "battle/pending_sys.h"
+#include "battle/scenario.h"
 #include "battle/world.h"
 #include "platform/host/host.h"
 #include "platform/io/archives.h"
