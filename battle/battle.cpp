@@ -1,13 +1,11 @@
 #include "battle/battle.h"
 
-#include <algorithm>
 #include <string>
 
 #include "battle/effstream.h"
 #include "battle/frames.h"
 #include "battle/meka.h"
 #include "battle/object.h"
-#include "battle/phases.h"
 #include "battle/scenario.h"
 #include "battle/scriptstate.h"
 #include "engine/sprobj.h"
@@ -107,30 +105,6 @@ int Bat_CheckBattleEnd() {
         c = 1;
         return 0;
     }
-    return 1;
-}
-
-int Meka_TakeLife(Task* actor, int32_t amount) {
-    BattleObject* o = Bat_Obj(actor);
-    MekaSlot* s = Meka_SlotOf(actor);
-    if (!o || !s)
-        return -1;
-    LifeBlock& life = o->life[0];
-    const int32_t before = life.life;
-    life.life = int32_t(std::clamp<int64_t>(int64_t(life.life) - amount, INT32_MIN, INT32_MAX));
-    if (o->state & OBJ_DEFEATED)
-        return 0;
-    Gauge_ShowDamage(actor, before, std::max(life.life, 0));
-    if (life.life > 0)
-        return 0;
-    life.life = 0;
-    if (GameMode == GM_PRACTICE || GameMode == GM_BLOCKING)
-        return 0;
-    o->state |= OBJ_DEFEATED;
-    Meka_PlayVoice(actor, 2, -1);
-    if (s->finish == 0)
-        Bat_DropEnemyExp(actor);
-    Bat_CheckEvents(3, uint32_t(o->slotNo), 1);
     return 1;
 }
 
