@@ -161,6 +161,9 @@ int AdventureGame::Init() {
     Host_CreateDirectory("Save");
     if (!Cfg_Load())
         Cfg_Save();
+    // The slot list's headers from the save files (an absent or damaged
+    // file is an empty slot).
+    Save_LoadSlotHeaders();
     // The icon characters of the messages, in the message font (icons that
     // cannot be rendered draw nothing).
     Adv_LoadIconTable();

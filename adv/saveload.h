@@ -34,6 +34,8 @@
 
 #include "adv/savestate.h"
 
+struct PixelFormatInfo;
+
 inline constexpr int32_t SAVE_PLAYER_SLOTS = 99;   // 0..98
 inline constexpr int32_t SAVE_AUTO_FIRST = 99;     // the newest automatic save
 inline constexpr int32_t SAVE_AUTO_LAST = 108;     // the oldest
@@ -87,6 +89,19 @@ int Save_ReadFile(const char* path, const SaveFileParts& parts, const char** why
 // Save_ReadFile of the slot's file, keeping nothing.
 int Save_CheckSlot(int32_t slot, const char** why = nullptr);
 
+// The thumbnail of a screen of width x height pixels (pitch in pixels) in
+// the display format f: pixel (x, y) of the thumbnail is the mean of the
+// 5 x 5 block at (5x, 5y), each colour field widened to eight bits, summed,
+// divided by 25 (truncated) and packed back. Blocks outside the screen stay
+// 0.
+void Save_Thumbnail(const uint16_t* pixels, int32_t pitch, int32_t width, int32_t height,
+                    const PixelFormatInfo& f, uint16_t (*out)[THUMB_WIDTH]);
+
+// Called when the table entry of a slot changed through the ring (delta -1:
+// moved on from the slot before; 0: slot 99 written), so that a shown page
+// redraws that button; null: nothing.
+extern void (*Save_SlotShown)(int32_t slot, int32_t delta);
+
 // Fills SlotHeaders from the files at start-up: a missing or failing file
 // gives a header of zero bytes with chapter -1.
 void Save_LoadSlotHeaders();
@@ -110,8 +125,11 @@ int Adv_LoadGame(int32_t slot);
 // else a copy of slot source's file. 1 when slot 99 was written.
 int Adv_AutoSave(int32_t source);
 
-// The player's refusals and reports of a slot (red or green notice and the
-// fail or save sound): "%d番にはセーブされていません" (or "AUTO %d番..."),
-// "%d番にセーブできませんでした".
+// The player's refusals and reports of a slot (red or green notice with the
+// fail or save sound; "AUTO %d番..." with slot - 98 for the ring):
+// "%d番にはセーブされていません" for an empty or failing file (test it with
+// Save_CheckSlot before the scene is taken down), "%d番にセーブできませんでした"
+// when Adv_SaveGame gave 0, "%d番にセーブしました" when it gave 1.
 void Adv_RefuseEmptySlot(int32_t slot);
 void Adv_ReportSaveFailed(int32_t slot);
+void Adv_ReportSaved(int32_t slot);

@@ -8,6 +8,7 @@
 #include "battle/object.h"
 #include "battle/scenario.h"
 #include "battle/scriptstate.h"
+#include "battle/spawner.h"
 #include "engine/sprobj.h"
 #include "engine/task.h"
 #include "platform/host/host.h"

@@ -18,7 +18,6 @@ void Dbg_ReleaseSurface();
 
 void Bat_InitScriptState();
 void Bat_Release();
-void Bat_CheckEvents(int32_t kind, uint32_t clock, int32_t flag);
 void Bat_UpdateObjects();
 
 // Entries that the camera and the scenario reach:

@@ -2,6 +2,8 @@
 
 #include "battle/battle.h"
 #include "battle/effstream.h"
+#include "battle/spawner.h"
+#include "battle/waits.h"
 #include "engine/engine.h"
 #include "platform/io/gamestate.h"
 
@@ -33,7 +35,7 @@ void App_RunBattleFrame() {
         AdventureUpdate();
         if (GameMode != mode)
             return;
-        Bat_CheckEvents(0, BattleWorld.battleClock, 1);
+        Bat_CheckEvents(0, int32_t(BattleWorld.battleClock), 1);
         Bat_UpdateObjects();
         Eft_StreamUpdate();
         TASK_RunAll();

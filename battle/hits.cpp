@@ -10,6 +10,8 @@
 #include "battle/meka.h"
 #include "battle/object.h"
 #include "battle/phases.h"
+#include "battle/spawner.h"
+#include "battle/waits.h"
 #include "battle/world.h"
 #include "engine/database.h"
 #include "engine/mapstate.h"
@@ -601,7 +603,7 @@ void Hit_Resolve(Task* a, Task* v, int32_t r) {
         const LifeBlock* life = vo ? Bat_ObjGetVitality(v) : nullptr;
         HitHooks.onExchange(a, v, HitCtx.kind, HitCtx.damage, life ? life->life : 0);
     }
-    Bat_CheckEvents(2, uint32_t(victimSlot), 1);
+    Bat_CheckEvents(2, victimSlot, 1);
 }
 
 int32_t Hit_GetResultKind(Task* a, Task* v) {
@@ -1068,7 +1070,7 @@ void Hit_Kill(Task* a, Task* v) {
         Bat_DropEnemyExp(v);
     if (vs && vs->side == 2 && HitHooks.trialPairCountHit)
         HitHooks.trialPairCountHit(vs->set);
-    Bat_CheckEvents(3, uint32_t(vo->slotNo), 1);
+    Bat_CheckEvents(3, vo->slotNo, 1);
     SetFlag(a, IsActor(v) ? 11 : 12);
     Bat_SetFlag(vo, IsActor(a) ? 29 : 30);
 }
@@ -1079,7 +1081,7 @@ int Hit_StartFinishCountdown(Task* v, int32_t n) {
         vs->finish == 0)
         return 0;
     // A battle event that waits for this actor's finishing keeps it.
-    if (Bat_CheckEventsResult(4, SlotNo(v), 0) == 1)
+    if (Bat_CheckEvents(4, SlotNo(v), 0) == 1)
         return 0;
     vs->finishing = int16_t(std::min(n, 32767));
     return 1;

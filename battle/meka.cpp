@@ -5,7 +5,9 @@
 #include "battle/battle.h"
 #include "battle/camera.h"
 #include "battle/object.h"
+#include "battle/patterns.h"
 #include "battle/phases.h"
+#include "battle/spawner.h"
 #include "battle/world.h"
 #include "engine/database.h"
 #include "engine/mapstate.h"
@@ -217,6 +219,7 @@ Task* MEKA_Set(int32_t side, int32_t id, int32_t set, int32_t baseLevel, int32_t
     if (GameModeFlag == 0)
         Meka_InitFromParams(id);
     Meka_SetFacing(task, angle);
+    MekaSlots[id].alg.angle = angle;
     return task;
 }
 
@@ -335,9 +338,11 @@ void Meka_FreeSlot(int32_t slot) {
         BattleWorld.sideCount[s.side]--;
     BattleWorld.actorCount--;
     const bool enemy = s.side == 2;
+    // A list still running on the freed actor no longer counts for the
+    // script's wait on every list.
+    Meka_AlgDrop(slot);
     ClearSlot(s);
-    // The spawner's waiting entries are not kept yet: none wait.
-    if (GameModeFlag == 0 && enemy && BattleWorld.sideCount[2] <= 0)
+    if (GameModeFlag == 0 && enemy && BattleWorld.sideCount[2] <= 0 && Spawner.waiting <= 0)
         BattleWorld.endCountdown = 40;
 }
 
@@ -456,18 +461,18 @@ void Meka_OnStateEnter(Task* task) {
         if ((o->state & OBJ_DEFEATED) && s->finishing == 0)
             Hit_Probe(task, 30);
         if (o->state & OBJ_DEFEATED) {
-            Bat_CheckEvents(4, uint32_t(o->slotNo), 1);
+            Bat_CheckEvents(4, o->slotNo, 1);
             Bat_CheckEvents(6, 0, 1);
             Bat_CheckEvents(6, 1, 1);
         } else {
-            Bat_CheckEvents(1, uint32_t(o->slotNo), 1);
+            Bat_CheckEvents(1, o->slotNo, 1);
         }
     } else if (c == CMD_DEATH) {
         if (!ReadyMode()) {
             Meka_RewardKill(task);
             Bat_DropEnemyExp(task);
         }
-        Bat_CheckEvents(5, uint32_t(o->slotNo), 1);
+        Bat_CheckEvents(5, o->slotNo, 1);
     }
 }
 

@@ -3,9 +3,11 @@
 #include <climits>
 #include <cstdlib>
 
+#include "battle/battle.h"
 #include "battle/meka.h"
 #include "battle/motion.h"
 #include "battle/object.h"
+#include "battle/patterns.h"
 #include "battle/phases.h"
 #include "engine/sprobj.h"
 #include "platform/gfx/fixmath.h"
@@ -620,8 +622,22 @@ void Motion_Tick(Task* task) {
         }
     }
     Approach(&m.facing.current, &m.facing.target, frames, true);
-    if (SpriteObject* so = SprObj_Get(TASK_MainSprite(task)))
-        so->angle = int16_t(m.facing.current / 256);
+    // A staged actor moves and faces as its movement pattern says.
+    const bool staged = task->category == TASK_MEKA && GameMode == GM_BATTLE_READY;
+    if (staged)
+        Meka_AlgApplySpeed(task);
+    if (SpriteObject* so = SprObj_Get(TASK_MainSprite(task))) {
+        int32_t shown = m.facing.current / 256;
+        const DirectionElement* steer = m.dirs[2].element;
+        if (staged && !(steer && steer->source == 3)) {
+            const int32_t forced = Meka_ForcedFacing(task);
+            if (forced != FACING_NONE)
+                shown = forced;
+            else if (m.direction != 90 && m.direction != 270)
+                shown = m.direction;
+        }
+        so->angle = int16_t(shown);
+    }
     o->facing = m.facing.current / 256;
     o->facing256 = m.facing.current;
 }

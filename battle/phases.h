@@ -105,13 +105,11 @@ void Motion_StartKnock(Task* actor, int32_t angle, const HitReaction* r, int32_t
 void Collision_Bounce(Task* task, int32_t angle, int32_t speed);
 // (The move picked as if the button were pressed is Cmd_PickMove of
 // battle/input.h, the CPU token handed back Cpu_ReturnToken of battle/cpu.h.)
-// The scenario's hit wait told of a hit (nothing);
-// the scenario's hit switch for GM_BATTLE_READY (0); whether a battle
-// event waits for the check (0: none); the life gauge's damage trail and
-// shown damage (nothing).
+// The scenario's hit wait told of a hit (battle/waits.h);
+// the scenario's hit switch for GM_BATTLE_READY; the life gauge's damage
+// trail and shown damage (nothing).
 void SCR_NotifyHit();
 int32_t Bat_ScriptHitSwitch();
-int32_t Bat_CheckEventsResult(int32_t kind, int32_t slot, int32_t flag);
 void Gauge_SetDamage(Task* actor, int32_t lifeBefore, int32_t damage);
 void Gauge_ShowDamage(Task* actor, int32_t lifeBefore, int32_t lifeAfter);
 
@@ -187,10 +185,10 @@ void Gauge_SetTrailDelay(Task* actor, int32_t frames);
 void Gauge_ConsumeDamage(Task* gauge, int32_t amount);
 void Gauge_KillWazaGauges(GaugePair* pair);
 
-// The enemy spawner: its step with the player's animation steps, and the
-// move to the next wave when no enemy is left (nothing).
+// The enemy spawner (battle/spawner.h): its step with the player's
+// animation steps, and the move to the next wave when no enemy is left.
 void sECNT_Update();
-void sECNT_SkipToNextWave();
+int32_t sECNT_SkipToNextWave();
 
 // The speed-line screen effect (nothing).
 void Fx_SetSpeedLines(int32_t frames, int32_t start, int32_t angle, int32_t end, int32_t duration,

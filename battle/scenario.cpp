@@ -665,23 +665,3 @@ void Meka_Heal(int32_t id, int32_t percent) {
     if (BattleObject* o = Bat_Obj(IdTask(id)))
         o->life[0].pending = int32_t(int64_t(o->life[0].pending) + int64_t(percent) * 10);
 }
-
-void Meka_AlgClear(int32_t id) {
-    const int32_t slot = SCR_MekaId(id);
-    if (!InSlotRange(slot))
-        return;
-    MekaAlgArea& alg = MekaSlots[slot].alg;
-    const bool running = alg.current != ALG_NONE;
-    if (running && alg.current >= 0 && alg.current < ALG_SLOTS &&
-        alg.slots[alg.current].state != ALG_FREE && BatScript.runningPatterns > 0)
-        BatScript.runningPatterns--;
-    alg.current = ALG_NONE;
-    std::memset(alg.slots, 0, sizeof alg.slots);
-    if (!running)
-        return;
-    Task* task = SlotTask(slot);
-    if (task && (MekaSlots[slot].cmdSlot == 1 || MekaSlots[slot].cmdSlot == 2)) {
-        Meka_Stand(task, 0);
-        alg.speed = 0;
-    }
-}

@@ -171,4 +171,5 @@ void Meka_SetMoveAngle(int32_t id, int32_t degrees);
 void Meka_SetFacing(int32_t id, int32_t f);
 void Meka_SetVisible(int32_t id, int32_t visible);
 void Meka_Heal(int32_t id, int32_t percent);
+// The actor's movement patterns cleared (battle/patterns.h).
 void Meka_AlgClear(int32_t id);

@@ -95,10 +95,16 @@ struct HostOptions {
     // Output rates the sound device refuses, to test its fallback
     // (TESSALINE_AUDIO_REFUSE, rates separated by commas; default none).
     std::optional<std::vector<uint32_t>> audioRefuse;
+    // A pause of the save writer after the first bytes of a new save file,
+    // so that a test can kill the program in the middle of a save
+    // (TESSALINE_SAVE_STALL, milliseconds; default none).
+    std::optional<uint32_t> saveStallMs;
 };
 int Host_Init(const HostOptions& options);  // 1 ok, 0 failed
 void Host_Quit();
 bool Host_IsHeadless();
+// HostOptions::saveStallMs as resolved at Host_Init (0 none).
+uint32_t Host_SaveStallMs();
 
 // ---------------------------------------------------------------------------
 // Text conversion (the one helper). Invalid sequences become '?'.
@@ -115,6 +121,14 @@ uint32_t Host_TimeMs();
 // Wait until Host_TimeMs() - due, as signed, is >= 0. Sleeps until about a
 // millisecond before and then spins; the virtual clock jumps to due.
 void Host_WaitUntil(uint32_t due);
+// Sleeps ms of real time whatever the clock (the save writer's test pause).
+void Host_SleepRealMs(uint32_t ms);
+// The local date and time (localtime_r): 1 filled; 0 when the system gives
+// none (all fields 0).
+struct HostLocalTime {
+    int32_t year, month, day, hour, minute, second;
+};
+int Host_LocalTime(HostLocalTime* out);
 // Virtual clock control (tests, headless): set and advance.
 void Host_SetVirtualClock(uint32_t now);
 void Host_AdvanceClock(uint32_t ms);

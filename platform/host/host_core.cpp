@@ -196,6 +196,10 @@ HostSettings Resolve(const HostOptions& o) {
         t.audioRefuse = *o.audioRefuse;
     else
         ParseRateList(Env("TESSALINE_AUDIO_REFUSE"), &t.audioRefuse);
+    if (o.saveStallMs)
+        t.saveStallMs = *o.saveStallMs;
+    else
+        ParseClockStart(Env("TESSALINE_SAVE_STALL"), &t.saveStallMs);
     return t;
 }
 
@@ -400,6 +404,33 @@ void Host_Quit() {
 
 bool Host_IsHeadless() {
     return S().settings.headless;
+}
+
+void Host_SleepRealMs(uint32_t ms) {
+    struct timespec left = {(time_t)(ms / 1000), (long)(ms % 1000) * 1000000L};
+    while (nanosleep(&left, &left) != 0 && errno == EINTR) {
+    }
+}
+
+int Host_LocalTime(HostLocalTime* out) {
+    if (!out)
+        return 0;
+    *out = HostLocalTime{};
+    const time_t now = time(nullptr);
+    struct tm t {};
+    if (now == (time_t)-1 || !localtime_r(&now, &t))
+        return 0;
+    out->year = t.tm_year + 1900;
+    out->month = t.tm_mon + 1;
+    out->day = t.tm_mday;
+    out->hour = t.tm_hour;
+    out->minute = t.tm_min;
+    out->second = t.tm_sec;
+    return 1;
+}
+
+uint32_t Host_SaveStallMs() {
+    return S().settings.saveStallMs;
 }
 
 // ===========================================================================

@@ -50,6 +50,7 @@ struct HostSettings {
     bool clockStartGiven = false;
     uint32_t clockStart = 0;
     std::vector<uint32_t> audioRefuse;  // output rates the sound device refuses
+    uint32_t saveStallMs = 0;           // the save writer's test pause
 };
 const HostSettings& Settings();
 

@@ -41,6 +41,7 @@ const char kUsage[] =
     "  --screen-size WxH        the headless screen's size (1920x1080)\n"
     "  --clock-start N          the clock's value at start (decimal or 0x hex)\n"
     "  --audio-refuse RATE,...  the sound device refuses these output rates\n"
+    "  --save-stall MS          the save writer pauses MS after the file's header\n"
     "  --lock-dir DIR           keep the single-instance lock in DIR\n";
 
 bool ParseUint(const char* s, uint32_t* out) {
@@ -202,6 +203,13 @@ int main(int argc, char** argv) {
                 return 2;
             }
             host.audioRefuse = rates;
+        } else if (a == "--save-stall") {
+            uint32_t ms = 0;
+            if (!ParseNumber(need(), &ms)) {
+                std::fprintf(stderr, "tessaline: --save-stall takes milliseconds\n");
+                return 2;
+            }
+            host.saveStallMs = ms;
         } else if (a == "--lock-dir") {
             host.lockDir = need();
         } else if (a == "--battle") {

@@ -2,7 +2,8 @@
 # label 1 is the title that the scenario comes back to.
 #
 # On the title, Start plays the story. Its first chapter runs by itself: a
-# chapter title, a scene with music, a named line with its voice and a line
+# chapter title, a scene with music, a named line with its voice, a staged
+# battle (won by holding out, lost by the player's defeat) and a line
 # shaped by the line-breaking rules (both go on by themselves, or at a click),
 # climax pictures that pin themselves into the background, a short movie
 # that a click ends, a staff roll and an ending; then the title again. Once
@@ -66,6 +67,121 @@ push "ソラ"
 push "@vv0001やっと着いた。ここが、テッサリンの町……。@a"
 cmd 70 4                        # a named line with its voice; it goes on when the voice ends
 clear
+
+# The staged battle: map 0, the player's actor (set 4) at id 0 and an enemy
+# (set 5) at id 1 that walks in while the player speaks; then the fight
+# with the gauges, with a second enemy from the spawner's wave. Holding
+# out for 300 battle frames (event 0) or beating every enemy (event 1) is
+# a victory and the story goes on; the player's defeat is the game over.
+cmd 94                          # prepare the battle (staging)
+clear
+push 0
+push 1000
+push 0
+cmd 141 3                       # map 0 at 100 %, scroll area 0
+clear
+push 0
+push 4
+push 0
+push 0
+push 240
+push 0
+push 1
+push 1
+push 256
+push 0
+push 0
+push 0
+push -1
+cmd 159 13                      # the player: id 0, set 4, side 0, at x 240, facing right
+clear
+push 1
+push 5
+push 2
+push 1
+push 600
+push 0
+push 0
+push 1
+push 256
+push 0
+push 0
+push 0
+push -1
+cmd 159 13                      # the enemy: id 1, set 5, side 2, computer, at x 600, facing left
+clear
+push 0
+cmd 149 1                       # the camera follows the player
+clear
+push 1
+push 480
+push 2
+cmd 169 3                       # the enemy's pattern: walk to x 480 at 2 pixels a step
+clear
+push 1
+push 10
+cmd 167 2                       # then wait 10 steps
+clear
+cmd 176                         # the patterns start
+clear
+push 1
+push -1
+push "ソラ"
+push "……誰か来る！@a"
+cmd 70 4                        # a line while the battle is staged
+clear
+cmd 188                         # the battle's end conditions
+clear
+push 0
+push 0
+push 300
+push 0
+cmd 189 4                       # event 0: 300 battle frames held
+clear
+push 1
+push 6
+push 1
+push 0
+cmd 189 4                       # event 1: no enemy left
+clear
+cmd 186
+clear
+push 20
+push 2
+push 2
+push 5
+push 1
+push -1
+push 1
+push 256
+push 0
+cmd 187 9                       # a wave: one more enemy of set 5 after 20 steps
+clear
+cmd 103                         # the battle clock from 0
+clear
+push 1
+cmd 96 1                        # the fight, with the gauges; the script waits for its end
+clear
+cmd 190                         # the event that ended it, -1 for a defeat
+push -1
+eq
+jnz lost
+push 1
+push -1
+push "ソラ"
+push "……なんとか、しのいだ。@a"
+cmd 70 4                        # the victory line
+clear
+cmd 95                          # the battle released
+clear
+jmp won
+:lost
+cmd 3                           # the game over: retry, load or title
+clear
+push 1
+cmd 81 1
+clear
+:won
 push 0
 push -1
 push ""

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "adv/saveload.h"
 #include "adv_fixture.h"
 
 namespace adv_test {
@@ -371,7 +372,7 @@ TEST_F(Commands, SelectionsRememberTheStateAndAutoSave) {
     EXPECT_EQ(SystemState, SYS_NORMAL);
     EXPECT_EQ(AdvGame->rememberedState, SYS_AUTO);
     EXPECT_EQ(Save.mapAutoSaved, 1);
-    EXPECT_TRUE(TraceHas("debug not built yet: AdventureGame::AutoSave"));
+    EXPECT_TRUE(TraceHas("save 99 ok"));
     // The map screen goes: the remembered state returns.
     CurrentSelectMap->Kill();
     AdvGame->UpdateScript();
@@ -379,7 +380,7 @@ TEST_F(Commands, SelectionsRememberTheStateAndAutoSave) {
     // Only once per script load.
     Mark();
     Run("cmd 12");
-    EXPECT_FALSE(TraceHas("debug not built yet: AdventureGame::AutoSave"));
+    EXPECT_FALSE(TraceHas("save 99 ok"));
     CurrentSelectMap->Kill();
     // Command 80 loads another script and allows it again.
     PutScript("Other.bin", ":0\ncmd 4");
@@ -393,16 +394,19 @@ TEST_F(Commands, SelectionsRememberTheStateAndAutoSave) {
     EXPECT_EQ(Save.charSelCount, 2);
     EXPECT_EQ(Save.charSelDone, 1);
     EXPECT_EQ(ScriptWaitState, WAIT_CHAR_SELECT);
+    // and writes the retry file of the selection with its wait.
+    EXPECT_TRUE(TraceHas("save 110 ok"));
+    EXPECT_EQ(Save_CheckSlot(SAVE_RETRY_CHOICE), 1);
 }
 
 TEST_F(Commands, ChapterZeroNeverAutoSaves) {
     Config.optAutoSaveChapter = 1;
     Run("push 0\npush 0\ncmd 16 2");
     EXPECT_EQ(Save.chapter, 0);
-    EXPECT_FALSE(TraceHas("debug not built yet: AdventureGame::AutoSave"));
+    EXPECT_FALSE(TraceHas("save 99 ok"));
     Run("push 0\npush 3\ncmd 16 2\nclear\npush 9\npush 3\ncmd 16 2");
     EXPECT_EQ(Save.chapter, 3);
-    EXPECT_TRUE(TraceHas("debug not built yet: AdventureGame::AutoSave"));
+    EXPECT_TRUE(TraceHas("save 99 ok"));
     EXPECT_TRUE(Log().created.empty());  // other parts make nothing
 }
 

@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
 # The sample's first chapter as the whole program plays it: A on the title
 # starts the story, and with no other input the chapter title, the scene and
-# its two lines, the climax pictures, the movie, the staff roll and the
-# ending follow one another, and the title is back within 3,600 frames. The
+# its two lines (with the staged battle after the first, won by holding out),
+# the climax pictures, the movie, the staff roll and the ending follow one
+# another, and the title is back within 4,200 frames. The
 # chapter is then marked seen in the settings file, so that the next Start
 # plays the second chapter.
 source "$(dirname "$0")/lib.bash"
 
 printf '60 key down Z\n62 key up Z\n' > start.txt
-timeout 240 "$TESSALINE" --headless --frames 3600 --input start.txt --trace t.txt \
+timeout 240 "$TESSALINE" --headless --frames 4200 --input start.txt --trace t.txt \
   --audio-out a.wav 2>/dev/null || fail "the run exited $?"
 
 # The screens in their order (repeats folded; the bars and the effect lines,
@@ -30,15 +31,16 @@ if [ -n "$movie" ]; then
   expect_line <(cut -d' ' -f2- t.txt) "movie end complete"
 fi
 
-# Both lines went on by themselves, the voiced one when its voice ended.
-[ "$(grep -c ' msg ' t.txt)" -eq 2 ] || fail "not two lines"
+# Both lines went on by themselves, the voiced one when its voice ended; the
+# battle's two lines (during the staging and after the victory) between them.
+[ "$(grep -c ' msg ' t.txt)" -eq 4 ] || fail "not four lines"
 voice_end=$(grep -m1 ' sound stop voice v0001.ogg$' t.txt | cut -d' ' -f1)
 second=$(grep -m1 ' msg 0 -1 |' t.txt | cut -d' ' -f1)
 [ -n "$voice_end" ] && [ "$second" -gt "$voice_end" ] || fail "the voiced line did not wait for its voice"
 
 # Back at the title in time, and the chapter is marked seen.
 back=$(grep ' screen open Title$' t.txt | sed -n 2p | cut -d' ' -f1)
-[ -n "$back" ] && [ "$back" -le 3600 ] || fail "not back at the title within 3,600 frames"
+[ -n "$back" ] && [ "$back" -le 4200 ] || fail "not back at the title within 4,200 frames"
 [ "$("$TESSTOOL" config get Save/Config.dat 'SystemVars[0]' | awk '{ print $2 }')" = 1 ] || fail "the chapter is not marked seen"
 expect_no_match t.txt "not built yet: ChapterTitle"
 pass "the first chapter plays by itself and comes back to the title at frame $back"

@@ -57,3 +57,5 @@ int Cmd_Lines(const ToolArgs& args);
 int Cmd_Osy(const ToolArgs& args);
 int Cmd_Wa2(const ToolArgs& args);
 int Cmd_Db(const ToolArgs& args);
+// save info, save check: a save file as the game reads it (cmd_save.cpp).
+int Cmd_Save(const ToolArgs& args);

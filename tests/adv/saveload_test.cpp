@@ -1,0 +1,354 @@
+// Save files: the header at its offsets, the thumbnail, the captions, the
+// automatic ring, the retry slots, and files that are refused before the
+// running game is touched.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+#include "adv/saveload.h"
+#include "battle/snapshot.h"
+#include "platform/gfx/ddraw.h"
+#include "platform/io/codec.h"
+#include "tests/adv/adv_fixture.h"
+
+namespace {
+
+using adv_test::AdvFixture;
+using adv_test::Log;
+using adv_test::U8;
+
+std::vector<uint8_t> ReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)),
+                                std::istreambuf_iterator<char>());
+}
+void WriteAll(const std::string& path, const std::vector<uint8_t>& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+uint32_t U32At(const std::vector<uint8_t>& b, size_t at) {
+    uint32_t v = 0;
+    std::memcpy(&v, b.data() + at, 4);
+    return v;
+}
+void PutU32(std::vector<uint8_t>* b, size_t at, uint32_t v) {
+    std::memcpy(b->data() + at, &v, 4);
+}
+std::string FileOf(int32_t slot) {
+    char name[32];
+    snprintf(name, sizeof name, "Save/Save%03d.dat", slot + 1);
+    return name;
+}
+
+class SaveFiles : public AdvFixture {
+protected:
+    void SetUp() override {
+        AdvFixture::SetUp();
+        Save_LoadSlotHeaders();
+    }
+    void TearDown() override {
+        CurrentChoiceList = CurrentSelectMap = nullptr;
+        AdvFixture::TearDown();
+    }
+    int32_t ChapterInFile(int32_t slot) {
+        const std::vector<uint8_t> b = ReadAll(FileOf(slot));
+        return b.size() > SAVE_HEADER_OFFSET + 0x6038
+                   ? int32_t(U32At(b, SAVE_HEADER_OFFSET + 0x6034))
+                   : -100;
+    }
+};
+
+TEST_F(SaveFiles, HeaderFieldsAtTheirOffsets) {
+    std::strcpy(ChapterInfo[3].title, Host_Utf8ToSjis(U8(u8"港")).c_str());
+    Save.chapter = 3;
+    Save.msgSpeaker = 5;
+    ASSERT_EQ(Adv_SaveGame(4), 1);
+    EXPECT_TRUE(TraceHas("save 4 begin"));
+    EXPECT_TRUE(TraceHas("save 4 ok"));
+    const std::vector<uint8_t> b = ReadAll(FileOf(4));
+    ASSERT_GT(b.size(), SAVE_BLOCKS_OFFSET + 8);
+    EXPECT_EQ(U32At(b, 0), 100u);
+    EXPECT_EQ(U32At(b, 4), 180464u);
+    EXPECT_EQ(U32At(b, 8 + 0x6034), 3u);
+    EXPECT_EQ(U32At(b, 8 + 0x6038), 19u);  // no message: the plain colour
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(b.data() + 8 + 0x6000)),
+              Host_Utf8ToSjis(U8(u8"－港－")));
+    EXPECT_GE(U32At(b, 8 + 0x603C), 2000u);  // year
+    const uint32_t month = U32At(b, 8 + 0x6040);
+    EXPECT_TRUE(month >= 1 && month <= 12);
+    const uint32_t len1 = U32At(b, SAVE_BLOCKS_OFFSET);
+    const uint32_t len2 = U32At(b, SAVE_BLOCKS_OFFSET + 4 + len1);
+    EXPECT_EQ(size_t(SAVE_BLOCKS_OFFSET) + 8 + len1 + len2, b.size());
+    // The packed blocks unpack to the record and the snapshot.
+    HuffmanCodec codec;
+    std::vector<uint8_t> state(SAVE_STATE_SIZE);
+    codec.Decode(state.data(), SAVE_STATE_SIZE, b.data() + SAVE_BLOCKS_OFFSET + 4, len1);
+    EXPECT_EQ(codec.LastFault(), HuffmanCodec::HUFF_OK);
+    EXPECT_EQ(U32At(state, 0x20D9C), 3u);  // chapter
+    EXPECT_EQ(SlotHeaders[4].chapter, 3);
+    EXPECT_EQ(Save_CheckSlot(4), 1);
+}
+
+TEST_F(SaveFiles, ThumbnailIsTheMeanOfEachFiveByFiveBox) {
+    struct Format {
+        const char* name;
+        PixelFormatInfo f;
+        uint32_t rBits, gBits, bBits;
+    };
+    const Format formats[] = {
+        {"565", {31, 63, 31, 3, 2, 3, 0, 5, 11, 0xF800, 0x07E0, 0x001F}, 5, 6, 5},
+        {"555", {31, 31, 31, 3, 3, 3, 0, 5, 10, 0x7C00, 0x03E0, 0x001F}, 5, 5, 5},
+    };
+    const int32_t w = 638, h = 480, pitch = 640;  // the last column of boxes is cut
+    std::vector<uint16_t> screen(size_t(pitch) * h);
+    uint32_t seed = 7;
+    for (uint16_t& p : screen) {
+        seed = seed * 1103515245u + 12345u;
+        p = uint16_t(seed >> 16);
+    }
+    static uint16_t thumb[THUMB_HEIGHT][THUMB_WIDTH];
+    for (const Format& fm : formats) {
+        SCOPED_TRACE(fm.name);
+        Save_Thumbnail(screen.data(), pitch, w, h, fm.f, thumb);
+        const uint32_t gShift = fm.bBits, rShift = fm.bBits + fm.gBits;
+        for (int32_t ty : {0, 1, 47, 95}) {
+            for (int32_t tx : {0, 3, 126, 127}) {
+                if (tx == 127) {
+                    EXPECT_EQ(thumb[ty][tx], 0);
+                    continue;
+                }
+                uint32_t r = 0, g = 0, b = 0;
+                for (int32_t y = ty * 5; y < ty * 5 + 5; ++y) {
+                    for (int32_t x = tx * 5; x < tx * 5 + 5; ++x) {
+                        const uint32_t p = screen[size_t(y) * pitch + x];
+                        r += ((p >> rShift) & ((1u << fm.rBits) - 1)) << (8 - fm.rBits);
+                        g += ((p >> gShift) & ((1u << fm.gBits) - 1)) << (8 - fm.gBits);
+                        b += (p & ((1u << fm.bBits) - 1)) << (8 - fm.bBits);
+                    }
+                }
+                const uint32_t want = ((r / 25) >> (8 - fm.rBits) << rShift) |
+                                      ((g / 25) >> (8 - fm.gBits) << gShift) |
+                                      ((b / 25) >> (8 - fm.bBits));
+                EXPECT_EQ(thumb[ty][tx], want) << tx << "," << ty;
+            }
+        }
+    }
+}
+
+TEST_F(SaveFiles, CaptionsOfRoutesChoicesAndTheBattleStart) {
+    struct Case {
+        const char* what;
+        uint32_t wait;
+        int32_t route;
+        bool choice, map;
+        const char8_t* caption;
+        int32_t colour;
+    };
+    const Case cases[] = {
+        {"harem", WAIT_SLOT_LIST, 0, false, false, u8"【ハーレム編クリア　3周目】", 0},
+        {"true end", WAIT_SLOT_LIST, 1, false, false, u8"【Mirel編 TRUE END クリア　3周目】", 1},
+        {"Nolwe", WAIT_SLOT_LIST, 6, false, false, u8"【Nolwe編クリア　3周目】", 6},
+        {"normal end", WAIT_SLOT_LIST, 102, false, false, u8"【Mirel編 NORMAL END クリア　3周目】",
+         1},
+        {"bad end", WAIT_SLOT_LIST, 7, false, false, u8"【バッドエンド　3周目】", 19},
+        {"choice", WAIT_CHOICE, 0, true, false, u8"【選択肢】", 19},
+        {"map", WAIT_MAP_SELECT, 0, false, true, u8"【マップ選択】", 19},
+        {"battle start", WAIT_BATTLE_START, 0, false, false, u8"【バトル開始】", 19},
+    };
+    adv_test::FakeScreen list(SCREEN_CHOICE_LIST), map(SCREEN_SELECT_MAP);
+    Save.GameVars[8] = 3;
+    Save.msgSpeaker = 4;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Save.GameVars[36] = c.route;
+        CurrentChoiceList = c.choice ? &list : nullptr;
+        CurrentSelectMap = c.map ? &map : nullptr;
+        ASSERT_EQ(Adv_SaveGameAs(7, c.wait), 1);
+        EXPECT_EQ(std::string(SlotHeaders[7].caption), Host_Utf8ToSjis(U8(c.caption)));
+        EXPECT_EQ(SlotHeaders[7].captionColour, c.colour);
+        const std::vector<uint8_t> b = ReadAll(FileOf(7));
+        EXPECT_EQ(std::memcmp(b.data() + 8, &SlotHeaders[7], 0x6000), 0) << "thumbnail";
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(b.data() + 8 + 0x6000)),
+                  std::string(SlotHeaders[7].caption));
+    }
+}
+
+TEST_F(SaveFiles, OverwriteOptionMovesTheOldFileIntoTheRing) {
+    Config.optAutoSaveOverwrite = 1;
+    Save.chapter = 1;
+    ASSERT_EQ(Adv_SaveGame(0), 1);  // an empty slot: the ring stays empty
+    EXPECT_FALSE(std::filesystem::exists(FileOf(99)));
+    Save.chapter = 2;
+    ASSERT_EQ(Adv_SaveGame(0), 1);
+    EXPECT_EQ(ChapterInFile(0), 2);
+    EXPECT_EQ(ChapterInFile(99), 1);
+    EXPECT_EQ(SlotHeaders[99].chapter, 1);
+    Save.chapter = 3;
+    ASSERT_EQ(Adv_SaveGame(0), 1);
+    EXPECT_EQ(ChapterInFile(99), 2);
+    EXPECT_EQ(ChapterInFile(100), 1);
+    EXPECT_EQ(SlotHeaders[100].chapter, 1);
+    // Saving into the ring itself does not move it.
+    Save.chapter = 4;
+    ASSERT_EQ(Adv_SaveGame(99), 1);
+    EXPECT_EQ(ChapterInFile(100), 1);
+    EXPECT_FALSE(std::filesystem::exists(FileOf(101)));
+    // Off: the old file is simply replaced.
+    Config.optAutoSaveOverwrite = 0;
+    Save.chapter = 5;
+    ASSERT_EQ(Adv_SaveGame(0), 1);
+    EXPECT_EQ(ChapterInFile(99), 4);
+}
+
+TEST_F(SaveFiles, RingDropsTheOldestWhenFull) {
+    for (int32_t n = 0; n < 11; ++n) {
+        Save.chapter = n;
+        ASSERT_EQ(Adv_AutoSave(-1), 1);
+    }
+    EXPECT_EQ(ChapterInFile(99), 10);
+    EXPECT_EQ(ChapterInFile(108), 1);  // chapter 0 has gone
+    EXPECT_FALSE(std::filesystem::exists(FileOf(109)));
+}
+
+TEST_F(SaveFiles, RetrySlotsHaveAZeroHeaderAndLeaveTheTable) {
+    const SaveSlotHeader before = SlotHeaders[SAVE_LISTED_SLOTS - 1];
+    Save.chapter = 6;
+    for (int32_t slot : {SAVE_RETRY_BATTLE, SAVE_RETRY_CHOICE}) {
+        SCOPED_TRACE(slot);
+        ASSERT_EQ(Adv_SaveGameAs(slot, WAIT_BATTLE_START), 1);
+        const std::vector<uint8_t> b = ReadAll(FileOf(slot));
+        ASSERT_GT(b.size(), SAVE_BLOCKS_OFFSET);
+        for (size_t i = SAVE_HEADER_OFFSET; i < SAVE_BLOCKS_OFFSET; ++i)
+            ASSERT_EQ(b[i], 0) << "header byte " << i;
+        EXPECT_EQ(Save_CheckSlot(slot), 1);
+    }
+    EXPECT_EQ(std::memcmp(&before, &SlotHeaders[SAVE_LISTED_SLOTS - 1], sizeof before), 0);
+    EXPECT_EQ(Adv_SaveGame(SAVE_SLOT_COUNT), 0);
+}
+
+TEST_F(SaveFiles, SaveThatCannotBeWrittenReportsFailure) {
+    Save.chapter = 2;
+    std::filesystem::create_directory(FileOf(5));  // nothing can replace a folder
+    const SaveSlotHeader before = SlotHeaders[5];
+    EXPECT_EQ(Adv_SaveGame(5), 0);
+    EXPECT_TRUE(TraceHas("save 5 failed"));
+    EXPECT_EQ(std::memcmp(&before, &SlotHeaders[5], sizeof before), 0);
+    EXPECT_EQ(SlotHeaders[5].chapter, -1);
+}
+
+TEST_F(SaveFiles, LoadBringsTheRecordBackAndOffersTheChoiceAgain) {
+    std::strcpy(Save.scriptName, "Test.bin");
+    Save.scriptLabel = 4;
+    Save.commandCount = 17;
+    Save.chapter = 2;
+    Save.bgm = -1;
+    Save.shakePower = 6;
+    Save.GameVars[36] = 5;
+    std::strcpy(Save.choiceText[0], "A");
+    ASSERT_EQ(Adv_SaveGameAs(8, WAIT_CHOICE), 1);
+    AdvGame->ResetGameState();
+    Log() = adv_test::FakeLog{};
+    ASSERT_EQ(Adv_LoadGame(8), 1);
+    EXPECT_TRUE(TraceHas("load 8 ok"));
+    EXPECT_STREQ(Save.scriptName, "Test.bin");
+    EXPECT_EQ(Save.scriptLabel, 4);
+    EXPECT_EQ(Save.commandCount, 17);
+    EXPECT_EQ(Save.GameVars[36], 5);
+    EXPECT_EQ(AdvGame->shakePower, 6);
+    EXPECT_EQ(ScriptWaitState, WAIT_CHOICE);
+    bool offered = false;
+    for (const adv_test::Created& c : Log().created)
+        offered |= c.id == SCREEN_CHOICE_LIST;
+    EXPECT_TRUE(offered);
+
+    // Saved in the scenario's slot list: on, two commands further.
+    ASSERT_EQ(Adv_SaveGameAs(9, WAIT_SLOT_LIST), 1);
+    ASSERT_EQ(Adv_LoadGame(9), 1);
+    EXPECT_EQ(ScriptWaitState, WAIT_RUNNING);
+    EXPECT_EQ(Save.commandCount, 19);
+}
+
+TEST_F(SaveFiles, LoadingAnyButTheRetrySlotsDeletesTheChoiceRetry) {
+    ASSERT_EQ(Adv_SaveGame(SAVE_RETRY_CHOICE), 1);
+    ASSERT_EQ(Adv_SaveGame(SAVE_RETRY_BATTLE), 1);
+    ASSERT_EQ(Adv_SaveGame(2), 1);
+    ASSERT_EQ(Adv_LoadGame(SAVE_RETRY_BATTLE), 1);
+    EXPECT_TRUE(std::filesystem::exists(FileOf(SAVE_RETRY_CHOICE)));
+    ASSERT_EQ(Adv_LoadGame(SAVE_RETRY_CHOICE), 1);
+    EXPECT_TRUE(std::filesystem::exists(FileOf(SAVE_RETRY_CHOICE)));
+    ASSERT_EQ(Adv_LoadGame(2), 1);
+    EXPECT_FALSE(std::filesystem::exists(FileOf(SAVE_RETRY_CHOICE)));
+}
+
+TEST_F(SaveFiles, TruncatedAndDamagedFilesAreRefusedAndChangeNothing) {
+    Save.chapter = 4;
+    ASSERT_EQ(Adv_SaveGame(3), 1);
+    const std::vector<uint8_t> good = ReadAll(FileOf(3));
+    const uint32_t len1 = U32At(good, SAVE_BLOCKS_OFFSET);
+    const size_t at2 = SAVE_BLOCKS_OFFSET + 4 + len1;
+
+    // A snapshot naming player slot 40, packed as the writer packs it.
+    std::vector<uint8_t> snap(BAT_SNAPSHOT_SIZE);
+    ASSERT_EQ(Bat_SaveSnapshot(snap.data()), 1);
+    PutU32(&snap, 16, 40);
+    std::vector<uint8_t> packed(HuffmanCodec::MaxEncodedSize(snap.size()));
+    HuffmanCodec codec;
+    packed.resize(
+        codec.Encode(packed.data(), uint32_t(packed.size()), snap.data(), uint32_t(snap.size())));
+    std::vector<uint8_t> badSnap(good.begin(), good.begin() + long(at2));
+    const uint32_t len2 = uint32_t(packed.size());
+    badSnap.insert(badSnap.end(), reinterpret_cast<const uint8_t*>(&len2),
+                   reinterpret_cast<const uint8_t*>(&len2) + 4);
+    badSnap.insert(badSnap.end(), packed.begin(), packed.end());
+
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;
+    };
+    auto cut = [&](size_t n) { return std::vector<uint8_t>(good.begin(), good.begin() + long(n)); };
+    auto patched = [&](size_t at, uint32_t v) {
+        std::vector<uint8_t> b = good;
+        PutU32(&b, at, v);
+        return b;
+    };
+    std::vector<uint8_t> garbled = good;
+    for (size_t i = SAVE_BLOCKS_OFFSET + 4; i < SAVE_BLOCKS_OFFSET + 4 + 40; ++i)
+        garbled[i] = 0xFF;  // a tree of more internal nodes than a tree has
+    const Case cases[] = {
+        {"empty", {}},
+        {"cut in the header", cut(100)},
+        {"cut before the first length", cut(SAVE_BLOCKS_OFFSET + 2)},
+        {"cut in the first block", cut(SAVE_BLOCKS_OFFSET + 4 + len1 / 2)},
+        {"cut in the second block", cut(good.size() - 1)},
+        {"version 99", patched(0, 99)},
+        {"size word", patched(4, 180463)},
+        {"first length past the end", patched(SAVE_BLOCKS_OFFSET, 0xFFFFFFF0u)},
+        {"second length past the end", patched(at2, uint32_t(good.size()))},
+        {"first block too short", patched(SAVE_BLOCKS_OFFSET, 8)},
+        {"first block garbled", garbled},
+        {"snapshot with player slot 40", badSnap},
+    };
+    Save.chapter = 77;
+    Save.GameVars[1] = 55;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteAll(FileOf(6), c.bytes);
+        const char* why = nullptr;
+        EXPECT_EQ(Save_CheckSlot(6, &why), 0);
+        ASSERT_NE(why, nullptr);
+        EXPECT_STRNE(why, "");
+        Mark();
+        EXPECT_EQ(Adv_LoadGame(6), 0);
+        EXPECT_TRUE(TraceHas("load 6 refused"));
+        EXPECT_EQ(Save.chapter, 77);
+        EXPECT_EQ(Save.GameVars[1], 55);
+        Save_LoadSlotHeaders();
+        EXPECT_EQ(SlotHeaders[6].chapter, -1);
+    }
+    EXPECT_EQ(SlotHeaders[3].chapter, 4);  // the good file reads at start-up
+}
+
+}  // namespace
