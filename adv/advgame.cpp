@@ -423,13 +423,13 @@ static int32_t BattleDifficulty() {
     return Config.difficulty;
 }
 
+static uint32_t BattleMouseButtons() {
+    return AdvMouse.buttons;
+}
+
 // The script's wait word as the battle's stop and go read it.
 static uint32_t ScriptWait() {
     return ScriptWaitState;
-}
-
-static uint32_t BattleMouseButtons() {
-    return AdvMouse.buttons;
 }
 
 int Adv_Create() {
@@ -448,9 +448,9 @@ int Adv_Create() {
     Voice_AddSoundObject = AddBattleSoundObject;
     Bat_GetDifficulty = BattleDifficulty;
     Bat_SetSystemState = Adv_SetSystemState;
+    Bat_GetMouseButtons = BattleMouseButtons;
     Bat_GetScriptWait = ScriptWait;
     Bat_SetScriptWait = Adv_SetWaitState;
-    Bat_GetMouseButtons = BattleMouseButtons;
     FillMapHooks();
     FillHudHooks();
     return 1;
@@ -486,12 +486,12 @@ void Adv_Destroy() {
         HudAdv.createExpGauge = nullptr;
         HudAdv.killExpGauge = nullptr;
     }
+    if (Bat_GetMouseButtons == BattleMouseButtons)
+        Bat_GetMouseButtons = nullptr;
     if (Bat_GetScriptWait == ScriptWait)
         Bat_GetScriptWait = nullptr;
     if (Bat_SetScriptWait == Adv_SetWaitState)
         Bat_SetScriptWait = nullptr;
-    if (Bat_GetMouseButtons == BattleMouseButtons)
-        Bat_GetMouseButtons = nullptr;
     if (MapAdv.getAni == MapGetAni) {
         // The map's cut goes back while the cache is still there.
         MAP_DropCut();

@@ -11,7 +11,6 @@
 #include "adv/advgame.h"
 #include "adv/backlog.h"
 #include "adv/config.h"
-#include "adv/gameoverlinks.h"
 #include "adv/image.h"
 #include "adv/infotables.h"
 #include "adv/message.h"
@@ -661,14 +660,6 @@ void Adv_RefuseEmptySlot(int32_t slot) {
     Adv_PlaySystemSe(kSeFail);
     if (AdvGame)
         AdvGame->ShowNotice(text, 1);
-}
-
-int Adv_SaveSlotUsable(int32_t slot) {
-    return Save_CheckSlot(slot);
-}
-
-void Adv_RefuseLoad(int32_t slot) {
-    Adv_RefuseEmptySlot(slot);
 }
 
 void Adv_ReportSaveFailed(int32_t slot) {

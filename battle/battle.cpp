@@ -1,13 +1,12 @@
 #include "battle/battle.h"
 
-#include <algorithm>
 #include <string>
 
 #include "battle/effstream.h"
 #include "battle/frames.h"
 #include "battle/meka.h"
 #include "battle/object.h"
-#include "battle/phases.h"
+#include "battle/scenario.h"
 #include "battle/scriptstate.h"
 #include "battle/spawner.h"
 #include "engine/sprobj.h"
@@ -40,17 +39,6 @@ namespace {
 
 constexpr uint32_t kMouseRightPressed = 0x8;
 constexpr int32_t kRevivePending = 500;
-
-// The script's slow-motion request (speed slot 5) set back to full speed
-// over one frame: 100 % is asked as 51 %, which the controller counts as
-// none.
-void ResetScriptSlowMotion() {
-    SpeedSlot& s = BattleWorld.speed.slots[5];
-    s.mode = 1;
-    s.value = 51 * 256;
-    s.target = 51 * 256;
-    s.step = 1;
-}
 
 Task* SlotTask(const MekaSlot& s) {
     return s.inUse ? TASK_Resolve(s.task) : nullptr;
@@ -121,30 +109,6 @@ int Bat_CheckBattleEnd() {
     return 1;
 }
 
-int Meka_TakeLife(Task* actor, int32_t amount) {
-    BattleObject* o = Bat_Obj(actor);
-    MekaSlot* s = Meka_SlotOf(actor);
-    if (!o || !s)
-        return -1;
-    LifeBlock& life = o->life[0];
-    const int32_t before = life.life;
-    life.life = int32_t(std::clamp<int64_t>(int64_t(life.life) - amount, INT32_MIN, INT32_MAX));
-    if (o->state & OBJ_DEFEATED)
-        return 0;
-    Gauge_ShowDamage(actor, before, std::max(life.life, 0));
-    if (life.life > 0)
-        return 0;
-    life.life = 0;
-    if (GameMode == GM_PRACTICE || GameMode == GM_BLOCKING)
-        return 0;
-    o->state |= OBJ_DEFEATED;
-    Meka_PlayVoice(actor, 2, -1);
-    if (s->finish == 0)
-        Bat_DropEnemyExp(actor);
-    Bat_CheckEvents(3, uint32_t(o->slotNo), 1);
-    return 1;
-}
-
 // GM_BATTLE_READY.
 
 int32_t BattleReadyMode::Step() {
@@ -174,12 +138,9 @@ void ScenarioBattleMode::Start() {
 int32_t ScenarioBattleMode::SetUp() {
     Bat_SetupRound();
     MAP_SetQuakeDecay(2048, 2048);
-    const int32_t p = BattleWorld.playerSlot;
-    Task* player = p >= 0 && p < MEKA_SLOTS ? SlotTask(MekaSlots[p]) : nullptr;
-    if (player)
-        MAP_SetFocusMekaAhead(player, 15, 0);
-    MAP_SetScrollSpeed(32, 32, 32);
-    ResetScriptSlowMotion();
+    sMap_Scroll_RockZure(BattleWorld.playerSlot, 15, 0);
+    sMap_ScrollSpeed(32, 32, 32);
+    SCR_SlowMotion(1, 100, 100);
     const int32_t hud = BattleWorld.hudFlag ? 1 : 0;
     Bat_Begin(hud, hud, hud, hud, hud);
     Host_Trace("battle", "fight " + std::to_string(hud));

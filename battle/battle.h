@@ -93,14 +93,6 @@ int32_t ReturnZero();
 // sides has recovery pending.
 int Bat_CheckBattleEnd();
 
-// The defeat rule of the hits, for life taken outside a hit (the debug
-// keys): amount is taken from the actor's first life block; when its life
-// falls to 0 or below, life 0 and, outside GM_PRACTICE and GM_BLOCKING, the
-// actor is defeated (state flag 0x10, its defeat voice, the battle events
-// told, experience dropped unless the actor finishes). An actor already
-// defeated only loses the life. 1 defeated now, 0 not, -1 not an actor.
-int Meka_TakeLife(Task* actor, int32_t amount);
-
 // What the fight reads of the adventure above: its mouse buttons (bit 0x8
 // the right button pressed this frame; null: none). Filled at start-up.
 extern uint32_t (*Bat_GetMouseButtons)();

@@ -1,15 +1,16 @@
 #include "screens/gameover.h"
 
+#include <cstdio>
 #include <string>
 
 #include "adv/advgame.h"
 #include "adv/ani.h"
-#include "adv/gameoverlinks.h"
 #include "adv/imagecache.h"
 #include "adv/savestate.h"
 #include "adv/screenclasses.h"
+#include "adv/sysmenus.h"
 #include "battle/battle.h"
-#include "battle/scenlinks.h"
+#include "battle/scenario.h"
 #include "platform/host/host.h"
 #include "platform/host/host_files.h"
 #include "platform/input/input.h"
@@ -52,6 +53,16 @@ bool RetryFileBExists() {
     return true;
 }
 
+// A retry file that would not load, refused as an empty slot (the red
+// notice by its file number, the fail sound).
+void RefuseRetry(int32_t slot) {
+    if (!AdvGame)
+        return;
+    char text[64];
+    std::snprintf(text, sizeof text, "%d番にはセーブされていません", slot + 1);
+    Adv_RefuseSlot(AdvGame, text);
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -61,9 +72,10 @@ void GameOver::Init(const ObjectParams*) {
     Host_Trace("gameover", "");
     signAni = CachedAni("GameOver.ani");
     // The reset kills an earlier game over, so this one is current after it.
-    Adv_ResetScene(kFadeTime);
-    if (AdvGame)
+    if (AdvGame) {
+        AdvGame->ResetScene(kFadeTime);
         AdvGame->ResetGameState();
+    }
     CurrentGameOver = this;
     if (ObjManager) {
         ObjManager->WatchPointers(items, GAMEOVER_ITEMS);
@@ -133,7 +145,8 @@ void GameOver::Update() {
             switch (choice) {
                 case ITEM_RETRY:
                 case ITEM_RETRY_EARLIER:
-                    Adv_LoadGame(choice == ITEM_RETRY ? kRetrySlotA : kRetrySlotB);
+                    if (Adv_SaveFiles.load)
+                        Adv_SaveFiles.load(choice == ITEM_RETRY ? kRetrySlotA : kRetrySlotB);
                     Adv_SetSystemState(SYS_LOAD_RESTART);
                     break;
                 case ITEM_TITLE:
@@ -237,8 +250,8 @@ void GameOver::Decide() {
             // A retry file that would not load is refused here, while the
             // menu can still offer the other items.
             const int32_t slot = index == ITEM_RETRY ? kRetrySlotA : kRetrySlotB;
-            if (!Adv_SaveSlotUsable(slot)) {
-                Adv_RefuseLoad(slot);
+            if (!Adv_SaveFiles.check || !Adv_SaveFiles.check(slot)) {
+                RefuseRetry(slot);
                 return;
             }
             choice = index;
@@ -253,7 +266,8 @@ void GameOver::Decide() {
             break;
         case ITEM_LOAD:
             Hide();
-            Adv_OpenSlotList(1);
+            if (AdvGame)
+                AdvGame->OpenSlotList(1);
             Adv_SetWaitState(kWaitSlotList);
             Adv_SetSystemState(kSysSlotListOpen);
             Adv_PlaySystemSe(kSeSelect);

@@ -253,6 +253,7 @@ protected:
         std::memset(DiDevices.keys, 0, sizeof DiDevices.keys);
         AdvMouse = {};
         MouseInput = {};
+        InputConsumed = 0;
         Log() = FakeLog{};
         RegisterFakes(previousMakers_);
 

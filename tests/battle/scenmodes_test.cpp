@@ -296,40 +296,4 @@ TEST_F(ScenarioModes, StagingRunsTheBattleFrame) {
     EXPECT_EQ(GameMode, GM_BATTLE_READY);
 }
 
-// Life taken outside a hit: the defeat rule of the hits.
-TEST_F(ScenarioModes, TakingLifeDefeatsAtZero) {
-    Stage();
-    struct Case {
-        const char* what;
-        int32_t mode, life, amount;
-        int result;
-        int32_t lifeAfter;
-        bool defeated;
-    };
-    const Case cases[] = {
-        {"life left", GM_BATTLE, 1000, 500, 0, 500, false},
-        {"exactly to zero", GM_BATTLE, 500, 500, 1, 0, true},
-        {"past zero", GM_BATTLE, 200, 500, 1, 0, true},
-        {"practice keeps the actor up", GM_PRACTICE, 200, 500, 0, 0, false},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        App_SetGameMode(c.mode);
-        player_->battle->state &= ~uint32_t(OBJ_DEFEATED);
-        player_->battle->life[0].life = c.life;
-        EXPECT_EQ(Meka_TakeLife(player_, c.amount), c.result);
-        EXPECT_EQ(player_->battle->life[0].life, c.lifeAfter);
-        EXPECT_EQ(bool(player_->battle->state & OBJ_DEFEATED), c.defeated);
-    }
-    // Already defeated: the life goes, no second defeat.
-    App_SetGameMode(GM_BATTLE);
-    player_->battle->state |= OBJ_DEFEATED;
-    player_->battle->life[0].life = 0;
-    EXPECT_EQ(Meka_TakeLife(player_, 500), 0);
-    EXPECT_EQ(player_->battle->life[0].life, -500);
-    EXPECT_EQ(Meka_TakeLife(nullptr, 500), -1);
-    Task* bullet = Placed(TASK_TAMA, 3, 0);
-    EXPECT_EQ(Meka_TakeLife(bullet, 500), -1);
-}
-
 }  // namespace

@@ -7,15 +7,35 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <filesystem>
+#include <cstdio>
 #include <string>
 #include <vector>
 
-#include "adv/saveload.h"
+#include "adv/sysmenus.h"
+#include "platform/io/random.h"
 #include "tests/screens/adv_frames.h"
 
 namespace screens_test {
 namespace {
+
+// The save files as the game over sees them: a slot loads when its file
+// exists; the loads asked for are kept.
+std::vector<int32_t>& Loads() {
+    static std::vector<int32_t> loads;
+    return loads;
+}
+int TestCheck(int32_t slot) {
+    char name[32];
+    std::snprintf(name, sizeof name, "Save/Save%03d.dat", slot + 1);
+    FILE* f = std::fopen(name, "rb");
+    if (f)
+        std::fclose(f);
+    return f != nullptr;
+}
+int TestLoad(int32_t slot) {
+    Loads().push_back(slot);
+    return 1;
+}
 
 class GameOverScreen : public AdvFrames {
 protected:
@@ -38,18 +58,28 @@ protected:
         PutAni("GameOver.ani", sign);
         PutFixtureBmp("GameOverSheet.bmp", 100, 40, 0x806040);
         mkdir(At("Save").c_str(), 0755);
+        savedOps_ = Adv_SaveFiles;
+        Adv_SaveFiles.check = TestCheck;
+        Adv_SaveFiles.load = TestLoad;
+        Loads().clear();
+        Config.optShowNotices = 1;
     }
     void TearDown() override {
+        Adv_SaveFiles = savedOps_;
         CurrentGameOver = nullptr;
         AdvFrames::TearDown();
     }
-    // A save file that passes the load's checks (a short or damaged one is
-    // refused like a missing one).
     void PutSave(int32_t file) {
-        std::filesystem::create_directories(At("Save"));
-        ASSERT_EQ(Adv_SaveGameAs(file - 1, WAIT_BATTLE_START), 1);
+        io_test::WriteAll(At("Save/Save" + std::to_string(1000 + file).substr(1) + ".dat"),
+                          std::string(64, 'x'));
     }
 
+    size_t CountNotices(const std::string& text) {
+        size_t n = 0;
+        for (const std::string& l : TraceLines("notice"))
+            n += l == "notice " + text;
+        return n;
+    }
     // Trace lines equal to text.
     size_t Count(const std::string& text) {
         size_t n = 0;
@@ -57,6 +87,8 @@ protected:
             n += l == text;
         return n;
     }
+
+    SaveFileOps savedOps_{};
 
     GameOver* screen() { return dynamic_cast<GameOver*>(CurrentGameOver); }
 
@@ -149,11 +181,13 @@ TEST_F(GameOverScreen, RetryTestsItsFileFirst) {
         std::vector<int32_t> files;
         int32_t item;
         bool closes;
+        int32_t slot;  // loaded, or refused with its file number
     };
     const Case cases[] = {
-        {"retry without file 110", {111}, 0, false},
-        {"retry with file 110", {110, 111}, 0, true},
-        {"earlier point, file 111 removed after the menu", {110, 111}, 1, false},
+        {"retry without file 110", {111}, 0, false, 109},
+        {"retry with file 110", {110, 111}, 0, true, 109},
+        {"earlier point, file 111 removed after the menu", {110, 111}, 1, false, 110},
+        {"earlier point", {110, 111}, 1, true, 110},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -167,12 +201,17 @@ TEST_F(GameOverScreen, RetryTestsItsFileFirst) {
         }
         if (!c.closes)
             std::remove(At(c.item == 0 ? "Save/Save110.dat" : "Save/Save111.dat").c_str());
+        Loads().clear();
+        const std::string notice =
+            "red " + std::to_string(c.slot + 1) + U8(u8"番にはセーブされていません");
+        const size_t notices = CountNotices(notice);
         const std::string line = "gameover choice " + std::to_string(c.item);
         const size_t choices = Count(line);
         Press(BTN_A);
         Frame();
         EXPECT_EQ(Count(line), choices + 1);
         if (!c.closes) {
+            EXPECT_EQ(CountNotices(notice), notices + 1);
             EXPECT_EQ(g->state, GAMEOVER_MENU);
             EXPECT_EQ(SelectedIndex(), c.item);
             Frames(5);
@@ -181,8 +220,9 @@ TEST_F(GameOverScreen, RetryTestsItsFileFirst) {
             EXPECT_EQ(g->state, GAMEOVER_CLOSING);
             EXPECT_EQ(g->choice, c.item);
             EXPECT_GE(FramesUntil([this] { return screen() == nullptr; }, 400), 0);
-            EXPECT_EQ(SystemState, uint32_t(SYS_LOAD_RESTART));
+            EXPECT_EQ(CountNotices(notice), notices);
         }
+        EXPECT_EQ(Loads(), c.closes ? std::vector<int32_t>{c.slot} : std::vector<int32_t>{});
         ObjManager->KillAll();
         ObjManager->DeleteDead();
         CurrentGameOver = nullptr;
@@ -205,12 +245,68 @@ TEST_F(GameOverScreen, LoadHidesAndShowBringsItBack) {
     Frame();
     EXPECT_EQ(g->state, GAMEOVER_HIDING);
     EXPECT_EQ(ScriptWaitState, 4u);
-    EXPECT_EQ(SystemState, 0x20u);
+    // The list opening, or open once its rows are.
+    EXPECT_TRUE(SystemState == 0x20u || SystemState == uint32_t(SYS_SLOT_LIST)) << SystemState;
     EXPECT_GE(FramesUntil([&] { return g->state == GAMEOVER_HIDDEN; }, 40), 0);
     g->Show();
     EXPECT_EQ(SystemState, 0x80000u);
     EXPECT_GE(FramesUntil([&] { return g->state == GAMEOVER_MENU; }, 40), 0);
     EXPECT_EQ(SelectedIndex(), 2);
+}
+
+// A click decides only on the selected item, inside its highlight bar's
+// cell (60 x 20 about the item's place), which is wider than the label.
+TEST_F(GameOverScreen, AClickDecidesOnlyOnTheSelectedBar) {
+    PutSave(110);
+    struct Case {
+        const char* what;
+        int32_t x, y;
+        int cursorVisible;
+        int32_t state;     // after the click
+        int32_t selected;  // index then selected
+    };
+    const Case cases[] = {
+        {"on the bar beyond the label", 345, 280, 1, GAMEOVER_CLOSING, 0},
+        {"on the label", 320, 285, 1, GAMEOVER_CLOSING, 0},
+        {"right of the bar", 352, 280, 1, GAMEOVER_MENU, 0},
+        {"on another item: selects it", 320, 316, 1, GAMEOVER_MENU, 2},
+        {"on another item, pointer idle", 320, 316, 0, GAMEOVER_MENU, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameOver* g = Open();
+        ASSERT_NE(g, nullptr);
+        game_.cursorVisible = c.cursorVisible;
+        Point(c.x, c.y);
+        Click();
+        Frame();
+        EXPECT_EQ(g->state, c.state);
+        if (c.state == GAMEOVER_MENU) {
+            EXPECT_EQ(SelectedIndex(), c.selected);
+        }
+        ObjManager->KillAll();
+        ObjManager->DeleteDead();
+        CurrentGameOver = nullptr;
+        game_.cursorVisible = 1;
+        Adv_SetWaitState(WAIT_RUNNING);
+    }
+}
+
+// The sign flickers by two numbers of the shared generator per drawn frame
+// of the menu; undrawn frames take none.
+TEST_F(GameOverScreen, TheFlickerDrawsFromTheSharedGenerator) {
+    GameOver* g = Open();
+    ASSERT_NE(g, nullptr);
+    Sys_Srand(77);
+    const int first = Sys_Rand();
+    Sys_Rand();
+    const int third = Sys_Rand();
+    Sys_Srand(77);
+    Frame(false);
+    EXPECT_EQ(Sys_Rand(), first);
+    Sys_Srand(77);
+    Frame(true);
+    EXPECT_EQ(Sys_Rand(), third);
 }
 
 // The title item fades out and starts the start script at label 1.
