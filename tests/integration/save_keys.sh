@@ -15,7 +15,7 @@ cmd 10                          # the system menus on
 clear
 push 0
 push 1
-cmd 16 2                        # chapter 1
+cmd 16 2                        # chapter 1 (and its automatic save)
 clear
 push 0
 push 0
@@ -68,6 +68,9 @@ timeout 60 "$TESSALINE" --headless --frames 300 --input in.txt --trace t.txt 2>/
 
 grep -E '^[0-9]+ (sys|notice|save|load) ' t.txt | cut -d' ' -f2- > order.txt
 cat > want.txt <<'EOT'
+save 99 begin
+save 99 ok
+notice green オートセーブしました
 sys 0x1 0x8
 save 0 begin
 save 0 ok
