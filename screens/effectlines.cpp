@@ -133,6 +133,13 @@ int64_t Column(const LineTarget& t, int32_t x, int32_t y0, int32_t y1, int32_t v
 }
 
 int64_t CeilDiv(int64_t a, int64_t b) {  // b > 0
+    // Every segment clips a few times: the 32-bit division, much quicker on
+    // some processors, wherever the values fit (all of the screen's).
+    const uint64_t m = uint64_t(a >= 0 ? a : -a);
+    if (m + uint64_t(b) <= UINT32_MAX) {
+        const uint32_t b32 = uint32_t(b);
+        return a >= 0 ? int64_t((uint32_t(m) + b32 - 1) / b32) : -int64_t(uint32_t(m) / b32);
+    }
     return a >= 0 ? (a + b - 1) / b : -((-a) / b);
 }
 
@@ -207,14 +214,14 @@ struct GreyLanes {
 
 // Four pixels by their addresses and, with twin not 0, the four twin
 // further on: read, added, written back (the addresses are distinct).
-template <bool Is555>
+template <bool Is555, bool Twin>
 inline void AddFour(uint16_t* q0, uint16_t* q1, uint16_t* q2, uint16_t* q3, ptrdiff_t twin,
                     const GreyLanes<Is555>& lanes) {
     __m128i v = _mm_cvtsi32_si128(*q0);
     v = _mm_insert_epi16(v, *q1, 1);
     v = _mm_insert_epi16(v, *q2, 2);
     v = _mm_insert_epi16(v, *q3, 3);
-    if (twin != 0) {
+    if (Twin) {
         v = _mm_insert_epi16(v, q0[twin], 4);
         v = _mm_insert_epi16(v, q1[twin], 5);
         v = _mm_insert_epi16(v, q2[twin], 6);
@@ -225,7 +232,7 @@ inline void AddFour(uint16_t* q0, uint16_t* q1, uint16_t* q2, uint16_t* q3, ptrd
     *q1 = uint16_t(_mm_extract_epi16(v, 1));
     *q2 = uint16_t(_mm_extract_epi16(v, 2));
     *q3 = uint16_t(_mm_extract_epi16(v, 3));
-    if (twin != 0) {
+    if (Twin) {
         q0[twin] = uint16_t(_mm_extract_epi16(v, 4));
         q1[twin] = uint16_t(_mm_extract_epi16(v, 5));
         q2[twin] = uint16_t(_mm_extract_epi16(v, 6));
@@ -239,10 +246,11 @@ inline void AddFour(uint16_t* q0, uint16_t* q1, uint16_t* q2, uint16_t* q3, ptrd
 // kFastMajor: the only value carried from step to step is a sum, so the
 // steps overlap in the processor. With twin not 0 every step also adds the
 // pixel twin further on (a segment and its twin moved across by it); the
-// pixels of one segment are distinct, and so are those of the pair.
-template <bool Is555>
-void Run(uint16_t* p, ptrdiff_t twin, int32_t count, ptrdiff_t majorStep, ptrdiff_t minorStep,
-         uint64_t acc, uint64_t rate, Grey<Is555> grey, int32_t v) {
+// pixels of one segment are distinct, and so are those of the pair. Made
+// for each Twin (twin not 0) so that the loop holds no test of it.
+template <bool Is555, bool Twin>
+void RunOf(uint16_t* p, ptrdiff_t twin, int32_t count, ptrdiff_t majorStep, ptrdiff_t minorStep,
+           uint64_t acc, uint64_t rate, Grey<Is555> grey, int32_t v) {
     const int64_t m0 = int64_t(acc >> 32);
     int32_t k = 0;
 #if defined(__SSE2__)
@@ -254,7 +262,7 @@ void Run(uint16_t* p, ptrdiff_t twin, int32_t count, ptrdiff_t majorStep, ptrdif
         uint16_t* q1 = at(acc + rate) + majorStep;
         uint16_t* q2 = at(acc + 2 * rate) + 2 * majorStep;
         uint16_t* q3 = at(acc + 3 * rate) + 3 * majorStep;
-        AddFour<Is555>(q0, q1, q2, q3, twin, lanes);
+        AddFour<Is555, Twin>(q0, q1, q2, q3, twin, lanes);
         acc += 4 * rate;
         row += 4 * majorStep;
     }
@@ -263,12 +271,21 @@ void Run(uint16_t* p, ptrdiff_t twin, int32_t count, ptrdiff_t majorStep, ptrdif
 #endif
     for (; k < count; ++k) {
         uint16_t* r = p + k * majorStep + (int64_t(acc >> 32) - m0) * minorStep;
-        if (twin != 0)
+        if (Twin)
             grey.AddTo2(r, r + twin);
         else
             *r = grey.AddTo(*r);
         acc += rate;
     }
+}
+
+template <bool Is555>
+void Run(uint16_t* p, ptrdiff_t twin, int32_t count, ptrdiff_t majorStep, ptrdiff_t minorStep,
+         uint64_t acc, uint64_t rate, Grey<Is555> grey, int32_t v) {
+    if (twin != 0)
+        RunOf<Is555, true>(p, twin, count, majorStep, minorStep, acc, rate, grey, v);
+    else
+        RunOf<Is555, false>(p, twin, count, majorStep, minorStep, acc, rate, grey, v);
 }
 
 // The steps k of a segment whose pixels lie inside the target, for a
@@ -327,11 +344,16 @@ int64_t Segment(const LineTarget& t, int32_t sx, int32_t sy, int32_t ex, int32_t
     const bool fast = b < kFastMajor;
     // The moves as a fraction of 2^32 a step: exact while 2 b k < 2^32.
     const uint64_t rate = fast ? ((uint64_t(a) << 32) + uint64_t(b) - 1) / uint64_t(b) : 0;
+    // The moves after k steps: read from the slope, as Run does, where it is
+    // exact; else by the rule itself.
+    auto movesAt = [&](int64_t k) {
+        return fast ? int64_t((uint64_t(k) * rate + (uint64_t(1) << 31)) >> 32) : Moves(k, a, b);
+    };
     // The first pixel of steps lo .. hi of the segment moved by shift across.
     auto draw = [&](int64_t shift, int64_t lo, int64_t hi) -> int64_t {
         if (lo > hi)
             return 0;
-        const int64_t moves = Moves(lo, a, b);
+        const int64_t moves = movesAt(lo);
         const int64_t major = major0 + majorSign * lo, minor = minor0 + shift + minorSign * moves;
         const int64_t px = xMajor ? major : minor, py = xMajor ? minor : major;
         uint16_t* const first = t.pixels + py * t.pitch + px;
@@ -359,7 +381,7 @@ int64_t Segment(const LineTarget& t, int32_t sx, int32_t sy, int32_t ex, int32_t
     int64_t written =
         draw(0, s0.kLo, std::min(s0.kHi, lo - 1)) + draw(0, std::max(s0.kLo, hi + 1), s0.kHi) +
         draw(twin, s1.kLo, std::min(s1.kHi, lo - 1)) + draw(twin, std::max(s1.kLo, hi + 1), s1.kHi);
-    const int64_t moves = Moves(lo, a, b);
+    const int64_t moves = movesAt(lo);
     const int64_t major = major0 + majorSign * lo, minor = minor0 + minorSign * moves;
     const int64_t px = xMajor ? major : minor, py = xMajor ? minor : major;
     const ptrdiff_t across = xMajor ? ptrdiff_t(twin) * t.pitch : ptrdiff_t(twin);
@@ -370,11 +392,15 @@ int64_t Segment(const LineTarget& t, int32_t sx, int32_t sy, int32_t ex, int32_t
 
 // An oblique row of a bar: from p0 to p1 (whole pixels), shortened at both
 // ends by s along the streak's direction. Nothing when the shortening leaves
-// no length along the streak's own major axis.
+// no length along the streak's own major axis. cosine and sine are the
+// direction's Trig_Cos and Trig_Sin, taken once per streak: s times them,
+// truncated toward zero, is Trig_MulCos and Trig_MulSin of s (|s| stays
+// within 2^24, so nothing saturates).
 template <bool Is555>
-int64_t Oblique(const LineTarget& t, const LineStreak& st, int32_t x0, int32_t y0, int32_t x1,
-                int32_t y1, int32_t s, int32_t v, int32_t twin = 0) {
-    const int32_t cx = Trig_MulCos(s, st.angle), cy = Trig_MulSin(s, st.angle);
+int64_t Oblique(const LineTarget& t, const LineStreak& st, int32_t cosine, int32_t sine, int32_t x0,
+                int32_t y0, int32_t x1, int32_t y1, int32_t s, int32_t v, int32_t twin = 0) {
+    const int32_t cx = int32_t(int64_t(s) * cosine / 65536);
+    const int32_t cy = int32_t(int64_t(s) * sine / 65536);
     const int64_t sx = int64_t(x0) + cx, sy = int64_t(y0) + cy;
     const int64_t ex = int64_t(x1) - cx, ey = int64_t(y1) - cy;
     const bool horizontal = st.octant == 4 || st.octant == 7 || st.octant == 8 || st.octant == 11;
@@ -436,7 +462,8 @@ int64_t Streak(const LineTarget& t, const LineStreak& st, int32_t dx, int32_t dy
         default: {
             const bool horizontal =
                 st.octant == 4 || st.octant == 7 || st.octant == 8 || st.octant == 11;
-            const int64_t trig = std::llabs(horizontal ? Trig_Cos(st.angle) : Trig_Sin(st.angle));
+            const int32_t cosine = Trig_Cos(st.angle), sine = Trig_Sin(st.angle);
+            const int64_t trig = std::llabs(horizontal ? cosine : sine);
             if (trig == 0)
                 return 0;
             const int64_t n = int64_t(w) * 65536 / trig;
@@ -465,9 +492,11 @@ int64_t Streak(const LineTarget& t, const LineStreak& st, int32_t dx, int32_t dy
                 const int32_t off = minus ? int32_t(-i) : int32_t(1 + i);
                 const int32_t twin = minus && plus ? int32_t(2 * i + 1) : 0;
                 if (horizontal)
-                    written += Oblique<Is555>(t, st, x0, y0 + off, x1, y1 + off, cut, v, twin);
+                    written += Oblique<Is555>(t, st, cosine, sine, x0, y0 + off, x1, y1 + off, cut,
+                                              v, twin);
                 else
-                    written += Oblique<Is555>(t, st, x0 + off, y0, x1 + off, y1, cut, v, twin);
+                    written += Oblique<Is555>(t, st, cosine, sine, x0 + off, y0, x1 + off, y1, cut,
+                                              v, twin);
             }
             break;
         }
