@@ -251,26 +251,30 @@ inline void AddFour(uint16_t* q0, uint16_t* q1, uint16_t* q2, uint16_t* q3, ptrd
 template <bool Is555, bool Twin>
 void RunOf(uint16_t* p, ptrdiff_t twin, int32_t count, ptrdiff_t majorStep, ptrdiff_t minorStep,
            uint64_t acc, uint64_t rate, Grey<Is555> grey, int32_t v) {
-    const int64_t m0 = int64_t(acc >> 32);
+    // The moves counted from the first step: its whole part taken off.
+    acc &= 0xFFFFFFFFu;
     int32_t k = 0;
 #if defined(__SSE2__)
     const GreyLanes<Is555> lanes(v);
     uint16_t* row = p;  // the pixel of step k before its minor moves
-    auto at = [&](uint64_t sum) { return row + (int64_t(sum >> 32) - m0) * minorStep; };
     for (; k + 4 <= count; k += 4) {
-        uint16_t* q0 = at(acc);
-        uint16_t* q1 = at(acc + rate) + majorStep;
-        uint16_t* q2 = at(acc + 2 * rate) + 2 * majorStep;
-        uint16_t* q3 = at(acc + 3 * rate) + 3 * majorStep;
+        // The four steps one after the other: few values live at once, so
+        // that the loop keeps them all in registers.
+        uint16_t* q0 = row + int64_t(acc >> 32) * minorStep;
+        acc += rate, row += majorStep;
+        uint16_t* q1 = row + int64_t(acc >> 32) * minorStep;
+        acc += rate, row += majorStep;
+        uint16_t* q2 = row + int64_t(acc >> 32) * minorStep;
+        acc += rate, row += majorStep;
+        uint16_t* q3 = row + int64_t(acc >> 32) * minorStep;
+        acc += rate, row += majorStep;
         AddFour<Is555, Twin>(q0, q1, q2, q3, twin, lanes);
-        acc += 4 * rate;
-        row += 4 * majorStep;
     }
 #else
     (void)v;
 #endif
     for (; k < count; ++k) {
-        uint16_t* r = p + k * majorStep + (int64_t(acc >> 32) - m0) * minorStep;
+        uint16_t* r = p + k * majorStep + int64_t(acc >> 32) * minorStep;
         if (Twin)
             grey.AddTo2(r, r + twin);
         else
@@ -304,7 +308,12 @@ SegmentSteps Clip(int64_t a, int64_t b, int64_t major0, int64_t majorSign, int64
         kLo = std::max(kLo, major0 - (majorSize - 1));
         kHi = std::min(kHi, major0);
     }
-    // The minor coordinate inside 0 .. size - 1.
+    // The minor coordinate inside 0 .. size - 1. It moves by a in all from
+    // minor0: when both ends lie inside, every step does (most rows of a bar
+    // on the screen), and no division is needed.
+    const int64_t minor1 = minor0 + minorSign * a;
+    if (std::min(minor0, minor1) >= 0 && std::max(minor0, minor1) <= minorSize - 1)
+        return {kLo, kHi};
     if (minorSign > 0)
         StepsWithMoves(a, b, -minor0, minorSize - 1 - minor0, &kLo, &kHi);
     else
