@@ -247,49 +247,73 @@ inline void AddFour(uint16_t* q0, uint16_t* q1, uint16_t* q2, uint16_t* q3, ptrd
 // steps overlap in the processor. With twin not 0 every step also adds the
 // pixel twin further on (a segment and its twin moved across by it); the
 // pixels of one segment are distinct, and so are those of the pair. Made
-// for each Twin (twin not 0) so that the loop holds no test of it.
-template <bool Is555, bool Twin>
+// for each Twin (twin not 0) and each Unit (minorStep when it is 1 or -1,
+// else 0) so that the loop holds no test of them and no product for a
+// minor step of one pixel.
+template <bool Is555, bool Twin, int Unit>
 void RunOf(uint16_t* p, ptrdiff_t twin, int32_t count, ptrdiff_t majorStep, ptrdiff_t minorStep,
            uint64_t acc, uint64_t rate, Grey<Is555> grey, int32_t v) {
     // The moves counted from the first step: its whole part taken off.
     acc &= 0xFFFFFFFFu;
-    int32_t k = 0;
+    auto across = [&](uint64_t sum) {
+        const int64_t moves = int64_t(sum >> 32);
+        return Unit != 0 ? Unit * moves : moves * minorStep;
+    };
 #if defined(__SSE2__)
     const GreyLanes<Is555> lanes(v);
     uint16_t* row = p;  // the pixel of step k before its minor moves
+    int32_t k = 0;
     for (; k + 4 <= count; k += 4) {
         // The four steps one after the other: few values live at once, so
         // that the loop keeps them all in registers.
-        uint16_t* q0 = row + int64_t(acc >> 32) * minorStep;
+        uint16_t* q0 = row + across(acc);
         acc += rate, row += majorStep;
-        uint16_t* q1 = row + int64_t(acc >> 32) * minorStep;
+        uint16_t* q1 = row + across(acc);
         acc += rate, row += majorStep;
-        uint16_t* q2 = row + int64_t(acc >> 32) * minorStep;
+        uint16_t* q2 = row + across(acc);
         acc += rate, row += majorStep;
-        uint16_t* q3 = row + int64_t(acc >> 32) * minorStep;
+        uint16_t* q3 = row + across(acc);
         acc += rate, row += majorStep;
         AddFour<Is555, Twin>(q0, q1, q2, q3, twin, lanes);
     }
+    if (k < count) {
+        // The last one to three steps as four, the last of them repeated:
+        // every lane is read before any is written, so a repeated pixel is
+        // written twice with the same value.
+        uint16_t* q[4];
+        for (int32_t j = 0; j < 4; ++j) {
+            q[j] = row + across(acc);
+            if (k + j + 1 < count)
+                acc += rate, row += majorStep;
+        }
+        AddFour<Is555, Twin>(q[0], q[1], q[2], q[3], twin, lanes);
+    }
+    (void)grey;
 #else
     (void)v;
-#endif
-    for (; k < count; ++k) {
-        uint16_t* r = p + k * majorStep + int64_t(acc >> 32) * minorStep;
+    for (int32_t k = 0; k < count; ++k) {
+        uint16_t* r = p + k * majorStep + across(acc);
         if (Twin)
             grey.AddTo2(r, r + twin);
         else
             *r = grey.AddTo(*r);
         acc += rate;
     }
+#endif
 }
 
 template <bool Is555>
 void Run(uint16_t* p, ptrdiff_t twin, int32_t count, ptrdiff_t majorStep, ptrdiff_t minorStep,
          uint64_t acc, uint64_t rate, Grey<Is555> grey, int32_t v) {
-    if (twin != 0)
-        RunOf<Is555, true>(p, twin, count, majorStep, minorStep, acc, rate, grey, v);
+    // Oblique bars pair their rows: with a twin nearly always.
+    if (twin == 0)
+        RunOf<Is555, false, 0>(p, twin, count, majorStep, minorStep, acc, rate, grey, v);
+    else if (minorStep == 1)
+        RunOf<Is555, true, 1>(p, twin, count, majorStep, minorStep, acc, rate, grey, v);
+    else if (minorStep == -1)
+        RunOf<Is555, true, -1>(p, twin, count, majorStep, minorStep, acc, rate, grey, v);
     else
-        RunOf<Is555, false>(p, twin, count, majorStep, minorStep, acc, rate, grey, v);
+        RunOf<Is555, true, 0>(p, twin, count, majorStep, minorStep, acc, rate, grey, v);
 }
 
 // The steps k of a segment whose pixels lie inside the target, for a
