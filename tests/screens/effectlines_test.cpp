@@ -391,6 +391,35 @@ TEST(LineDrawer, ObliqueBarsAtTheEdgesMatchTheModel) {
     }
 }
 
+// Short bars whose segments take every number of steps from 1 to 14, in
+// each oblique octant, in the middle of a small picture and across its
+// edges (where a row and its twin are cut apart): the drawer's groups of
+// steps and their last, incomplete group give the pixels of the model.
+TEST(LineDrawer, ShortObliqueBarsOfEveryLengthMatchTheModel) {
+    const int32_t angles[] = {20, 70, 110, 160, 200, 250, 290, 340};
+    const std::pair<int32_t, int32_t> centres[] = {{20, 15}, {1, 2}, {38, 28}, {-3, 14}};
+    for (const int32_t a : angles)
+        for (const auto& [cx, cy] : centres)
+            for (int32_t length = 1; length <= 14; ++length)
+                for (const int32_t w : {1, 3}) {
+                    Canvas got(40, 30), want(40, 30);
+                    for (int32_t y = 0; y < 30; ++y)
+                        for (int32_t x = 0; x < 40; ++x)
+                            got.At(x, y) = want.At(x, y) = uint16_t((x * 3 + y * 7) & 0x39E7);
+                    const int32_t bx = cx + Trig_MulCos(length, a);
+                    const int32_t by = cy + Trig_MulSin(length, a);
+                    const LineStreak s =
+                        a < 180 ? Streak(a, cx, cy, bx, by) : Streak(a, bx, by, cx, cy);
+                    Lines_DrawStreak(got.Target(), s, 0, 0, w, 180);
+                    ModelBar(&want, s, w, 180);
+                    for (int32_t y = 0; y < 30; ++y)
+                        for (int32_t x = 0; x < 40; ++x)
+                            ASSERT_EQ(got.At(x, y), want.At(x, y))
+                                << "angle " << a << " centre " << cx << "," << cy << " length "
+                                << length << " w " << w << " at " << x << "," << y;
+                }
+}
+
 // Wide streaks in every direction, around and far from a 40 x 30 picture:
 // nothing lands outside it.
 TEST(LineDrawer, NothingIsDrawnOutsideASmallPicture) {
