@@ -199,11 +199,14 @@ struct GreyLanes {
     }
     __m128i AddTo(__m128i d) const {
         // The shifts that bring red and green to the top; blue is at bit 0.
+        // The bits below a channel brought to the top need no masking before
+        // the add: they cannot carry into it, and once the channel
+        // overflows the whole lane saturates to all ones.
         constexpr int kR = Is555 ? 1 : 0, kG = Is555 ? 6 : 5;
         const __m128i top5 = _mm_set1_epi16(int16_t(0xF800));
         const __m128i top6 = _mm_set1_epi16(int16_t(Is555 ? 0xF800 : 0xFC00));
-        __m128i rr = _mm_adds_epu16(_mm_and_si128(_mm_slli_epi16(d, kR), top5), r);
-        __m128i gg = _mm_adds_epu16(_mm_and_si128(_mm_slli_epi16(d, kG), top6), g);
+        __m128i rr = _mm_adds_epu16(_mm_slli_epi16(d, kR), r);
+        __m128i gg = _mm_adds_epu16(_mm_slli_epi16(d, kG), g);
         __m128i bb = _mm_adds_epu16(_mm_slli_epi16(d, 11), b);
         rr = _mm_srli_epi16(_mm_and_si128(rr, top5), kR);
         gg = _mm_srli_epi16(_mm_and_si128(gg, top6), kG);
