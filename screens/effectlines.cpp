@@ -244,6 +244,17 @@ inline void AddFour(uint16_t* q0, uint16_t* q1, uint16_t* q2, uint16_t* q3, ptrd
 }
 #endif
 
+// Hides a value from the optimiser at this point (it may be anything
+// after), so that a loop keeps its running values as written.
+template <typename T>
+inline void Opaque(T& value) {
+#if defined(__GNUC__)
+    asm("" : "+r"(value));
+#else
+    (void)value;
+#endif
+}
+
 // The same steps with the minor moves of step k read from k times the
 // slope in 32.32 fixed point, which is exact for the major lengths below
 // kFastMajor: the only value carried from step to step is a sum, so the
@@ -267,8 +278,9 @@ void RunOf(uint16_t* p, ptrdiff_t twin, int32_t count, ptrdiff_t majorStep, ptrd
     uint16_t* row = p;  // the pixel of step k before its minor moves
     int32_t k = 0;
     for (; k + 4 <= count; k += 4) {
-        // The four steps one after the other: few values live at once, so
-        // that the loop keeps them all in registers.
+        // The four steps one after the other. The step values pass through
+        // Opaque once a group, so that the compiler keeps one running
+        // position and one sum instead of four of each (which spill).
         uint16_t* q0 = row + across(acc);
         acc += rate, row += majorStep;
         uint16_t* q1 = row + across(acc);
@@ -277,6 +289,8 @@ void RunOf(uint16_t* p, ptrdiff_t twin, int32_t count, ptrdiff_t majorStep, ptrd
         acc += rate, row += majorStep;
         uint16_t* q3 = row + across(acc);
         acc += rate, row += majorStep;
+        Opaque(row);
+        Opaque(acc);
         AddFour<Is555, Twin>(q0, q1, q2, q3, twin, lanes);
     }
     if (k < count) {
