@@ -215,8 +215,9 @@ struct GreyLanes {
     }
 };
 
-// Four pixels by their addresses and, with twin not 0, the four twin
-// further on: read, added, written back (the addresses are distinct).
+// Four pixels by their addresses and, with Twin, the four twin further on:
+// all read, added, then all written back. An address given twice gets the
+// same value twice.
 template <bool Is555, bool Twin>
 inline void AddFour(uint16_t* q0, uint16_t* q1, uint16_t* q2, uint16_t* q3, ptrdiff_t twin,
                     const GreyLanes<Is555>& lanes) {
