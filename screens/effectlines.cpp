@@ -156,6 +156,13 @@ int64_t Column(const LineTarget& t, int32_t x, int32_t y0, int32_t y1, int32_t v
 }
 
 int64_t CeilDiv(int64_t a, int64_t b) {  // b > 0
+    // Every segment clips a few times: the 32-bit division, much quicker on
+    // some processors, wherever the values fit (all of the screen's).
+    const uint64_t m = uint64_t(a >= 0 ? a : -a);
+    if (m + uint64_t(b) <= UINT32_MAX) {
+        const uint32_t b32 = uint32_t(b);
+        return a >= 0 ? int64_t((uint32_t(m) + b32 - 1) / b32) : -int64_t(uint32_t(m) / b32);
+    }
     return a >= 0 ? (a + b - 1) / b : -((-a) / b);
 }
 
@@ -215,11 +222,14 @@ struct GreyLanes {
     }
     __m128i AddTo(__m128i d) const {
         // The shifts that bring red and green to the top; blue is at bit 0.
+        // The bits below a channel brought to the top need no masking before
+        // the add: they cannot carry into it, and once the channel
+        // overflows the whole lane saturates to all ones.
         constexpr int kR = Is555 ? 1 : 0, kG = Is555 ? 6 : 5;
         const __m128i top5 = _mm_set1_epi16(int16_t(0xF800));
         const __m128i top6 = _mm_set1_epi16(int16_t(Is555 ? 0xF800 : 0xFC00));
-        __m128i rr = _mm_adds_epu16(_mm_and_si128(_mm_slli_epi16(d, kR), top5), r);
-        __m128i gg = _mm_adds_epu16(_mm_and_si128(_mm_slli_epi16(d, kG), top6), g);
+        __m128i rr = _mm_adds_epu16(_mm_slli_epi16(d, kR), r);
+        __m128i gg = _mm_adds_epu16(_mm_slli_epi16(d, kG), g);
         __m128i bb = _mm_adds_epu16(_mm_slli_epi16(d, 11), b);
         rr = _mm_srli_epi16(_mm_and_si128(rr, top5), kR);
         gg = _mm_srli_epi16(_mm_and_si128(gg, top6), kG);
@@ -228,16 +238,17 @@ struct GreyLanes {
     }
 };
 
-// Four pixels by their addresses and, with twin not 0, the four twin
-// further on: read, added, written back (the addresses are distinct).
-template <bool Is555>
+// Four pixels by their addresses and, with Twin, the four twin further on:
+// all read, added, then all written back. An address given twice gets the
+// same value twice.
+template <bool Is555, bool Twin>
 inline void AddFour(uint16_t* q0, uint16_t* q1, uint16_t* q2, uint16_t* q3, ptrdiff_t twin,
                     const GreyLanes<Is555>& lanes) {
     __m128i v = _mm_cvtsi32_si128(*q0);
     v = _mm_insert_epi16(v, *q1, 1);
     v = _mm_insert_epi16(v, *q2, 2);
     v = _mm_insert_epi16(v, *q3, 3);
-    if (twin != 0) {
+    if (Twin) {
         v = _mm_insert_epi16(v, q0[twin], 4);
         v = _mm_insert_epi16(v, q1[twin], 5);
         v = _mm_insert_epi16(v, q2[twin], 6);
@@ -248,7 +259,7 @@ inline void AddFour(uint16_t* q0, uint16_t* q1, uint16_t* q2, uint16_t* q3, ptrd
     *q1 = uint16_t(_mm_extract_epi16(v, 1));
     *q2 = uint16_t(_mm_extract_epi16(v, 2));
     *q3 = uint16_t(_mm_extract_epi16(v, 3));
-    if (twin != 0) {
+    if (Twin) {
         q0[twin] = uint16_t(_mm_extract_epi16(v, 4));
         q1[twin] = uint16_t(_mm_extract_epi16(v, 5));
         q2[twin] = uint16_t(_mm_extract_epi16(v, 6));
@@ -257,41 +268,93 @@ inline void AddFour(uint16_t* q0, uint16_t* q1, uint16_t* q2, uint16_t* q3, ptrd
 }
 #endif
 
+// Hides a value from the optimiser at this point (it may be anything
+// after), so that a loop keeps its running values as written.
+template <typename T>
+inline void Opaque(T& value) {
+#if defined(__GNUC__)
+    asm("" : "+r"(value));
+#else
+    (void)value;
+#endif
+}
+
 // The same steps with the minor moves of step k read from k times the
 // slope in 32.32 fixed point, which is exact for the major lengths below
 // kFastMajor: the only value carried from step to step is a sum, so the
 // steps overlap in the processor. With twin not 0 every step also adds the
 // pixel twin further on (a segment and its twin moved across by it); the
-// pixels of one segment are distinct, and so are those of the pair.
-template <bool Is555>
-void Run(uint16_t* p, ptrdiff_t twin, int32_t count, ptrdiff_t majorStep, ptrdiff_t minorStep,
-         uint64_t acc, uint64_t rate, Grey<Is555> grey, int32_t v) {
-    const int64_t m0 = int64_t(acc >> 32);
-    int32_t k = 0;
+// pixels of one segment are distinct, and so are those of the pair. Made
+// for each Twin (twin not 0) and each Unit (minorStep when it is 1 or -1,
+// else 0) so that the loop holds no test of them and no product for a
+// minor step of one pixel.
+template <bool Is555, bool Twin, int Unit>
+void RunOf(uint16_t* p, ptrdiff_t twin, int32_t count, ptrdiff_t majorStep, ptrdiff_t minorStep,
+           uint64_t acc, uint64_t rate, Grey<Is555> grey, int32_t v) {
+    // The moves counted from the first step: its whole part taken off.
+    acc &= 0xFFFFFFFFu;
+    auto across = [&](uint64_t sum) {
+        const int64_t moves = int64_t(sum >> 32);
+        return Unit != 0 ? Unit * moves : moves * minorStep;
+    };
 #if defined(__SSE2__)
     const GreyLanes<Is555> lanes(v);
     uint16_t* row = p;  // the pixel of step k before its minor moves
-    auto at = [&](uint64_t sum) { return row + (int64_t(sum >> 32) - m0) * minorStep; };
+    int32_t k = 0;
     for (; k + 4 <= count; k += 4) {
-        uint16_t* q0 = at(acc);
-        uint16_t* q1 = at(acc + rate) + majorStep;
-        uint16_t* q2 = at(acc + 2 * rate) + 2 * majorStep;
-        uint16_t* q3 = at(acc + 3 * rate) + 3 * majorStep;
-        AddFour<Is555>(q0, q1, q2, q3, twin, lanes);
-        acc += 4 * rate;
-        row += 4 * majorStep;
+        // The four steps one after the other. The step values pass through
+        // Opaque once a group, so that the compiler keeps one running
+        // position and one sum instead of four of each (which spill).
+        uint16_t* q0 = row + across(acc);
+        acc += rate, row += majorStep;
+        uint16_t* q1 = row + across(acc);
+        acc += rate, row += majorStep;
+        uint16_t* q2 = row + across(acc);
+        acc += rate, row += majorStep;
+        uint16_t* q3 = row + across(acc);
+        acc += rate, row += majorStep;
+        Opaque(row);
+        Opaque(acc);
+        AddFour<Is555, Twin>(q0, q1, q2, q3, twin, lanes);
     }
+    if (k < count) {
+        // The last one to three steps as four, the last of them repeated:
+        // every lane is read before any is written, so a repeated pixel is
+        // written twice with the same value.
+        uint16_t* q[4];
+        for (int32_t j = 0; j < 4; ++j) {
+            q[j] = row + across(acc);
+            if (k + j + 1 < count)
+                acc += rate, row += majorStep;
+        }
+        AddFour<Is555, Twin>(q[0], q[1], q[2], q[3], twin, lanes);
+    }
+    (void)grey;
 #else
     (void)v;
-#endif
-    for (; k < count; ++k) {
-        uint16_t* r = p + k * majorStep + (int64_t(acc >> 32) - m0) * minorStep;
-        if (twin != 0)
+    for (int32_t k = 0; k < count; ++k) {
+        uint16_t* r = p + k * majorStep + across(acc);
+        if (Twin)
             grey.AddTo2(r, r + twin);
         else
             *r = grey.AddTo(*r);
         acc += rate;
     }
+#endif
+}
+
+template <bool Is555>
+void Run(uint16_t* p, ptrdiff_t twin, int32_t count, ptrdiff_t majorStep, ptrdiff_t minorStep,
+         uint64_t acc, uint64_t rate, Grey<Is555> grey, int32_t v) {
+    // Oblique bars pair their rows: with a twin nearly always.
+    if (twin == 0)
+        RunOf<Is555, false, 0>(p, twin, count, majorStep, minorStep, acc, rate, grey, v);
+    else if (minorStep == 1)
+        RunOf<Is555, true, 1>(p, twin, count, majorStep, minorStep, acc, rate, grey, v);
+    else if (minorStep == -1)
+        RunOf<Is555, true, -1>(p, twin, count, majorStep, minorStep, acc, rate, grey, v);
+    else
+        RunOf<Is555, true, 0>(p, twin, count, majorStep, minorStep, acc, rate, grey, v);
 }
 
 // The steps k of a segment whose pixels lie inside the target, for a
@@ -310,7 +373,12 @@ SegmentSteps Clip(int64_t a, int64_t b, int64_t major0, int64_t majorSign, int64
         kLo = std::max(kLo, major0 - (majorSize - 1));
         kHi = std::min(kHi, major0);
     }
-    // The minor coordinate inside 0 .. size - 1.
+    // The minor coordinate inside 0 .. size - 1. It moves by a in all from
+    // minor0: when both ends lie inside, every step does (most rows of a bar
+    // on the screen), and no division is needed.
+    const int64_t minor1 = minor0 + minorSign * a;
+    if (std::min(minor0, minor1) >= 0 && std::max(minor0, minor1) <= minorSize - 1)
+        return {kLo, kHi};
     if (minorSign > 0)
         StepsWithMoves(a, b, -minor0, minorSize - 1 - minor0, &kLo, &kHi);
     else
@@ -350,11 +418,16 @@ int64_t Segment(const LineTarget& t, int32_t sx, int32_t sy, int32_t ex, int32_t
     const bool fast = b < kFastMajor;
     // The moves as a fraction of 2^32 a step: exact while 2 b k < 2^32.
     const uint64_t rate = fast ? ((uint64_t(a) << 32) + uint64_t(b) - 1) / uint64_t(b) : 0;
+    // The moves after k steps: read from the slope, as Run does, where it is
+    // exact; else by the rule itself.
+    auto movesAt = [&](int64_t k) {
+        return fast ? int64_t((uint64_t(k) * rate + (uint64_t(1) << 31)) >> 32) : Moves(k, a, b);
+    };
     // The first pixel of steps lo .. hi of the segment moved by shift across.
     auto draw = [&](int64_t shift, int64_t lo, int64_t hi) -> int64_t {
         if (lo > hi)
             return 0;
-        const int64_t moves = Moves(lo, a, b);
+        const int64_t moves = movesAt(lo);
         const int64_t major = major0 + majorSign * lo, minor = minor0 + shift + minorSign * moves;
         const int64_t px = xMajor ? major : minor, py = xMajor ? minor : major;
         uint16_t* const first = t.pixels + py * t.pitch + px;
@@ -382,7 +455,7 @@ int64_t Segment(const LineTarget& t, int32_t sx, int32_t sy, int32_t ex, int32_t
     int64_t written =
         draw(0, s0.kLo, std::min(s0.kHi, lo - 1)) + draw(0, std::max(s0.kLo, hi + 1), s0.kHi) +
         draw(twin, s1.kLo, std::min(s1.kHi, lo - 1)) + draw(twin, std::max(s1.kLo, hi + 1), s1.kHi);
-    const int64_t moves = Moves(lo, a, b);
+    const int64_t moves = movesAt(lo);
     const int64_t major = major0 + majorSign * lo, minor = minor0 + minorSign * moves;
     const int64_t px = xMajor ? major : minor, py = xMajor ? minor : major;
     const ptrdiff_t across = xMajor ? ptrdiff_t(twin) * t.pitch : ptrdiff_t(twin);
@@ -393,11 +466,15 @@ int64_t Segment(const LineTarget& t, int32_t sx, int32_t sy, int32_t ex, int32_t
 
 // An oblique row of a bar: from p0 to p1 (whole pixels), shortened at both
 // ends by s along the streak's direction. Nothing when the shortening leaves
-// no length along the streak's own major axis.
+// no length along the streak's own major axis. cosine and sine are the
+// direction's Trig_Cos and Trig_Sin, taken once per streak: s times them,
+// truncated toward zero, is Trig_MulCos and Trig_MulSin of s (|s| stays
+// within 2^24, so nothing saturates).
 template <bool Is555>
-int64_t Oblique(const LineTarget& t, const LineStreak& st, int32_t x0, int32_t y0, int32_t x1,
-                int32_t y1, int32_t s, int32_t v, int32_t twin = 0) {
-    const int32_t cx = Trig_MulCos(s, st.angle), cy = Trig_MulSin(s, st.angle);
+int64_t Oblique(const LineTarget& t, const LineStreak& st, int32_t cosine, int32_t sine, int32_t x0,
+                int32_t y0, int32_t x1, int32_t y1, int32_t s, int32_t v, int32_t twin = 0) {
+    const int32_t cx = int32_t(int64_t(s) * cosine / 65536);
+    const int32_t cy = int32_t(int64_t(s) * sine / 65536);
     const int64_t sx = int64_t(x0) + cx, sy = int64_t(y0) + cy;
     const int64_t ex = int64_t(x1) - cx, ey = int64_t(y1) - cy;
     const bool horizontal = st.octant == 4 || st.octant == 7 || st.octant == 8 || st.octant == 11;
@@ -459,7 +536,8 @@ int64_t Streak(const LineTarget& t, const LineStreak& st, int32_t dx, int32_t dy
         default: {
             const bool horizontal =
                 st.octant == 4 || st.octant == 7 || st.octant == 8 || st.octant == 11;
-            const int64_t trig = std::llabs(horizontal ? Trig_Cos(st.angle) : Trig_Sin(st.angle));
+            const int32_t cosine = Trig_Cos(st.angle), sine = Trig_Sin(st.angle);
+            const int64_t trig = std::llabs(horizontal ? cosine : sine);
             if (trig == 0)
                 return 0;
             const int64_t n = int64_t(w) * 65536 / trig;
@@ -488,9 +566,11 @@ int64_t Streak(const LineTarget& t, const LineStreak& st, int32_t dx, int32_t dy
                 const int32_t off = minus ? int32_t(-i) : int32_t(1 + i);
                 const int32_t twin = minus && plus ? int32_t(2 * i + 1) : 0;
                 if (horizontal)
-                    written += Oblique<Is555>(t, st, x0, y0 + off, x1, y1 + off, cut, v, twin);
+                    written += Oblique<Is555>(t, st, cosine, sine, x0, y0 + off, x1, y1 + off, cut,
+                                              v, twin);
                 else
-                    written += Oblique<Is555>(t, st, x0 + off, y0, x1 + off, y1, cut, v, twin);
+                    written += Oblique<Is555>(t, st, cosine, sine, x0 + off, y0, x1 + off, y1, cut,
+                                              v, twin);
             }
             break;
         }

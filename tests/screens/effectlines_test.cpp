@@ -267,15 +267,23 @@ TEST(LineDrawer, ObliqueSegmentsFollowTheMidpointRuleWhenClipped) {
 // shortened at both ends by 32 i along the direction (nothing once no
 // length is left), every pixel getting the grey of its level added with
 // saturation per channel.
-void ModelAdd(Canvas* c, int32_t x, int32_t y, int v) {
+void ModelAdd(Canvas* c, int32_t x, int32_t y, int v, bool is555 = false) {
     if (x < 0 || x >= c->w || y < 0 || y >= c->h)
         return;
     uint16_t& p = c->At(x, y);
+    if (is555) {
+        const int r = std::min(31, (p >> 10 & 31) + (v >> 3));
+        const int g = std::min(31, (p >> 5 & 31) + (v >> 3));
+        const int b = std::min(31, (p & 31) + (v >> 3));
+        p = uint16_t(r << 10 | g << 5 | b);
+        return;
+    }
     const int r = std::min(31, (p >> 11) + (v >> 3)), g = std::min(63, (p >> 5 & 63) + (v >> 2));
     const int b = std::min(31, (p & 31) + (v >> 3));
     p = uint16_t(r << 11 | g << 5 | b);
 }
-void ModelAddSegment(Canvas* c, int32_t sx, int32_t sy, int32_t ex, int32_t ey, int v) {
+void ModelAddSegment(Canvas* c, int32_t sx, int32_t sy, int32_t ex, int32_t ey, int v,
+                     bool is555 = false) {
     const int32_t dx = ex - sx, dy = ey - sy;
     const bool xMajor = std::abs(dx) >= std::abs(dy);
     const int32_t b = std::abs(xMajor ? dx : dy), a = std::abs(xMajor ? dy : dx);
@@ -284,7 +292,7 @@ void ModelAddSegment(Canvas* c, int32_t sx, int32_t sy, int32_t ex, int32_t ey, 
     const int32_t sM = (xMajor ? dx : dy) > 0 ? 1 : -1, sm = (xMajor ? dy : dx) >= 0 ? 1 : -1;
     int32_t M = xMajor ? sx : sy, m = xMajor ? sy : sx, acc = 0;
     for (int32_t k = 0; k <= b; ++k) {
-        ModelAdd(c, xMajor ? M : m, xMajor ? m : M, std::min(v, 255));
+        ModelAdd(c, xMajor ? M : m, xMajor ? m : M, std::min(v, 255), is555);
         M += sM;
         acc += a;
         if (2 * acc >= b) {
@@ -293,7 +301,7 @@ void ModelAddSegment(Canvas* c, int32_t sx, int32_t sy, int32_t ex, int32_t ey, 
         }
     }
 }
-void ModelBar(Canvas* c, const LineStreak& st, int32_t w, int32_t level) {
+void ModelBar(Canvas* c, const LineStreak& st, int32_t w, int32_t level, bool is555 = false) {
     const int32_t x0 = st.x0 >> 8, y0 = st.y0 >> 8, x1 = st.x1 >> 8, y1 = st.y1 >> 8;
     const bool flat = st.octant == 4 || st.octant == 7 || st.octant == 8 || st.octant == 11;
     const int64_t trig = std::llabs(flat ? Trig_Cos(st.angle) : Trig_Sin(st.angle));
@@ -309,7 +317,7 @@ void ModelBar(Canvas* c, const LineStreak& st, int32_t w, int32_t level) {
             continue;
         for (const int32_t off : {int32_t(-i), int32_t(1 + i)}) {
             const int32_t ox = flat ? 0 : off, oy = flat ? off : 0;
-            ModelAddSegment(c, x0 + cx + ox, y0 + cy + oy, x1 - cx + ox, y1 - cy + oy, v);
+            ModelAddSegment(c, x0 + cx + ox, y0 + cy + oy, x1 - cx + ox, y1 - cy + oy, v, is555);
         }
     }
 }
@@ -390,6 +398,62 @@ TEST(LineDrawer, ObliqueBarsAtTheEdgesMatchTheModel) {
                     << "angle " << a << " centre " << k.cx << "," << k.cy << " w " << k.w
                     << " offset " << k.dx << "," << k.dy << " at " << x << "," << y;
     }
+}
+
+// Oblique bars over pixels of every kind, bright ones included, in both
+// layouts: each channel saturates on its own whatever the others hold (in
+// 5-5-5 the top bit stays clear).
+TEST(LineDrawer, ObliqueBarsOverBrightPixelsSaturatePerChannel) {
+    for (const bool is555 : {false, true})
+        for (const int32_t a : {25, 65, 115, 155, 205, 245, 295, 335}) {
+            Canvas got(160, 120), want(160, 120);
+            uint32_t seed = 12345u + uint32_t(a);
+            for (int32_t y = 0; y < 120; ++y)
+                for (int32_t x = 0; x < 160; ++x) {
+                    seed = seed * 1664525u + 1013904223u;
+                    const uint16_t p = uint16_t(seed >> 16) & (is555 ? 0x7FFF : 0xFFFF);
+                    got.At(x, y) = want.At(x, y) = p;
+                }
+            const int32_t bx = 80 + Trig_MulCos(300, a), by = 60 + Trig_MulSin(300, a);
+            const LineStreak s = a < 180 ? Streak(a, 80, 60, bx, by) : Streak(a, bx, by, 80, 60);
+            LineTarget t = got.Target();
+            t.is555 = is555;
+            ASSERT_GT(Lines_DrawStreak(t, s, 0, 0, 9, 230), 0);
+            ModelBar(&want, s, 9, 230, is555);
+            for (int32_t y = 0; y < 120; ++y)
+                for (int32_t x = 0; x < 160; ++x)
+                    ASSERT_EQ(got.At(x, y), want.At(x, y))
+                        << (is555 ? "5-5-5" : "5-6-5") << " angle " << a << " at " << x << "," << y;
+        }
+}
+
+// Short bars whose segments take every number of steps from 1 to 14, in
+// each oblique octant, in the middle of a small picture and across its
+// edges (where a row and its twin are cut apart): the drawer's groups of
+// steps and their last, incomplete group give the pixels of the model.
+TEST(LineDrawer, ShortObliqueBarsOfEveryLengthMatchTheModel) {
+    const int32_t angles[] = {20, 70, 110, 160, 200, 250, 290, 340};
+    const std::pair<int32_t, int32_t> centres[] = {{20, 15}, {1, 2}, {38, 28}, {-3, 14}};
+    for (const int32_t a : angles)
+        for (const auto& [cx, cy] : centres)
+            for (int32_t length = 1; length <= 14; ++length)
+                for (const int32_t w : {1, 3}) {
+                    Canvas got(40, 30), want(40, 30);
+                    for (int32_t y = 0; y < 30; ++y)
+                        for (int32_t x = 0; x < 40; ++x)
+                            got.At(x, y) = want.At(x, y) = uint16_t((x * 3 + y * 7) & 0x39E7);
+                    const int32_t bx = cx + Trig_MulCos(length, a);
+                    const int32_t by = cy + Trig_MulSin(length, a);
+                    const LineStreak s =
+                        a < 180 ? Streak(a, cx, cy, bx, by) : Streak(a, bx, by, cx, cy);
+                    Lines_DrawStreak(got.Target(), s, 0, 0, w, 180);
+                    ModelBar(&want, s, w, 180);
+                    for (int32_t y = 0; y < 30; ++y)
+                        for (int32_t x = 0; x < 40; ++x)
+                            ASSERT_EQ(got.At(x, y), want.At(x, y))
+                                << "angle " << a << " centre " << cx << "," << cy << " length "
+                                << length << " w " << w << " at " << x << "," << y;
+                }
 }
 
 // Wide streaks in every direction, around and far from a 40 x 30 picture:
