@@ -144,11 +144,21 @@ void GameOver::Update() {
             Adv_RemoveBackground();
             switch (choice) {
                 case ITEM_RETRY:
-                case ITEM_RETRY_EARLIER:
-                    if (Adv_SaveFiles.load)
-                        Adv_SaveFiles.load(choice == ITEM_RETRY ? kRetrySlotA : kRetrySlotB);
+                case ITEM_RETRY_EARLIER: {
+                    // The restart names the slot it reopens and, should the
+                    // file fail now, refuses it and goes to the title.
+                    const int32_t slot = choice == ITEM_RETRY ? kRetrySlotA : kRetrySlotB;
+                    const bool loaded = Adv_SaveFiles.load && Adv_SaveFiles.load(slot);
+                    if (AdvGame) {
+                        AdvGame->slotChosen = slot;
+                        if (!loaded) {
+                            RefuseRetry(slot);
+                            AdvGame->loadFailed = 1;
+                        }
+                    }
                     Adv_SetSystemState(SYS_LOAD_RESTART);
                     break;
+                }
                 case ITEM_TITLE:
                     if (AdvGame)
                         AdvGame->LoadScript("System.bin", 1);

@@ -72,7 +72,8 @@ clear
 # (set 5) at id 1 that walks in while the player speaks; then the fight
 # with the gauges, with a second enemy from the spawner's wave. Holding
 # out for 300 battle frames (event 0) or beating every enemy (event 1) is
-# a victory and the story goes on; the player's defeat is the game over.
+# a victory and the story goes on; the player's defeat (event 2) is the
+# game over, whose retry starts the fight again from its retry file.
 cmd 94                          # prepare the battle (staging)
 clear
 push 0
@@ -144,6 +145,12 @@ push 1
 push 0
 cmd 189 4                       # event 1: no enemy left
 clear
+push 2
+push 3
+push -333
+push 0
+cmd 189 4                       # event 2: the player's actor beaten
+clear
 cmd 186
 clear
 push 20
@@ -162,8 +169,8 @@ clear
 push 1
 cmd 96 1                        # the fight, with the gauges; the script waits for its end
 clear
-cmd 190                         # the event that ended it, -1 for a defeat
-push -1
+cmd 190                         # the event that ended it
+push 2
 eq
 jnz lost
 push 1
