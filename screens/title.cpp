@@ -84,7 +84,7 @@ T* AddChild(T* child, int32_t index) {
 void Title::Init(const ObjectParams*) {
     Host_Trace("screen", "open Title");
     if (AdvGame)
-        AdvGame->ResetGameState();
+        AdvGame->ResetGameStateKeepingScript();
     Bat_ResetExpRecords();
     CurrentTitle = this;
     Save.screenFill = 0;
@@ -146,9 +146,10 @@ void Title::Update() {
         case TITLE_STARTING:
             if (CurrentTransition)
                 break;
+            // The script behind command 0 plays the new game: its position stays.
             Adv_ClearBacklog();
             if (AdvGame)
-                AdvGame->ResetGameState();
+                AdvGame->ResetGameStateKeepingScript();
             Adv_SetSystemState(SYS_NORMAL);
             Adv_SetWaitState(WAIT_RUNNING);
             Kill();
