@@ -324,6 +324,17 @@ void AdventureGame::ResetGameState() {
     UiShake = {0, 0};
 }
 
+void AdventureGame::ResetGameStateKeepingScript() {
+    char name[sizeof Save.scriptName];
+    std::memcpy(name, Save.scriptName, sizeof name);
+    const int32_t index = Save.scriptIndex, label = Save.scriptLabel, count = Save.commandCount;
+    ResetGameState();
+    std::memcpy(Save.scriptName, name, sizeof name);
+    Save.scriptIndex = index;
+    Save.scriptLabel = label;
+    Save.commandCount = count;
+}
+
 // ---------------------------------------------------------------------------
 // Release.
 

@@ -265,6 +265,11 @@ public:
     void Release();
     // The saved state cleared with its defaults, and the screen effects.
     void ResetGameState();
+    // ResetGameState for a new game that the running script plays on (the
+    // title's Start): the script's name, table index, label and command
+    // count stay, so that a save made afterwards names the script and its
+    // replay passes the commands that ran since the label.
+    void ResetGameStateKeepingScript();
     // The caches and the object manager (its compose hooks and the watched
     // pointers set); 1.
     int CreateManagers();

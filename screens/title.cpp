@@ -1,14 +1,12 @@
 #include "screens/title.h"
 
 #include <cstdio>
-#include <cstring>
 #include <string>
 
 #include "adv/advgame.h"
 #include "adv/ani.h"
 #include "adv/backlog.h"
 #include "adv/imagecache.h"
-#include "adv/savestate.h"
 #include "adv/screenclasses.h"
 #include "battle/battle.h"
 #include "platform/host/host.h"
@@ -78,23 +76,6 @@ T* AddChild(T* child, int32_t index) {
     return static_cast<T*>(Adv_AddObject(child, &p));
 }
 
-// Clears the game state. The script that showed the title goes on behind
-// it: its file, label and command count outlive the reset, or a save made
-// later could not find its way back into the script.
-void ResetKeepingScript() {
-    if (!AdvGame)
-        return;
-    char scriptName[sizeof Save.scriptName];
-    std::memcpy(scriptName, Save.scriptName, sizeof scriptName);
-    const int32_t index = Save.scriptIndex, label = Save.scriptLabel;
-    const int32_t count = Save.commandCount;
-    AdvGame->ResetGameState();
-    std::memcpy(Save.scriptName, scriptName, sizeof scriptName);
-    Save.scriptIndex = index;
-    Save.scriptLabel = label;
-    Save.commandCount = count;
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -102,7 +83,8 @@ void ResetKeepingScript() {
 
 void Title::Init(const ObjectParams*) {
     Host_Trace("screen", "open Title");
-    ResetKeepingScript();
+    if (AdvGame)
+        AdvGame->ResetGameStateKeepingScript();
     Bat_ResetExpRecords();
     CurrentTitle = this;
     Save.screenFill = 0;
@@ -164,8 +146,10 @@ void Title::Update() {
         case TITLE_STARTING:
             if (CurrentTransition)
                 break;
+            // The script behind command 0 plays the new game: its position stays.
             Adv_ClearBacklog();
-            ResetKeepingScript();
+            if (AdvGame)
+                AdvGame->ResetGameStateKeepingScript();
             Adv_SetSystemState(SYS_NORMAL);
             Adv_SetWaitState(WAIT_RUNNING);
             Kill();

@@ -294,6 +294,48 @@ TEST_F(SaveFiles, LoadBringsTheRecordBackAndOffersTheChoiceAgain) {
     EXPECT_EQ(Save.commandCount, 19);
 }
 
+TEST_F(SaveFiles, AGameStartedOnTheTitleSavesItsScriptAndResumesBehindTheSave) {
+    // The script shows the title (here: the new game's reset) and plays on
+    // in the same file; a save after that names the script and counts the
+    // commands since its label, so that the load replays them and the next
+    // command is the one that came after the save.
+    PutScript("Story.bin",
+              ":0\npush 0\npush 5\ncmd 74 2\ncmd 62\n"
+              "push 1\npush 6\ncmd 74 2\ncmd 62\n"
+              "push 2\npush 7\ncmd 74 2\ncmd 4");
+    AdvGame->LoadScript("Story.bin", 0);
+    Adv_SetWaitState(WAIT_RUNNING);
+    AdvGame->UpdateScript();
+    ASSERT_EQ(Save.GameVars[0], 5);
+    AdvGame->ResetGameStateKeepingScript();
+    EXPECT_EQ(Save.GameVars[0], 0);  // the rest of the game is new
+    EXPECT_EQ(Save.bgm, -1);
+    EXPECT_STREQ(Save.scriptName, "Story.bin");
+    EXPECT_EQ(Save.commandCount, 2);
+    Adv_SetWaitState(WAIT_RUNNING);
+    AdvGame->UpdateScript();
+    ASSERT_EQ(Save.GameVars[1], 6);
+    Adv_SetWaitState(WAIT_RUNNING);  // the shake's wait is not what is tested
+    ASSERT_EQ(Adv_SaveGame(3), 1);
+
+    AdvGame->ResetGameState();
+    ASSERT_EQ(Adv_LoadGame(3), 1);
+    EXPECT_STREQ(Save.scriptName, "Story.bin");
+    EXPECT_EQ(Save.scriptLabel, 0);
+    EXPECT_EQ(Save.commandCount, 4);
+    AdvGame->slotChosen = 3;
+    AdvGame->RestartLoadedScript();
+    EXPECT_FALSE(TraceHas("notice red"));
+    Mark();
+    AdvGame->UpdateScript();
+    EXPECT_EQ(Trace({"cmd", "replay"}),
+              (std::vector<std::string>{"replay 74 0 5", "replay 62", "replay 74 1 6", "replay 62",
+                                        "cmd 74 2 7", "cmd 4"}));
+    EXPECT_EQ(Save.GameVars[0], 0);
+    EXPECT_EQ(Save.GameVars[1], 6);
+    EXPECT_EQ(Save.GameVars[2], 7);
+}
+
 TEST_F(SaveFiles, LoadingAnyButTheRetrySlotsDeletesTheChoiceRetry) {
     ASSERT_EQ(Adv_SaveGame(SAVE_RETRY_CHOICE), 1);
     ASSERT_EQ(Adv_SaveGame(SAVE_RETRY_BATTLE), 1);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -311,8 +312,12 @@ TEST_F(TitleScreen, HoldingAButtonDoesNotDecide) {
 }
 
 TEST_F(TitleScreen, StartFadesOutThenTheScriptRunsOn) {
+    std::strcpy(Save.scriptName, "System.bin");
+    Save.scriptLabel = 1;
     Title* t = OpenMenu();
     ASSERT_NE(t, nullptr);
+    const int32_t count = Save.commandCount;
+    Save.GameVars[5] = 3;
     Press(BTN_A);
     Frame();
     ASSERT_EQ(t->state, TITLE_STARTING);
@@ -325,6 +330,12 @@ TEST_F(TitleScreen, StartFadesOutThenTheScriptRunsOn) {
     EXPECT_EQ(n, 121);
     EXPECT_EQ(SystemState, SYS_NORMAL);
     EXPECT_EQ(ScriptWaitState, WAIT_RUNNING);
+    // A new game, played by the script that showed the title: a save names
+    // it and counts its commands on from there.
+    EXPECT_EQ(Save.GameVars[5], 0);
+    EXPECT_STREQ(Save.scriptName, "System.bin");
+    EXPECT_EQ(Save.scriptLabel, 1);
+    EXPECT_EQ(Save.commandCount, count);
     EXPECT_EQ(TraceFrames("screen close Title"), (std::vector<int32_t>{decided + 121}));
     // The background, not updated under the fade, closes after it.
     int32_t backgrounds = 0;
