@@ -32,8 +32,16 @@ int TestCheck(int32_t slot) {
         std::fclose(f);
     return f != nullptr;
 }
+// A load that fails, or that restores a saved script: "Test.bin".
+bool& LoadFails() {
+    static bool fails = false;
+    return fails;
+}
 int TestLoad(int32_t slot) {
     Loads().push_back(slot);
+    if (LoadFails())
+        return 0;
+    std::snprintf(Save.scriptName, sizeof Save.scriptName, "Test.bin");
     return 1;
 }
 
@@ -62,6 +70,7 @@ protected:
         Adv_SaveFiles.check = TestCheck;
         Adv_SaveFiles.load = TestLoad;
         Loads().clear();
+        LoadFails() = false;
         Config.optShowNotices = 1;
     }
     void TearDown() override {
@@ -228,6 +237,54 @@ TEST_F(GameOverScreen, RetryTestsItsFileFirst) {
         CurrentGameOver = nullptr;
         std::remove(At("Save/Save110.dat").c_str());
         std::remove(At("Save/Save111.dat").c_str());
+        Adv_SetWaitState(WAIT_RUNNING);
+        SystemState = SYS_NORMAL;
+    }
+}
+
+// The restart after a retry names the retry file it loaded, not the slot
+// some earlier menu chose; a file that fails to load when the screen has
+// gone is refused once, by its own number, and the game goes to the title.
+TEST_F(GameOverScreen, TheRestartNamesTheRetryFile) {
+    struct Case {
+        const char* what;
+        int32_t item;
+        bool fails;
+        const char8_t* notice;
+    };
+    const Case cases[] = {
+        {"retry", 0, false, u8"green AUTO 11番をロードしました"},
+        {"earlier point", 1, false, u8"green AUTO 12番をロードしました"},
+        {"retry, the load fails", 0, true, u8"red 110番にはセーブされていません"},
+        {"earlier point, the load fails", 1, true, u8"red 111番にはセーブされていません"},
+    };
+    RunScript("label 0\ncmd 8\n");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PutSave(110);
+        PutSave(111);
+        game_.slotChosen = 4;  // the slot list's last choice
+        LoadFails() = c.fails;
+        GameOver* g = Open();
+        ASSERT_NE(g, nullptr);
+        for (int32_t i = 0; i < c.item; ++i) {
+            Repeat(BTN_DOWN);
+            Frame();
+        }
+        const size_t before = TraceLines("notice").size();
+        Press(BTN_A);
+        Frame();
+        ASSERT_GE(FramesUntil([this] { return screen() == nullptr; }, 400), 0);
+        Frames(3);
+        std::vector<std::string> notices = TraceLines("notice");
+        notices.erase(notices.begin(), notices.begin() + int64_t(before));
+        EXPECT_EQ(notices, std::vector<std::string>{"notice " + U8(c.notice)});
+        EXPECT_EQ(SystemState, uint32_t(SYS_NORMAL));
+        if (!c.fails)
+            EXPECT_STREQ(Save.scriptName, "Test.bin");
+        ObjManager->KillAll();
+        ObjManager->DeleteDead();
+        CurrentGameOver = nullptr;
         Adv_SetWaitState(WAIT_RUNNING);
         SystemState = SYS_NORMAL;
     }
