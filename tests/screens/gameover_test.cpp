@@ -280,8 +280,9 @@ TEST_F(GameOverScreen, TheRestartNamesTheRetryFile) {
         notices.erase(notices.begin(), notices.begin() + int64_t(before));
         EXPECT_EQ(notices, std::vector<std::string>{"notice " + U8(c.notice)});
         EXPECT_EQ(SystemState, uint32_t(SYS_NORMAL));
-        if (!c.fails)
+        if (!c.fails) {
             EXPECT_STREQ(Save.scriptName, "Test.bin");
+        }
         ObjManager->KillAll();
         ObjManager->DeleteDead();
         CurrentGameOver = nullptr;
