@@ -58,6 +58,8 @@ push 100
 push 0
 cmd 28 2                        # fade from black, 1 s
 clear
+cmd 10                          # the system menus on: the save bar and the system bar
+clear
 push 0
 cmd 68 1                        # open the message window
 clear

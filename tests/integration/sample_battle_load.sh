@@ -1,9 +1,8 @@
 #!/usr/bin/env bash
 # A save made in the sample's staged battle, loaded in a new run. The
-# sample's story is played with the system menus on and with its first line
-# and the staged battle's line waiting for the player (the sample lets both
-# go on by themselves, and the save bar takes no save while a line does
-# that). Run 1 saves slot 1 through the keys while the staged battle waits
+# sample's story is played with its first line and the staged battle's line
+# waiting for the player (the sample lets both go on by themselves, and the
+# save bar takes no save while a line does that). Run 1 saves slot 1 through the keys while the staged battle waits
 # on its line, then plays on. Run 2, a new process with the same Save
 # folder, loads slot 1 through the keys at the first line, before any battle:
 # the two actors come back where the file has them, on the map of the file,
@@ -11,11 +10,10 @@
 # save, with the same fight.
 source "$(dirname "$0")/lib.bash"
 
-sed -e '0,/^cmd 8 /s//cmd 10\nclear\ncmd 8 /' \
-  -e 's/^\(push "@vv0001.*\)@a"$/\1"/' \
+sed -e 's/^\(push "@vv0001.*\)@a"$/\1"/' \
   -e 's/^\(push "……誰か来る！\)@a"$/\1"/' \
   "$TESS_SOURCE_DIR/sample/Script/System.asm" > story.asm
-[ "$(diff "$TESS_SOURCE_DIR/sample/Script/System.asm" story.asm | grep -c '^>')" -eq 4 ] ||
+[ "$(diff "$TESS_SOURCE_DIR/sample/Script/System.asm" story.asm | grep -c '^>')" -eq 2 ] ||
   fail "the sample's story is not as this test expects"
 "$TESSTOOL" asm story.asm System.bin || fail "the story does not assemble"
 "$TESSTOOL" pac build Script.pac --method 2 System.bin > /dev/null || fail "no Script.pac"
