@@ -282,6 +282,13 @@ public:
     void HandleInput();
     void SetHover(int32_t id);
     void ClearHover();
+    // What the config menu and the slot list share around their own items:
+    // the scroll bar in UiSlots[0] over box (left, top, right, bottom) at
+    // position with page and range, and the caption label of kind; closed
+    // again with the system bar, the hover and the drags.
+    void OpenPanelFrame(const int32_t box[4], int32_t position, int32_t page, int32_t range,
+                        int32_t kind);
+    void ClosePanelFrame();
     // The keyboard focus by the cursor keys (of what is built so far: the
     // items of a choice list).
     void MoveFocusVertical(bool down);

@@ -114,25 +114,9 @@ void AdventureGame::OpenSlotList(int32_t forLoad) {
     for (int32_t i = 0; i < kRows; ++i)
         if (SaveSlotButtonBase* row = Row(i))
             row->BeginOpen();
-    if (UiSlots[0]) {
-        UiSlots[0]->Close();
-        UiSlots[0] = nullptr;
-    }
     Config.slotListTop = std::clamp(Config.slotListTop, 0, kLastTop);
-    ObjectParams bar;
-    bar.w[2] = kBarLeft;
-    bar.w[3] = kBarTop;
-    bar.w[4] = kBarRight;
-    bar.w[5] = kBarBottom;
-    bar.w[8] = Config.slotListTop;
-    bar.w[9] = kPage;
-    bar.w[10] = kListRange;
-    UiSlots[0] = Adv_AddObject(Screen_New(SCREEN_SCROLL_BAR), &bar);
-    if (caption)
-        caption->Close();
-    ObjectParams words;
-    words.w[1] = loadMode;
-    caption = Adv_AddObject(Screen_New(SCREEN_CAPTION_LABEL), &words);
+    const int32_t box[4] = {kBarLeft, kBarTop, kBarRight, kBarBottom};
+    OpenPanelFrame(box, Config.slotListTop, kPage, kListRange, loadMode);
     Host_Trace("screen", "open SlotList");
     if (!cursorVisible)
         Focus(this, RememberedListButton());
@@ -144,19 +128,7 @@ void AdventureGame::CloseSlotList() {
     for (int32_t i = 0; i < kRows; ++i)
         if (SaveSlotButtonBase* row = Row(i))
             row->Close();
-    if (UiSlots[0]) {
-        UiSlots[0]->Close();
-        UiSlots[0] = nullptr;
-    }
-    if (caption) {
-        caption->Close();
-        caption = nullptr;
-    }
-    if (SystemBarObject)
-        SystemBarObject->Close();
-    ClearHover();
-    draggingScrollBar = 0;
-    sliderDrag = 0;
+    ClosePanelFrame();
     Host_Trace("screen", "close SlotList");
     if (Adv_BattleOnScreen())
         Bat_SetPause(0);

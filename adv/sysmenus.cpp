@@ -366,33 +366,37 @@ void AdventureGame::OpenConfigMenu() {
     Config.configScroll = std::clamp(Config.configScroll, 0, ConfigScrollMax());
     menu->ApplyScroll();
     menu->CreateItems();
-    if (UiSlots[0]) {
-        UiSlots[0]->Close();
-        UiSlots[0] = nullptr;
-    }
-    ObjectParams bar;
-    bar.w[2] = kBarLeft;
-    bar.w[3] = kBarTop;
-    bar.w[4] = kBarRight;
-    bar.w[5] = kBarBottom;
-    bar.w[8] = Config.configScroll;
-    bar.w[9] = kViewHeight;
-    bar.w[10] = menu->PanelHeight();
-    UiSlots[0] = Adv_AddObject(Screen_New(SCREEN_SCROLL_BAR), &bar);
-    if (caption)
-        caption->Close();
-    ObjectParams words;
-    words.w[1] = kConfigCaption;
-    caption = Adv_AddObject(Screen_New(SCREEN_CAPTION_LABEL), &words);
+    const int32_t box[4] = {kBarLeft, kBarTop, kBarRight, kBarBottom};
+    OpenPanelFrame(box, Config.configScroll, kViewHeight, menu->PanelHeight(), kConfigCaption);
     if (!cursorVisible)
         FocusItem(this, Remembered(kConfigGroup, kFirstItem, kLastItem));
     if (Adv_BattleOnScreen())
         Bat_SetPause(1);
 }
 
-void AdventureGame::CloseConfigMenu() {
-    if (ConfigMenuObject)
-        ConfigMenuObject->Close();
+void AdventureGame::OpenPanelFrame(const int32_t box[4], int32_t position, int32_t page,
+                                   int32_t range, int32_t kind) {
+    if (UiSlots[0]) {
+        UiSlots[0]->Close();
+        UiSlots[0] = nullptr;
+    }
+    ObjectParams bar;
+    bar.w[2] = box[0];
+    bar.w[3] = box[1];
+    bar.w[4] = box[2];
+    bar.w[5] = box[3];
+    bar.w[8] = position;
+    bar.w[9] = page;
+    bar.w[10] = range;
+    UiSlots[0] = Adv_AddObject(Screen_New(SCREEN_SCROLL_BAR), &bar);
+    if (caption)
+        caption->Close();
+    ObjectParams words;
+    words.w[1] = kind;
+    caption = Adv_AddObject(Screen_New(SCREEN_CAPTION_LABEL), &words);
+}
+
+void AdventureGame::ClosePanelFrame() {
     if (UiSlots[0]) {
         UiSlots[0]->Close();
         UiSlots[0] = nullptr;
@@ -404,9 +408,15 @@ void AdventureGame::CloseConfigMenu() {
     if (SystemBarObject)
         SystemBarObject->Close();
     ClearHover();
-    Cfg_Save();
     draggingScrollBar = 0;
     sliderDrag = 0;
+}
+
+void AdventureGame::CloseConfigMenu() {
+    if (ConfigMenuObject)
+        ConfigMenuObject->Close();
+    ClosePanelFrame();
+    Cfg_Save();
     if (Adv_BattleOnScreen())
         Bat_SetPause(0);
 }
