@@ -5,6 +5,8 @@
 // should stay within three times the blitter's.
 #include <benchmark/benchmark.h>
 
+#include <vector>
+
 #include "platform/gfx/blend.h"
 #include "platform/gfx/ddraw.h"
 #include "platform/host/host.h"
@@ -99,9 +101,42 @@ void AddBlit(benchmark::State& state) {
     state.SetItemsProcessed(int64_t(state.iterations()) * kWidth * kHeight);
 }
 
+// The same streaks by kind of bar (range 0: along an axis, 1: closer to the
+// horizontal, 2: closer to the vertical), each drawn alone: where the
+// drawer's time goes.
+void FocusDrawerByKind(benchmark::State& state) {
+    Setup& s = Get();
+    if (!s.dst) {
+        state.SkipWithError("no surface");
+        return;
+    }
+    const LineTarget t = TargetOf(s.dst);
+    const int64_t kind = state.range(0);
+    std::vector<const FocusLine*> picked;
+    for (const auto& l : s.lines.streaks) {
+        const int32_t o = l->shape.octant;
+        const int64_t k = o < 4 ? 0 : (o == 4 || o == 7 || o == 8 || o == 11) ? 1 : 2;
+        if (k == kind)
+            picked.push_back(l.get());
+    }
+    int64_t pixels = 0;
+    for (auto _ : state) {
+        for (const FocusLine* l : picked)
+            pixels += Lines_DrawStreak(t, l->shape, 0, 0, l->halfWidth, l->brightness);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(pixels);
+    state.counters["streaks"] = benchmark::Counter(double(picked.size()));
+    state.counters["pixels_per_draw"] =
+        benchmark::Counter(double(pixels) / double(state.iterations()));
+}
+
 const bool kRegistered = [] {
     benchmark::RegisterBenchmark("Lines/Reference/add_blit_640x480", AddBlit);
     benchmark::RegisterBenchmark("Lines/FocusDrawer/100_streaks_half_width_16", FocusDrawer);
+    benchmark::RegisterBenchmark("Lines/FocusDrawerByKind", FocusDrawerByKind)
+        ->ArgName("kind")
+        ->DenseRange(0, 2);
     return true;
 }();
 
