@@ -153,18 +153,7 @@ protected:
         PutFile(name, std::string(bytes.begin(), bytes.end()));
     }
 
-    // The trace lines of a kind (without their frame number), or the frames
-    // of the lines equal to "KIND TEXT".
-    std::vector<std::string> TraceLines(const std::string& kind) {
-        std::ifstream in(At("trace.txt"));
-        std::vector<std::string> out;
-        for (std::string line; std::getline(in, line);) {
-            const std::string rest = line.substr(line.find(' ') + 1);
-            if (rest.compare(0, kind.size() + 1, kind + " ") == 0)
-                out.push_back(rest);
-        }
-        return out;
-    }
+    // The frames of the trace lines equal to "KIND TEXT".
     std::vector<int32_t> TraceFrames(const std::string& text) {
         std::ifstream in(At("trace.txt"));
         std::vector<int32_t> out;

@@ -70,16 +70,6 @@ protected:
             ObjManager->DeleteDead();
         }
     }
-    std::vector<std::string> TraceLines(const std::string& kind) {
-        std::ifstream in(At("trace.txt"));
-        std::vector<std::string> out;
-        for (std::string line; std::getline(in, line);) {
-            const std::string rest = line.substr(line.find(' ') + 1);
-            if (rest.compare(0, kind.size() + 1, kind + " ") == 0)
-                out.push_back(rest);
-        }
-        return out;
-    }
     int32_t Notices() {
         int32_t n = 0;
         for (ScreenObject* obj : ObjManager->Pending())

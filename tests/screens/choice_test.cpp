@@ -94,17 +94,6 @@ protected:
             Frame();
         ASSERT_EQ(list->state, 1);
     }
-    std::vector<std::string> TraceLines(const std::string& kind) {
-        std::ifstream in(At("trace.txt"));
-        std::vector<std::string> out;
-        for (std::string line; std::getline(in, line);) {
-            const size_t space = line.find(' ');
-            const std::string rest = line.substr(space + 1);
-            if (rest.compare(0, kind.size() + 1, kind + " ") == 0)
-                out.push_back(rest);
-        }
-        return out;
-    }
     void Point(int32_t x, int32_t y) {
         AdvMouse.x = x;
         AdvMouse.y = y;

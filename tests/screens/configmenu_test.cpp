@@ -128,16 +128,6 @@ protected:
     uint16_t PanelAt(ConfigMenu* menu, int32_t px, int32_t py) {
         return menu->panel->GetPixel(px, py);
     }
-    std::vector<std::string> TraceLines(const std::string& kind) {
-        std::ifstream in(At("trace.txt"));
-        std::vector<std::string> out;
-        for (std::string line; std::getline(in, line);) {
-            const std::string rest = line.substr(line.find(' ') + 1);
-            if (rest.compare(0, kind.size() + 1, kind + " ") == 0)
-                out.push_back(rest);
-        }
-        return out;
-    }
 
     static constexpr uint16_t kGrey = 0x4208;  // (8, 16, 8)
     const uint16_t cell_ = Pixel(31, 63, 0);

@@ -90,16 +90,6 @@ protected:
                 return i;
         return -2;
     }
-    std::vector<std::string> TraceLines(const std::string& kind) {
-        std::ifstream in(At("trace.txt"));
-        std::vector<std::string> out;
-        for (std::string line; std::getline(in, line);) {
-            const std::string rest = line.substr(line.find(' ') + 1);
-            if (rest.compare(0, kind.size() + 1, kind + " ") == 0)
-                out.push_back(rest);
-        }
-        return out;
-    }
 
     Shell shell_;
 };

@@ -70,14 +70,6 @@ protected:
         ObjectParams p = Words({{1, slot}, {2, x}, {3, y}});
         return static_cast<HintWindow*>(Adv_AddObject(Screen_New(SCREEN_HINT_WINDOW), &p));
     }
-    // The texts a window has made (still pending after their rendering).
-    std::vector<std::string> PendingTexts() {
-        std::vector<std::string> out;
-        for (ScreenObject* obj : ObjManager->Pending())
-            if (auto* t = dynamic_cast<TextObject*>(obj))
-                out.push_back(Host_SjisToUtf8(t->text));
-        return out;
-    }
 
     AniFile* plateAni_ = nullptr;
     Image* plateSheet_ = nullptr;

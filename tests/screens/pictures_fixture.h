@@ -79,17 +79,6 @@ protected:
         return out;
     }
 
-    // The trace lines of a kind ("screen open X"), without their frames.
-    std::vector<std::string> TraceLines(const std::string& kind) {
-        std::ifstream in(At("trace.txt"));
-        std::vector<std::string> out;
-        for (std::string line; std::getline(in, line);) {
-            const std::string rest = line.substr(line.find(' ') + 1);
-            if (rest.compare(0, kind.size() + 1, kind + " ") == 0)
-                out.push_back(rest);
-        }
-        return out;
-    }
     bool TraceHas(const std::string& line) {
         for (const std::string& l : TraceLines(line.substr(0, line.find(' '))))
             if (l == line)

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -20,6 +21,7 @@
 #include "adv/savestate.h"
 #include "adv/screenclasses.h"
 #include "adv/screenobject.h"
+#include "adv/text.h"
 #include "battle/frames.h"
 #include "platform/gfx/bmpwrite.h"
 #include "platform/gfx/ddraw.h"
@@ -304,6 +306,41 @@ protected:
         if (reveal == REVEAL)
             ScreenImage->Clear();
         return dynamic_cast<ScreenTransition*>(obj);
+    }
+
+    // The trace lines of a kind ("screen" for "screen open X"), without
+    // their frames: the lines equal to "KIND TEXT".
+    std::vector<std::string> TraceLines(const std::string& kind) {
+        std::ifstream in(At("trace.txt"));
+        std::vector<std::string> out;
+        for (std::string line; std::getline(in, line);) {
+            const std::string rest = line.substr(line.find(' ') + 1);
+            if (rest.compare(0, kind.size() + 1, kind + " ") == 0)
+                out.push_back(rest);
+        }
+        return out;
+    }
+    // The live objects of a class on every layer and among those pending.
+    template <class T>
+    std::vector<T*> LiveObjects() {
+        std::vector<T*> out;
+        for (int layer = 0; layer < OBJ_LAYER_COUNT; ++layer)
+            for (ScreenObject* obj : ObjManager->Layer(layer))
+                if (auto* t = dynamic_cast<T*>(obj); t && !obj->dead)
+                    out.push_back(t);
+        for (ScreenObject* obj : ObjManager->Pending())
+            if (auto* t = dynamic_cast<T*>(obj); t && !obj->dead)
+                out.push_back(t);
+        return out;
+    }
+    // The texts rendered since the last step (still pending after their
+    // rendering), in UTF-8.
+    std::vector<std::string> PendingTexts() {
+        std::vector<std::string> out;
+        for (ScreenObject* obj : ObjManager->Pending())
+            if (auto* t = dynamic_cast<TextObject*>(obj))
+                out.push_back(Host_SjisToUtf8(t->text));
+        return out;
     }
 
     AdventureGame game_;

@@ -99,18 +99,6 @@ protected:
         }
         return out;
     }
-    template <class T>
-    std::vector<T*> Objects() {
-        std::vector<T*> out;
-        for (int layer = 0; layer < OBJ_LAYER_COUNT; ++layer)
-            for (ScreenObject* obj : ObjManager->Layer(layer))
-                if (auto* t = dynamic_cast<T*>(obj); t && !obj->dead)
-                    out.push_back(t);
-        for (ScreenObject* obj : ObjManager->Pending())
-            if (auto* t = dynamic_cast<T*>(obj); t && !obj->dead)
-                out.push_back(t);
-        return out;
-    }
     static int32_t Focus(const SelectCharacter* s) { return s->focused ? s->focused->kind : -1; }
 };
 
@@ -165,7 +153,7 @@ TEST_F(CharacterSelect, TwoCharactersOnePick) {
         before = results.size();
         EXPECT_LE(CloseOut(), 40);
         EXPECT_EQ(CurrentSelectCharacter, nullptr);
-        EXPECT_TRUE(Objects<SelectCharacterUnit>().empty());
+        EXPECT_TRUE(LiveObjects<SelectCharacterUnit>().empty());
     }
 }
 
@@ -194,7 +182,7 @@ TEST_F(CharacterSelect, ALoneCharacterTakesTheOkButton) {
               std::vector<std::string>{"menu character result 4 0"});
     CloseOut();
     EXPECT_EQ(CurrentSelectCharacter, nullptr);
-    EXPECT_TRUE(Objects<SelectCharacterButton>().empty());
+    EXPECT_TRUE(LiveObjects<SelectCharacterButton>().empty());
 }
 
 // The highlight by the keys: up from the first row wraps to the last, down
@@ -224,8 +212,8 @@ TEST_F(CharacterSelect, KeysMoveTheHighlight) {
         s->Kill();
         Frame();
         EXPECT_EQ(CurrentSelectCharacter, nullptr);
-        EXPECT_TRUE(Objects<SelectCharacterUnit>().empty());
-        EXPECT_TRUE(Objects<TextObject>().empty());
+        EXPECT_TRUE(LiveObjects<SelectCharacterUnit>().empty());
+        EXPECT_TRUE(LiveObjects<TextObject>().empty());
     }
     {
         SelectCharacter* s = Open(0x1);

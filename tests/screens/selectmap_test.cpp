@@ -91,28 +91,6 @@ protected:
         for (int i = 0; i < n; ++i)
             Frame();
     }
-    std::vector<std::string> TraceLines(const std::string& kind) {
-        std::ifstream in(At("trace.txt"));
-        std::vector<std::string> out;
-        for (std::string line; std::getline(in, line);) {
-            const std::string rest = line.substr(line.find(' ') + 1);
-            if (rest.compare(0, kind.size() + 1, kind + " ") == 0)
-                out.push_back(rest);
-        }
-        return out;
-    }
-    template <class T>
-    std::vector<T*> Objects() {
-        std::vector<T*> out;
-        for (int layer = 0; layer < OBJ_LAYER_COUNT; ++layer)
-            for (ScreenObject* obj : ObjManager->Layer(layer))
-                if (auto* t = dynamic_cast<T*>(obj); t && !obj->dead)
-                    out.push_back(t);
-        for (ScreenObject* obj : ObjManager->Pending())
-            if (auto* t = dynamic_cast<T*>(obj); t && !obj->dead)
-                out.push_back(t);
-        return out;
-    }
     // Loads the source as "Test.bin" and runs it as far as it goes.
     void RunScript(const std::string& source) {
         std::vector<uint8_t> bytes;
@@ -237,9 +215,9 @@ TEST_F(SelectMap, WhereTheCompanionsStand) {
         s->remembered = k.point;
         ASSERT_EQ(s->MoveCursor(0), 1);
         ObjManager->FlushPending();
-        const auto pictures = Objects<MapPicture>();
-        const auto plates = Objects<NameWindow>();
-        const auto texts = Objects<TextObject>();
+        const auto pictures = LiveObjects<MapPicture>();
+        const auto plates = LiveObjects<NameWindow>();
+        const auto texts = LiveObjects<TextObject>();
         // The newest of each (those of the point before are closing).
         ASSERT_FALSE(pictures.empty() || plates.empty() || texts.empty()) << k.point;
         EXPECT_EQ(pictures.back()->x, k.pictX) << k.point;
@@ -285,11 +263,11 @@ TEST_F(SelectMap, ChoosingWithTheMouse) {
     ObjManager->FlushPending();
     ObjManager->DeleteDead();
     AdvMouse.buttons = 0;
-    EXPECT_EQ(Objects<SelectMapPoint>().size(), 2u);  // closing
+    EXPECT_EQ(LiveObjects<SelectMapPoint>().size(), 2u);  // closing
     Frames(8);
-    EXPECT_TRUE(Objects<SelectMapPoint>().empty());
+    EXPECT_TRUE(LiveObjects<SelectMapPoint>().empty());
     Frames(12);
-    EXPECT_TRUE(Objects<MapPicture>().empty());
+    EXPECT_TRUE(LiveObjects<MapPicture>().empty());
     EXPECT_EQ(
         TraceLines("menu"),
         (std::vector<std::string>{"menu map select 5", "menu map select 5", "menu map decide 5"}));
@@ -317,7 +295,7 @@ TEST_F(SelectMap, HidingAndShowing) {
     Frames(8);
     s->Close();
     Frame();
-    EXPECT_TRUE(Objects<SelectMapPoint>().empty());
+    EXPECT_TRUE(LiveObjects<SelectMapPoint>().empty());
 }
 
 // No open entry: a debug line, the screen gone at once, no result; through
@@ -335,7 +313,7 @@ TEST_F(SelectMap, NoOpenEntryGoesAtOnceWithoutAResult) {
         debug = debug || line.find("SelectMapScreen") != std::string::npos;
     EXPECT_TRUE(debug);
     Frame();
-    EXPECT_TRUE(Objects<SelectMapPoint>().empty());
+    EXPECT_TRUE(LiveObjects<SelectMapPoint>().empty());
 }
 
 // Command 12 after the scenario opened entries 2 and 5 through command 74:
@@ -396,7 +374,7 @@ TEST_F(SelectMap, PictureVariantAndMissingPicture) {
         s->remembered = 0;
         ASSERT_EQ(s->MoveCursor(0), 1);
         ObjManager->FlushPending();
-        const auto pictures = Objects<MapPicture>();
+        const auto pictures = LiveObjects<MapPicture>();
         ASSERT_FALSE(pictures.empty());
         MapPicture* m = pictures.back();
         EXPECT_EQ(m->picture ? m->picture->Width() : 0, k.width) << k.variant;

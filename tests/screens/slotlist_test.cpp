@@ -51,15 +51,6 @@ protected:
         ObjManager->FlushPending();
         ObjManager->DeleteDead();
     }
-    // The texts rendered since the last step (still pending after their
-    // rendering).
-    std::vector<std::string> Rendered() {
-        std::vector<std::string> out;
-        for (ScreenObject* obj : ObjManager->Pending())
-            if (auto* t = dynamic_cast<TextObject*>(obj))
-                out.push_back(Host_SjisToUtf8(t->text));
-        return out;
-    }
     SaveSlotButton* rows_[10] = {};
     ScreenObject bar_;
 };
@@ -100,17 +91,17 @@ TEST_F(SlotRows, ARowShowsItsSlotsHeader) {
     h.second = 3;
     Step();
     rows_[3]->Refresh(0);
-    EXPECT_EQ(Rendered(), (std::vector<std::string>{"CH2", "caption", "2026/12/09 07:05:03"}));
+    EXPECT_EQ(PendingTexts(), (std::vector<std::string>{"CH2", "caption", "2026/12/09 07:05:03"}));
     Step();
     rows_[4]->Refresh(0);
-    EXPECT_EQ(Rendered(), std::vector<std::string>{U8(u8"<<　ＮＯ　ＤＡＴＡ　>>")});
+    EXPECT_EQ(PendingTexts(), std::vector<std::string>{U8(u8"<<　ＮＯ　ＤＡＴＡ　>>")});
     // A header of chapter 0 is a used slot; a chapter outside the table
     // shows no label but its caption.
     Step();
     SlotHeaders[4].chapter = 900;
     std::snprintf(SlotHeaders[4].caption, sizeof SlotHeaders[4].caption, "%s", "far");
     rows_[4]->Refresh(0);
-    EXPECT_EQ(Rendered(), (std::vector<std::string>{"far", "0/00/00 00:00:00"}));
+    EXPECT_EQ(PendingTexts(), (std::vector<std::string>{"far", "0/00/00 00:00:00"}));
 }
 
 TEST_F(SlotRows, ScrollingTakesTheNeighboursTexts) {
