@@ -4,7 +4,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -26,6 +25,7 @@
 #include "platform/io/gamestate.h"
 #include "platform/io/pacarchive.h"
 #include "platform/io/random.h"
+#include "tools/fixtures/textform.h"
 #include "tools/tesstool/commands.h"
 #include "tools/tesstool/source.h"
 
@@ -94,21 +94,9 @@ constexpr CommandShape kShapes[] = {
 };
 
 bool ReadScript(const std::string& text, Run* run) {
-    std::istringstream in(text);
-    std::string line;
-    int n = 0;
-    while (std::getline(in, line)) {
-        ++n;
-        const size_t hash = line.find('#');
-        if (hash != std::string::npos)
-            line.resize(hash);
-        std::istringstream words(line);
-        std::vector<std::string> w;
-        std::string word;
-        while (words >> word)
-            w.push_back(word);
-        if (w.empty())
-            continue;
+    for (const TextLine& line : TextForm_Lines(text)) {
+        const int n = line.number;
+        const std::vector<std::string>& w = line.words;
         ScriptLine s;
         s.number = n;
         if (w.size() < 2 || !ParseLong(w[0], &s.frame) || s.frame < 0) {
