@@ -552,14 +552,14 @@ void SelectCharacterButton::Init(const ObjectParams*) {
     state = 0;
     highlight = glow = pulse = 0;
     pulseStep = 8;
-    picture = ImgCache && AdvArchive ? ImgCache->Get(AdvArchive, "SelectCharacterButton.bmp", 0)
-                                     : nullptr;
+    image = ImgCache && AdvArchive ? ImgCache->Get(AdvArchive, "SelectCharacterButton.bmp", 0)
+                                   : nullptr;
 }
 
 void SelectCharacterButton::Release() {
-    if (ImgCache && picture)
-        ImgCache->Release(picture);
-    picture = nullptr;
+    if (ImgCache && image)
+        ImgCache->Release(image);
+    image = nullptr;
 }
 
 void SelectCharacterButton::Update() {
@@ -590,11 +590,11 @@ void SelectCharacterButton::Update() {
 }
 
 void SelectCharacterButton::Draw() {
-    if (!picture || !ScreenImage)
+    if (!image || !ScreenImage)
         return;
-    picture->Blit(ScreenImage, x, y, IMG_ADD, kFull);
+    image->Blit(ScreenImage, x, y, IMG_ADD, kFull);
     if (highlight)
-        picture->Blit(ScreenImage, x, y, IMG_ADD, glow - pulse);
+        image->Blit(ScreenImage, x, y, IMG_ADD, glow - pulse);
 }
 
 void SelectCharacterButton::Close() {
@@ -609,10 +609,4 @@ void SelectCharacterButton::PointerEnter() {
 
 void SelectCharacterButton::PointerLeave() {
     highlight = 0;
-}
-
-bool SelectCharacterButton::HitTestRect(int32_t px, int32_t py) {
-    if (!Host_InputHasFocus() || !picture)
-        return false;
-    return px >= x && px < x + picture->Width() && py >= y && py < y + picture->Height();
 }

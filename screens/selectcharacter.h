@@ -32,7 +32,6 @@
 #include "adv/screenclasses.h"
 
 class AniFile;
-class Image;
 class SoundBuffer;
 class TextObject;
 
@@ -114,7 +113,8 @@ public:
 };
 
 // The OK button, layer 6: slides in from x 640 to 610 at y 140, pulses
-// while highlighted, slides out and goes when closed.
+// while highlighted, slides out and goes when closed. Its picture is the
+// base image, so that the base rectangle test is the test of the button.
 class SelectCharacterButton : public ScreenObject {
 public:
     void Init(const ObjectParams* params) override;
@@ -124,9 +124,6 @@ public:
     void Close() override;
     void PointerEnter() override;
     void PointerLeave() override;
-    // Over its picture, in the active window.
-    bool HitTestRect(int32_t px, int32_t py) override;
 
     int32_t highlight = 0, glow = 0, pulse = 0, pulseStep = 8;
-    Image* picture = nullptr;
 };
