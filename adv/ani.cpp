@@ -171,6 +171,14 @@ const ImagePart* AniFile::Cell(int32_t index) const {
     return index >= 0 && index < cellCount ? cells[size_t(index)] : nullptr;
 }
 
+int32_t AniFile::Length(int32_t anim) const {
+    return anim >= 0 && size_t(anim) < lengths.size() ? lengths[size_t(anim)] : 0;
+}
+
+int32_t AniFile::NextTick(int32_t anim, int32_t tick) const {
+    return ++tick >= Length(anim) ? 0 : tick;
+}
+
 void AniFile::Draw(Image* dst, int32_t x, int32_t y, int32_t anim, int32_t tick, int32_t mode,
                    int32_t param) const {
     if (const ImagePart* c = Cell(CellAt(anim, tick)))

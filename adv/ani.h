@@ -55,6 +55,11 @@ public:
     // range or the cell index is not a cell of the set.
     int32_t CellAt(int32_t anim, int32_t tick) const;
     const ImagePart* Cell(int32_t index) const;
+    // The ticks of animation anim, 0 when it is out of range.
+    int32_t Length(int32_t anim) const;
+    // The tick after tick in a looping animation: tick + 1, back to 0 at the
+    // animation's length (always 0 for an animation out of range).
+    int32_t NextTick(int32_t anim, int32_t tick) const;
 
     // The cell of (anim, tick) drawn at (x, y) through ImagePart; nothing for
     // anything out of range.

@@ -43,9 +43,7 @@ void DrawPos(const ScreenObject* o, const ScreenObject* owner, int32_t* px, int3
 }
 
 int32_t AniLength(const AniFile* ani, int32_t anim) {
-    if (!ani || anim < 0 || anim >= int32_t(ani->lengths.size()))
-        return 0;
-    return ani->lengths[size_t(anim)];
+    return ani ? ani->Length(anim) : 0;
 }
 
 // The slowing progress of the flares: progress += step, step - 1; true on
@@ -318,9 +316,7 @@ void WazaGauge::Values(int32_t* left, int32_t* right, int32_t* count) const {
 }
 
 void WazaGauge::Update() {
-    const int32_t length = AniLength(ani, style == 0 ? 1 : 8);
-    if (++tick >= length)
-        tick = 0;
+    tick = ani ? ani->NextTick(style == 0 ? 1 : 8, tick) : 0;
     int32_t left, right, count;
     Values(&left, &right, &count);
     if (owner || right >= kCell) {

@@ -486,10 +486,8 @@ void SelectCharacterUnit::Update() {
         default:
             break;
     }
-    if (picture && !picture->lengths.empty()) {
-        const int32_t length = picture->lengths[0];
-        tick = length > 0 ? (tick + 1) % length : 0;
-    }
+    if (picture)
+        tick = picture->NextTick(0, tick);
 }
 
 void SelectCharacterUnit::Draw() {

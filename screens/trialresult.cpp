@@ -60,11 +60,9 @@ void Play(SoundBuffer* sound) {
         sound->Play();
 }
 
-// The next tick of an animation, 0 again at its length.
+// The next tick of an animation of the sheet, 0 without one.
 int32_t NextTick(const AniFile* ani, int32_t anim, int32_t tick) {
-    const int32_t length =
-        ani && anim >= 0 && size_t(anim) < ani->lengths.size() ? ani->lengths[size_t(anim)] : 0;
-    return ++tick >= length ? 0 : tick;
+    return ani ? ani->NextTick(anim, tick) : 0;
 }
 
 int32_t Part(int32_t value, int32_t n, int32_t total) {

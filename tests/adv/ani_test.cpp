@@ -143,6 +143,24 @@ TEST(AniFileTables, FramesExpandToOneCellPerTick) {
     EXPECT_EQ(ani.name, "Set.ani");
 }
 
+// Looping animations step through their ticks and start again at their
+// length; an empty animation or one the set does not have stays at 0.
+TEST(AniFileTables, TicksLoopAtTheLengthOfTheirAnimation) {
+    std::vector<uint8_t> b = Bytes(Set());
+    DataStream s;
+    ASSERT_EQ(s.OpenMemory(b.data(), uint32_t(b.size())), 1);
+    AniFile ani;
+    ASSERT_TRUE(ani.LoadStream(&s, "Set.ani", nullptr));
+    struct {
+        int32_t anim, tick, length, next;
+    } cases[] = {{0, 0, 3, 1}, {0, 1, 3, 2}, {0, 2, 3, 0}, {1, 0, 0, 0},
+                 {2, 3, 4, 0}, {3, 0, 0, 0}, {-1, 5, 0, 0}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(ani.Length(c.anim), c.length) << c.anim;
+        EXPECT_EQ(ani.NextTick(c.anim, c.tick), c.next) << c.anim << "/" << c.tick;
+    }
+}
+
 TEST(AniFileTables, CountsTheFileCannotHoldAreRefused) {
     const std::vector<uint8_t> good = Bytes(Set());
     const size_t anims = ANI_HEADER_SIZE + 8 * ANI_CELL_SIZE;
