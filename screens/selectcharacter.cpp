@@ -452,10 +452,7 @@ void SelectCharacterUnit::Update() {
     switch (state) {
         case 0: {
             const bool done = Advance(&progress, &stepSize);
-            x = (kind & 1) ? progress * kSlide / kTotal - kSlide
-                           : kSlide - progress * kSlide / kTotal;
-            if (name)
-                name->SetPos(x + nameOffset, name->y);
+            SlideTo(kTotal);
             if (done) {
                 progress = 0;
                 state = 1;
@@ -475,10 +472,7 @@ void SelectCharacterUnit::Update() {
         case 2: {
             progress -= stepSize;
             const bool done = --stepSize <= 0;
-            x = (kind & 1) ? progress * kSlide / kOutTotal - kSlide
-                           : kSlide - progress * kSlide / kOutTotal;
-            if (name)
-                name->SetPos(x + nameOffset, name->y);
+            SlideTo(kOutTotal);
             if (done)
                 Kill();
             break;
@@ -488,6 +482,13 @@ void SelectCharacterUnit::Update() {
     }
     if (picture)
         tick = picture->NextTick(0, tick);
+}
+
+void SelectCharacterUnit::SlideTo(int32_t slideTotal) {
+    x = (kind & 1) ? progress * kSlide / slideTotal - kSlide
+                   : kSlide - progress * kSlide / slideTotal;
+    if (name)
+        name->SetPos(x + nameOffset, name->y);
 }
 
 void SelectCharacterUnit::Draw() {

@@ -110,6 +110,11 @@ public:
     TextObject* name = nullptr;
     ScreenObject* expGauge = nullptr;
     ScreenObject* wazaGauge = nullptr;
+
+private:
+    // x at progress out of slideTotal of the way in (from the right for
+    // even k, the left for odd k), the name with it.
+    void SlideTo(int32_t slideTotal);
 };
 
 // The OK button, layer 6: slides in from x 640 to 610 at y 140, pulses
