@@ -6,6 +6,7 @@
 #include "adv/advgame.h"
 #include "adv/ani.h"
 #include "adv/imagecache.h"
+#include "adv/saveload.h"
 #include "adv/savestate.h"
 #include "adv/screenclasses.h"
 #include "adv/sysmenus.h"
@@ -45,8 +46,11 @@ void ReleaseAni(AniFile** ani) {
     *ani = nullptr;
 }
 
-bool RetryFileBExists() {
-    const int file = Host_OpenFile("Save\\Save111.dat", HOST_OPEN_READ);
+// The slot's file opens (whether it would load is tested when it is chosen).
+bool SlotFileOpens(int32_t slot) {
+    char path[32];
+    Save_SlotPath(slot, path, sizeof path);
+    const int file = Host_OpenFile(path, HOST_OPEN_READ);
     if (file < 0)
         return false;
     Host_CloseFile(file);
@@ -191,7 +195,7 @@ void GameOver::Update() {
 
 void GameOver::BuildMenu() {
     int32_t y = 280;
-    const bool earlier = RetryFileBExists();
+    const bool earlier = SlotFileOpens(kRetrySlotB);
     for (int32_t i = 0; i < GAMEOVER_ITEMS; ++i) {
         if (i == ITEM_RETRY_EARLIER && !earlier)
             continue;
