@@ -31,10 +31,13 @@ constexpr int32_t kSeSelect = 1;
 constexpr uint32_t kSysModalMenu = 0x80000;
 constexpr uint32_t kSysSlotListOpen = 0x20;
 constexpr uint32_t kWaitSlotList = 4;
-constexpr int32_t kRetrySlotA = 109;
-constexpr int32_t kRetrySlotB = 110;
 
 enum Item : int32_t { ITEM_RETRY = 0, ITEM_RETRY_EARLIER = 1, ITEM_LOAD = 2, ITEM_TITLE = 3 };
+
+// The save slot a retry item reopens.
+int32_t RetrySlot(int32_t item) {
+    return item == ITEM_RETRY ? SAVE_RETRY_BATTLE : SAVE_RETRY_CHOICE;
+}
 
 AniFile* CachedAni(const char* name) {
     return AnimCache ? AnimCache->Get(AdvArchive, name, 1) : nullptr;
@@ -151,7 +154,7 @@ void GameOver::Update() {
                 case ITEM_RETRY_EARLIER: {
                     // The restart names the slot it reopens and, should the
                     // file fail now, refuses it and goes to the title.
-                    const int32_t slot = choice == ITEM_RETRY ? kRetrySlotA : kRetrySlotB;
+                    const int32_t slot = RetrySlot(choice);
                     const bool loaded = Adv_SaveFiles.load && Adv_SaveFiles.load(slot);
                     if (AdvGame) {
                         AdvGame->slotChosen = slot;
@@ -195,7 +198,7 @@ void GameOver::Update() {
 
 void GameOver::BuildMenu() {
     int32_t y = 280;
-    const bool earlier = SlotFileOpens(kRetrySlotB);
+    const bool earlier = SlotFileOpens(SAVE_RETRY_CHOICE);
     for (int32_t i = 0; i < GAMEOVER_ITEMS; ++i) {
         if (i == ITEM_RETRY_EARLIER && !earlier)
             continue;
@@ -263,7 +266,7 @@ void GameOver::Decide() {
         case ITEM_RETRY_EARLIER: {
             // A retry file that would not load is refused here, while the
             // menu can still offer the other items.
-            const int32_t slot = index == ITEM_RETRY ? kRetrySlotA : kRetrySlotB;
+            const int32_t slot = RetrySlot(index);
             if (!Adv_SaveFiles.check || !Adv_SaveFiles.check(slot)) {
                 RefuseRetry(slot);
                 return;
