@@ -28,9 +28,6 @@ constexpr int32_t kTrack = 11;
 constexpr int32_t kFadeTime = 50;
 constexpr int32_t kSeCursor = 0;
 constexpr int32_t kSeSelect = 1;
-constexpr uint32_t kSysModalMenu = 0x80000;
-constexpr uint32_t kSysSlotListOpen = 0x20;
-constexpr uint32_t kWaitSlotList = 4;
 
 enum Item : int32_t { ITEM_RETRY = 0, ITEM_RETRY_EARLIER = 1, ITEM_LOAD = 2, ITEM_TITLE = 3 };
 
@@ -285,8 +282,11 @@ void GameOver::Decide() {
             Hide();
             if (AdvGame)
                 AdvGame->OpenSlotList(1);
-            Adv_SetWaitState(kWaitSlotList);
-            Adv_SetSystemState(kSysSlotListOpen);
+            // The script waits as for a message (4), not as for the
+            // script's own slot list, so that leaving the list shows this
+            // screen again.
+            Adv_SetWaitState(WAIT_MESSAGE);
+            Adv_SetSystemState(SYS_SLOT_LIST_OPENING);
             Adv_PlaySystemSe(kSeSelect);
             break;
         default:
@@ -326,7 +326,7 @@ void GameOver::Show() {
     for (GameOverMenu* item : items)
         if (item)
             item->Show();
-    Adv_SetSystemState(kSysModalMenu);
+    Adv_SetSystemState(SYS_MODAL);
     value = 0;
     state = GAMEOVER_SHOWING;
 }
