@@ -282,6 +282,8 @@ public:
     void HandleInput();
     void SetHover(int32_t id);
     void ClearHover();
+    // The button id (UiSlots index) of the hovered object; -1 for none.
+    int32_t HoveredId() const;
     // What the config menu and the slot list share around their own items:
     // the scroll bar in UiSlots[0] over box (left, top, right, bottom) at
     // position with page and range, and the caption label of kind; closed

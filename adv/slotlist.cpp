@@ -45,15 +45,6 @@ SaveSlotButtonBase* Row(int32_t index) {
                : nullptr;
 }
 
-int32_t HoveredId(const AdventureGame* game) {
-    if (!game->hovered)
-        return -1;
-    for (int32_t id = 0; id < UI_BUTTON_COUNT; ++id)
-        if (UiSlots[id] == game->hovered)
-            return id;
-    return -1;
-}
-
 int32_t RememberedMenuButton() {
     const int32_t id = Config.menuFocus[kMenuGroup];
     return id >= kFirstMenu && id <= kLastMenu ? id : kFirstMenu;
@@ -308,7 +299,7 @@ bool Adv_MoveSlotListFocus(AdventureGame* game, FocusMove move) {
     if (SystemState != SYS_SLOT_LIST)
         return false;
     const bool vertical = move == FOCUS_UP || move == FOCUS_DOWN;
-    const int32_t id = HoveredId(game);
+    const int32_t id = game->HoveredId();
     const bool listButton = id >= kFirstList && id <= kLastList;
     const bool menuButton = id >= kFirstMenu && id <= kLastMenu;
     if (!listButton && !menuButton) {

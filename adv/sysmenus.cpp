@@ -104,15 +104,6 @@ bool RadioChosen(int32_t id) {
     return ReadSetting(id) == UiButtons[id].value;
 }
 
-int32_t HoveredId(const AdventureGame* game) {
-    if (!game->hovered)
-        return -1;
-    for (int32_t id = 0; id < UI_BUTTON_COUNT; ++id)
-        if (UiSlots[id] == game->hovered)
-            return id;
-    return -1;
-}
-
 // The remembered button of a group when it lies in first .. last, else first.
 int32_t Remembered(int32_t group, int32_t first, int32_t last) {
     const int32_t id = Config.menuFocus[group];
@@ -314,7 +305,7 @@ bool Adv_MoveConfigFocus(AdventureGame* game, FocusMove move) {
     if (SystemState != SYS_CONFIG)
         return false;
     const bool vertical = move == FOCUS_UP || move == FOCUS_DOWN;
-    const int32_t id = HoveredId(game);
+    const int32_t id = game->HoveredId();
     const bool menuButton = id >= kFirstMenuButton && id <= kLastMenuButton;
     if (!IsConfigItem(id) && !menuButton) {
         // No focus yet (or on something that is no item): the remembered one.
