@@ -201,8 +201,7 @@ int AdventureGame::Init() {
             *s.keep = Adv_AddObject(obj, nullptr);
     }
     // The ten rows of the slot list, which stand in the save bar during
-    // play, drawn from the slot headers of the files.
-    Save_LoadSlotHeaders();
+    // play, drawn from the slot headers read above.
     Save_SlotShown = Adv_RefreshSlotRow;
     for (int32_t row = 0; row < 10; ++row) {
         ObjectParams p;
