@@ -265,6 +265,9 @@ public:
     void Release();
     // The saved state cleared with its defaults, and the screen effects.
     void ResetGameState();
+    // The screen effects (shake, wave, zoom, brightness) at rest at the
+    // values of Save, with no move under way.
+    void ApplySavedEffects();
     // ResetGameState for a new game that the running script plays on (the
     // title's Start): the script's name, table index, label and command
     // count stay, so that a save made afterwards names the script and its

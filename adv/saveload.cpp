@@ -550,18 +550,7 @@ int Adv_LoadGame(int32_t slot) {
     Save = *state;
     Bat_LoadSnapshot(snapshot.get());
 
-    g->shakePower = Save.shakePower;
-    g->shakeMode = Save.shakeMode;
-    g->shakeFrames = g->shakeLeft = 0;
-    g->effect.waveAmp = g->waveAmpFrom = g->waveAmpTo = Save.waveAmp;
-    g->waveSpeed = Save.waveSpeed;
-    g->waveFrames = g->waveTick = g->effect.wavePhase = 0;
-    g->effect.zoom = g->zoomFrom = g->effect.zoomTo = Save.zoom;
-    g->effect.zoomX = g->zoomXFrom = g->zoomXTo = Save.zoomX;
-    g->effect.zoomY = g->zoomYFrom = g->zoomYTo = Save.zoomY;
-    g->zoomFrames = g->zoomTick = g->effect.zoomBlend = 0;
-    g->effect.bright = g->brightFrom = g->effect.brightTo = Save.brightness;
-    g->brightFrames = g->brightTick = 0;
+    g->ApplySavedEffects();
 
     Adv_RestoreBacklog();
     if (Save.bgm >= 0)
