@@ -43,7 +43,7 @@ constexpr int32_t kConfigCaption = 2;
 // The eight directions of the key map.
 constexpr int kDirections = 8;
 // Paging by a click on the scroll bar's track.
-constexpr int32_t kSlotPage = 10, kLastTopSlot = 99, kBacklogPage = 480;
+constexpr int32_t kSlotPage = 10, kBacklogPage = 480;
 
 constexpr int32_t kFirstItem = 33, kLastRadio = 49, kFirstKey = 50, kFirstCheck = 56,
                   kFirstSlider = 60, kLastItem = 62;
@@ -190,8 +190,7 @@ void PageList(int32_t direction) {
         return;
     if (SystemState == SYS_SLOT_LIST || (ScriptWaitState & WAIT_SLOT_LIST)) {
         if (AdvGame)
-            AdvGame->ScrollSlotListTo(
-                std::clamp(Config.slotListTop + direction * kSlotPage, 0, kLastTopSlot));
+            AdvGame->ScrollSlotListTo(Config.slotListTop + direction * kSlotPage);
     } else if (SystemState == SYS_CONFIG) {
         Adv_ScrollConfigBy(direction * kViewHeight);
     } else if (SystemState == SYS_BACKLOG) {

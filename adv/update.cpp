@@ -947,15 +947,8 @@ namespace {
 // The slot list's first visible slot by delta within 0 to 99: false when it
 // is at its end already.
 bool ScrollSlotListBy(AdventureGame* game, int32_t delta) {
-    const int32_t old = Config.slotListTop;
-    int32_t top = old + delta;
-    if (top < 0)
-        top = 0;
-    if (top > 99)
-        top = 99;
-    if (top == old)
+    if (!game->ScrollSlotListTo(Config.slotListTop + delta))
         return false;
-    game->ScrollSlotListTo(top);
     const int32_t id = game->HoveredId();
     if (id >= 11 && id <= 20)
         game->ClearHover();
