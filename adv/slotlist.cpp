@@ -33,7 +33,7 @@ constexpr int32_t kLastTop = 99, kPage = 10, kListRange = SAVE_LISTED_SLOTS;
 // The scroll bar's track at the right edge.
 constexpr int32_t kBarLeft = 616, kBarTop = 24, kBarRight = 640, kBarBottom = 424;
 // System sounds.
-constexpr int32_t kSeCursor = 0, kSeSelect = 1, kSeFail = 3, kSeSave = 5;
+constexpr int32_t kSeCursor = 0, kSeFail = 3, kSeSave = 5;
 
 int DefaultCheck(int32_t slot) {
     return Save_CheckSlot(slot);
