@@ -540,8 +540,7 @@ void AdventureGame::UpdateSystemState() {
             // button or the key capture used.
             if (InputConsumed)
                 break;
-            if (((AdvMouse.buttons & ADVMOUSE_RIGHT_PRESSED) && Adv_IsMouseInWindow()) ||
-                (GameInput.pressed & BTN_B))
+            if (rightClick || (GameInput.pressed & BTN_B))
                 LeaveConfigMenu(2);
             break;
         case SYS_AUTO: {
