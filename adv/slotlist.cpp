@@ -331,19 +331,9 @@ bool Adv_MoveSlotListFocus(AdventureGame* game, FocusMove move) {
         return true;
     }
     const bool up = move == FOCUS_UP;
-    if (up && id == kFirstRow) {
-        if (Config.slotListTop > 0) {
-            game->ScrollSlotListTo(Config.slotListTop - 1);
-            game->ShowHoverHint();
-            Adv_PlaySystemSe(kSeCursor);
-        } else {
-            Focus(game, RememberedMenuButton());
-        }
-        return true;
-    }
-    if (!up && id == kLastRow) {
-        if (Config.slotListTop < kLastTop) {
-            game->ScrollSlotListTo(Config.slotListTop + 1);
+    if (id == (up ? kFirstRow : kLastRow)) {
+        // A slot further at the end row; at the end of the list, the menu.
+        if (game->ScrollSlotListTo(Config.slotListTop + (up ? -1 : 1))) {
             game->ShowHoverHint();
             Adv_PlaySystemSe(kSeCursor);
         } else {
