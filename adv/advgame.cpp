@@ -201,8 +201,7 @@ int AdventureGame::Init() {
             *s.keep = Adv_AddObject(obj, nullptr);
     }
     // The ten rows of the slot list, which stand in the save bar during
-    // play, drawn from the slot headers of the files.
-    Save_LoadSlotHeaders();
+    // play, drawn from the slot headers read above.
     Save_SlotShown = Adv_RefreshSlotRow;
     for (int32_t row = 0; row < 10; ++row) {
         ObjectParams p;
@@ -309,19 +308,25 @@ void AdventureGame::ResetGameState() {
     Save.zoomY = 240;
     Save.brightness = 100;
 
-    shakePower = shakeFrames = shakeLeft = 0;
-    shakeMode = 0;
-    effect.waveAmp = effect.wavePhase = 0;
-    waveAmpFrom = waveAmpTo = waveSpeed = waveFrames = waveTick = 0;
-    effect.zoom = effect.zoomTo = zoomFrom = 256;
-    effect.zoomX = zoomXFrom = zoomXTo = 320;
-    effect.zoomY = zoomYFrom = zoomYTo = 240;
-    effect.zoomBlend = zoomFrames = zoomTick = 0;
-    effect.bright = effect.brightTo = brightFrom = 100;
-    brightFrames = brightTick = 0;
+    ApplySavedEffects();
     bgX = bgXFrom = bgXTo = bgY = bgYFrom = bgYTo = bgFrames = bgTick = 0;
     SceneShake = {0, 0};
     UiShake = {0, 0};
+}
+
+void AdventureGame::ApplySavedEffects() {
+    shakePower = Save.shakePower;
+    shakeMode = Save.shakeMode;
+    shakeFrames = shakeLeft = 0;
+    effect.waveAmp = waveAmpFrom = waveAmpTo = Save.waveAmp;
+    waveSpeed = Save.waveSpeed;
+    waveFrames = waveTick = effect.wavePhase = 0;
+    effect.zoom = zoomFrom = effect.zoomTo = Save.zoom;
+    effect.zoomX = zoomXFrom = zoomXTo = Save.zoomX;
+    effect.zoomY = zoomYFrom = zoomYTo = Save.zoomY;
+    zoomFrames = zoomTick = effect.zoomBlend = 0;
+    effect.bright = brightFrom = effect.brightTo = Save.brightness;
+    brightFrames = brightTick = 0;
 }
 
 void AdventureGame::ResetGameStateKeepingScript() {

@@ -265,6 +265,9 @@ public:
     void Release();
     // The saved state cleared with its defaults, and the screen effects.
     void ResetGameState();
+    // The screen effects (shake, wave, zoom, brightness) at rest at the
+    // values of Save, with no move under way.
+    void ApplySavedEffects();
     // ResetGameState for a new game that the running script plays on (the
     // title's Start): the script's name, table index, label and command
     // count stay, so that a save made afterwards names the script and its
@@ -282,6 +285,8 @@ public:
     void HandleInput();
     void SetHover(int32_t id);
     void ClearHover();
+    // The button id (UiSlots index) of the hovered object; -1 for none.
+    int32_t HoveredId() const;
     // What the config menu and the slot list share around their own items:
     // the scroll bar in UiSlots[0] over box (left, top, right, bottom) at
     // position with page and range, and the caption label of kind; closed

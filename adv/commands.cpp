@@ -118,8 +118,11 @@ int32_t BattleCommand(AdventureGame* game, int32_t command, const ScriptValue* a
             ApplySelectionRule(game);
             SaveBattleRetry();
             Adv_BattleCommand(command, v);
-            if (Save.charSelDone == 0)
-                Host_DeleteFile(Path_Make("Save\\Save111.dat"));
+            if (Save.charSelDone == 0) {
+                char retry[32];
+                Save_SlotPath(SAVE_RETRY_CHOICE, retry, sizeof retry);
+                Host_DeleteFile(Path_Make("%s", retry));
+            }
             return 0;
         case 97:
             Save.charSelDone = 0;

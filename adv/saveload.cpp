@@ -190,6 +190,23 @@ std::vector<uint8_t> Pack(const uint8_t* data, uint32_t size) {
     return out;
 }
 
+// The whole file at path, up to kMaxFileSize bytes; null when read, else
+// why not.
+const char* ReadFileBytes(const char* path, std::vector<uint8_t>* bytes) {
+    DataStream in(path, 0);
+    if (!in.IsOpen())
+        return "the file does not open";
+    in.Seek(0, 2);
+    const uint32_t size = in.Tell();
+    if (size > kMaxFileSize)
+        return "the file is too large";
+    in.Seek(0, 0);
+    bytes->resize(size);
+    if (in.Read(bytes->data(), size) != size)
+        return "the file does not read";
+    return nullptr;
+}
+
 // --- Captions ---------------------------------------------------------------
 
 struct RouteCaption {
@@ -255,16 +272,8 @@ int CopySlotFile(int32_t from, int32_t to) {
     char src[32], dst[32];
     Save_SlotPath(from, src, sizeof src);
     Save_SlotPath(to, dst, sizeof dst);
-    DataStream in(src, 0);
-    if (!in.IsOpen())
-        return 0;
-    in.Seek(0, 2);
-    const uint32_t size = in.Tell();
-    if (size > kMaxFileSize)
-        return 0;
-    in.Seek(0, 0);
-    std::vector<uint8_t> bytes(size);
-    if (in.Read(bytes.data(), size) != size)
+    std::vector<uint8_t> bytes;
+    if (ReadFileBytes(src, &bytes))
         return 0;
     return Host_WriteFileAtomic(dst, bytes.data(), bytes.size());
 }
@@ -322,29 +331,19 @@ void Save_Thumbnail(const uint16_t* pixels, int32_t pitch, int32_t width, int32_
 // Reading and checking.
 
 int Save_ReadFile(const char* path, const SaveFileParts& parts, const char** why) {
-    const char* reason = nullptr;
-    auto fail = [&](const char* r) {
-        reason = r;
+    auto fail = [why](const char* r) {
         if (why)
             *why = r;
         return 0;
     };
     if (why)
         *why = "";
-    DataStream in(path, 0);
-    if (!in.IsOpen())
-        return fail("the file does not open");
-    in.Seek(0, 2);
-    const uint32_t size = in.Tell();
-    if (size > kMaxFileSize)
-        return fail("the file is too large");
+    std::vector<uint8_t> bytes;
+    if (const char* r = ReadFileBytes(path, &bytes))
+        return fail(r);
+    const uint32_t size = uint32_t(bytes.size());
     if (size < SAVE_BLOCKS_OFFSET + 8)
         return fail("the file is too short");
-    in.Seek(0, 0);
-    std::vector<uint8_t> bytes(size);
-    if (in.Read(bytes.data(), size) != size)
-        return fail("the file does not read");
-    in.Close();
 
     DataStream file;
     file.OpenMemory(bytes.data(), size);
@@ -384,7 +383,6 @@ int Save_ReadFile(const char* path, const SaveFileParts& parts, const char** why
     }
     if (parts.snapshot)
         std::memcpy(parts.snapshot, snapshot.get(), BAT_SNAPSHOT_SIZE);
-    (void)reason;
     return 1;
 }
 
@@ -552,18 +550,7 @@ int Adv_LoadGame(int32_t slot) {
     Save = *state;
     Bat_LoadSnapshot(snapshot.get());
 
-    g->shakePower = Save.shakePower;
-    g->shakeMode = Save.shakeMode;
-    g->shakeFrames = g->shakeLeft = 0;
-    g->effect.waveAmp = g->waveAmpFrom = g->waveAmpTo = Save.waveAmp;
-    g->waveSpeed = Save.waveSpeed;
-    g->waveFrames = g->waveTick = g->effect.wavePhase = 0;
-    g->effect.zoom = g->zoomFrom = g->effect.zoomTo = Save.zoom;
-    g->effect.zoomX = g->zoomXFrom = g->zoomXTo = Save.zoomX;
-    g->effect.zoomY = g->zoomYFrom = g->zoomYTo = Save.zoomY;
-    g->zoomFrames = g->zoomTick = g->effect.zoomBlend = 0;
-    g->effect.bright = g->brightFrom = g->effect.brightTo = Save.brightness;
-    g->brightFrames = g->brightTick = 0;
+    g->ApplySavedEffects();
 
     Adv_RestoreBacklog();
     if (Save.bgm >= 0)

@@ -33,7 +33,7 @@ constexpr int32_t kLastTop = 99, kPage = 10, kListRange = SAVE_LISTED_SLOTS;
 // The scroll bar's track at the right edge.
 constexpr int32_t kBarLeft = 616, kBarTop = 24, kBarRight = 640, kBarBottom = 424;
 // System sounds.
-constexpr int32_t kSeCursor = 0, kSeSelect = 1, kSeFail = 3, kSeSave = 5;
+constexpr int32_t kSeCursor = 0, kSeFail = 3, kSeSave = 5;
 
 int DefaultCheck(int32_t slot) {
     return Save_CheckSlot(slot);
@@ -43,15 +43,6 @@ SaveSlotButtonBase* Row(int32_t index) {
     return index >= 0 && index < kRows
                ? dynamic_cast<SaveSlotButtonBase*>(UiSlots[kFirstRow + index])
                : nullptr;
-}
-
-int32_t HoveredId(const AdventureGame* game) {
-    if (!game->hovered)
-        return -1;
-    for (int32_t id = 0; id < UI_BUTTON_COUNT; ++id)
-        if (UiSlots[id] == game->hovered)
-            return id;
-    return -1;
 }
 
 int32_t RememberedMenuButton() {
@@ -308,7 +299,7 @@ bool Adv_MoveSlotListFocus(AdventureGame* game, FocusMove move) {
     if (SystemState != SYS_SLOT_LIST)
         return false;
     const bool vertical = move == FOCUS_UP || move == FOCUS_DOWN;
-    const int32_t id = HoveredId(game);
+    const int32_t id = game->HoveredId();
     const bool listButton = id >= kFirstList && id <= kLastList;
     const bool menuButton = id >= kFirstMenu && id <= kLastMenu;
     if (!listButton && !menuButton) {
@@ -340,19 +331,9 @@ bool Adv_MoveSlotListFocus(AdventureGame* game, FocusMove move) {
         return true;
     }
     const bool up = move == FOCUS_UP;
-    if (up && id == kFirstRow) {
-        if (Config.slotListTop > 0) {
-            game->ScrollSlotListTo(Config.slotListTop - 1);
-            game->ShowHoverHint();
-            Adv_PlaySystemSe(kSeCursor);
-        } else {
-            Focus(game, RememberedMenuButton());
-        }
-        return true;
-    }
-    if (!up && id == kLastRow) {
-        if (Config.slotListTop < kLastTop) {
-            game->ScrollSlotListTo(Config.slotListTop + 1);
+    if (id == (up ? kFirstRow : kLastRow)) {
+        // A slot further at the end row; at the end of the list, the menu.
+        if (game->ScrollSlotListTo(Config.slotListTop + (up ? -1 : 1))) {
             game->ShowHoverHint();
             Adv_PlaySystemSe(kSeCursor);
         } else {

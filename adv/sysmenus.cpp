@@ -43,7 +43,7 @@ constexpr int32_t kConfigCaption = 2;
 // The eight directions of the key map.
 constexpr int kDirections = 8;
 // Paging by a click on the scroll bar's track.
-constexpr int32_t kSlotPage = 10, kLastTopSlot = 99, kBacklogPage = 480;
+constexpr int32_t kSlotPage = 10, kBacklogPage = 480;
 
 constexpr int32_t kFirstItem = 33, kLastRadio = 49, kFirstKey = 50, kFirstCheck = 56,
                   kFirstSlider = 60, kLastItem = 62;
@@ -102,15 +102,6 @@ int32_t ReadSetting(int32_t id) {
 // selected).
 bool RadioChosen(int32_t id) {
     return ReadSetting(id) == UiButtons[id].value;
-}
-
-int32_t HoveredId(const AdventureGame* game) {
-    if (!game->hovered)
-        return -1;
-    for (int32_t id = 0; id < UI_BUTTON_COUNT; ++id)
-        if (UiSlots[id] == game->hovered)
-            return id;
-    return -1;
 }
 
 // The remembered button of a group when it lies in first .. last, else first.
@@ -199,8 +190,7 @@ void PageList(int32_t direction) {
         return;
     if (SystemState == SYS_SLOT_LIST || (ScriptWaitState & WAIT_SLOT_LIST)) {
         if (AdvGame)
-            AdvGame->ScrollSlotListTo(
-                std::clamp(Config.slotListTop + direction * kSlotPage, 0, kLastTopSlot));
+            AdvGame->ScrollSlotListTo(Config.slotListTop + direction * kSlotPage);
     } else if (SystemState == SYS_CONFIG) {
         Adv_ScrollConfigBy(direction * kViewHeight);
     } else if (SystemState == SYS_BACKLOG) {
@@ -314,7 +304,7 @@ bool Adv_MoveConfigFocus(AdventureGame* game, FocusMove move) {
     if (SystemState != SYS_CONFIG)
         return false;
     const bool vertical = move == FOCUS_UP || move == FOCUS_DOWN;
-    const int32_t id = HoveredId(game);
+    const int32_t id = game->HoveredId();
     const bool menuButton = id >= kFirstMenuButton && id <= kLastMenuButton;
     if (!IsConfigItem(id) && !menuButton) {
         // No focus yet (or on something that is no item): the remembered one.

@@ -280,15 +280,6 @@ void ButtonSize(const ScreenObject* obj, int32_t* w, int32_t* h) {
     }
 }
 
-int32_t IdOfHovered(const AdventureGame* game) {
-    if (!game->hovered)
-        return -1;
-    for (int32_t id = 0; id < UI_BUTTON_COUNT; ++id)
-        if (UiSlots[id] == game->hovered)
-            return id;
-    return -1;
-}
-
 }  // namespace
 
 void AdventureGame::Update() {
@@ -549,15 +540,14 @@ void AdventureGame::UpdateSystemState() {
             // button or the key capture used.
             if (InputConsumed)
                 break;
-            if (((AdvMouse.buttons & ADVMOUSE_RIGHT_PRESSED) && Adv_IsMouseInWindow()) ||
-                (GameInput.pressed & BTN_B))
+            if (rightClick || (GameInput.pressed & BTN_B))
                 LeaveConfigMenu(2);
             break;
         case SYS_AUTO: {
             // Auto mode: a right click, B or the auto action again ends it,
             // not in a frame whose input a button used nor while a save
             // slot is hovered.
-            const int32_t id = IdOfHovered(this);
+            const int32_t id = HoveredId();
             if (InputConsumed || (id >= 11 && id <= 20))
                 break;
             if (!(rightClick || (GameInput.pressed & BTN_B) || (frameActions & ACTION_AUTO)))
@@ -791,7 +781,7 @@ void AdventureGame::HandleInput() {
         return;
     }
 
-    const int32_t hoveredId = IdOfHovered(this);
+    const int32_t hoveredId = HoveredId();
     if (leftClick || (GameInput.pressed & BTN_A)) {
         if (hoveredId >= 0 && Adv_ButtonAdmits(hoveredId) && !BattleWaitPending())
             OnSystemCommand(hoveredId);
@@ -840,6 +830,15 @@ void AdventureGame::HandleInput() {
     // A confirmation dialog hit-tests its own buttons (ids 63 to 65).
     if (!UiSlots[63] && !UiSlots[64] && !UiSlots[65])
         ClearHover();
+}
+
+int32_t AdventureGame::HoveredId() const {
+    if (!hovered)
+        return -1;
+    for (int32_t id = 0; id < UI_BUTTON_COUNT; ++id)
+        if (UiSlots[id] == hovered)
+            return id;
+    return -1;
 }
 
 void AdventureGame::SetHover(int32_t id) {
@@ -927,7 +926,7 @@ void AdventureGame::SetHover(int32_t id) {
 }
 
 void AdventureGame::ShowHoverHint() {
-    const int32_t id = IdOfHovered(this);
+    const int32_t id = HoveredId();
     if (id < 0 || UiButtons[id].kind != 7 || !CurrentHint)
         return;
     ShowHintWindow(CurrentHint->x, CurrentHint->y, Config.slotListTop + id - 11);
@@ -947,16 +946,9 @@ namespace {
 // The slot list's first visible slot by delta within 0 to 99: false when it
 // is at its end already.
 bool ScrollSlotListBy(AdventureGame* game, int32_t delta) {
-    const int32_t old = Config.slotListTop;
-    int32_t top = old + delta;
-    if (top < 0)
-        top = 0;
-    if (top > 99)
-        top = 99;
-    if (top == old)
+    if (!game->ScrollSlotListTo(Config.slotListTop + delta))
         return false;
-    game->ScrollSlotListTo(top);
-    const int32_t id = IdOfHovered(game);
+    const int32_t id = game->HoveredId();
     if (id >= 11 && id <= 20)
         game->ClearHover();
     return true;
@@ -967,7 +959,7 @@ constexpr int32_t kBacklogWheelStep = 48;
 constexpr int32_t kConfigWheelStep = 72;
 
 bool Wheel(AdventureGame* game, bool up) {
-    const int32_t id = IdOfHovered(game);
+    const int32_t id = game->HoveredId();
     const bool listHovered = id >= 10 && id <= 22;
     if (SystemState == SYS_SLOT_LIST ||
         ((SystemState == SYS_NORMAL || SystemState == SYS_AUTO) && listHovered))

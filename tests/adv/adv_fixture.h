@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -333,6 +334,10 @@ protected:
             if (l == line)
                 return true;
         return false;
+    }
+    // Whether a fake noted this call since Log() was last cleared.
+    bool Called(const std::string& call) {
+        return std::find(Log().calls.begin(), Log().calls.end(), call) != Log().calls.end();
     }
     void Mark() {
         std::ifstream in(trace_);

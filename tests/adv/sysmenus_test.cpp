@@ -91,9 +91,6 @@ protected:
         AdvFixture::TearDown();
     }
     void Frame() { AdvGame->Update(); }
-    bool Called(const std::string& call) {
-        return std::find(Log().calls.begin(), Log().calls.end(), call) != Log().calls.end();
-    }
 
     FakeConfigMenu* menu_ = nullptr;
     ScreenMaker barMaker_ = nullptr;

@@ -155,9 +155,6 @@ protected:
         AdvFixture::TearDown();
     }
     void Frame() { AdvGame->Update(); }
-    bool Called(const std::string& call) {
-        return std::find(Log().calls.begin(), Log().calls.end(), call) != Log().calls.end();
-    }
     // The manager's step of a frame: the dialog that answered goes.
     void Settle() {
         ObjManager->FlushPending();
