@@ -15,15 +15,6 @@ constexpr int32_t kFirstListButton = 10, kLastListButton = 22;
 constexpr int32_t kListGroup = 1;  // the menuFocus entry of the list buttons
 constexpr int32_t kFirstSlotButton = 11;
 
-int32_t HoveredId(const AdventureGame* game) {
-    if (!game->hovered)
-        return -1;
-    for (int32_t id = 0; id < UI_BUTTON_COUNT; ++id)
-        if (UiSlots[id] == game->hovered)
-            return id;
-    return -1;
-}
-
 bool InPlay() {
     return SystemState == SYS_NORMAL || SystemState == SYS_AUTO;
 }
@@ -62,7 +53,7 @@ bool Adv_MoveBarFocus(AdventureGame* game, FocusMove move) {
     const bool vertical = move == FOCUS_UP || move == FOCUS_DOWN;
     auto* map = dynamic_cast<SelectMapBase*>(CurrentSelectMap);
     auto* choice = dynamic_cast<ChoiceListBase*>(CurrentChoiceList);
-    const int32_t id = HoveredId(game);
+    const int32_t id = game->HoveredId();
     if (IsBarButton(id)) {
         if (vertical) {
             // The next button that exists, round the bar's ends.
