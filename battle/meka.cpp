@@ -71,6 +71,11 @@ MekaSlot* Meka_SlotOf(const Task* task) {
     return o && task->category == TASK_MEKA ? o->slot : nullptr;
 }
 
+Task* Meka_SlotTask(int32_t slot) {
+    return InRangeSlot(slot) && MekaSlots[slot].inUse ? TASK_Resolve(MekaSlots[slot].task)
+                                                      : nullptr;
+}
+
 // An empty slot: no pattern list, the drive flag set, no forced facing.
 static void ClearSlot(MekaSlot& s) {
     s = MekaSlot{};

@@ -117,6 +117,9 @@ extern MekaSlot MekaSlots[MEKA_SLOTS];
 
 // The slot of a live actor task, or null.
 MekaSlot* Meka_SlotOf(const Task* task);
+// The actor task of a slot 0..31 in use, or null (a slot out of range
+// included).
+Task* Meka_SlotTask(int32_t slot);
 // Clears the whole table.
 void Meka_ResetSlots();
 

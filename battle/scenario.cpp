@@ -40,14 +40,9 @@ bool InSetRange(int32_t set) {
     return set >= 0 && set < BATTLE_SETS;
 }
 
-Task* SlotTask(int32_t slot) {
-    if (!InSlotRange(slot) || !MekaSlots[slot].inUse)
-        return nullptr;
-    return TASK_Resolve(MekaSlots[slot].task);
-}
 // The live actor an id names, or null.
 Task* IdTask(int32_t id) {
-    return SlotTask(SCR_MekaId(id));
+    return Meka_SlotTask(SCR_MekaId(id));
 }
 
 SpriteObject* MainSprite(Task* task) {
@@ -134,7 +129,7 @@ int32_t SCR_MekaId(int32_t id) {
 
 int32_t SCR_LiveSlot(int32_t id) {
     const int32_t slot = SCR_MekaId(id);
-    return SlotTask(slot) ? slot : -1;
+    return Meka_SlotTask(slot) ? slot : -1;
 }
 
 int32_t Bat_SetPlayerMeka(int32_t set, int32_t op) {
@@ -143,17 +138,17 @@ int32_t Bat_SetPlayerMeka(int32_t set, int32_t op) {
     int32_t found = -1;
     for (int32_t i = 0; i < MEKA_SLOTS && found < 0; ++i) {
         const MekaSlot& s = MekaSlots[i];
-        if (s.inUse && (s.side == 0 || s.side == 1) && s.set == set && SlotTask(i))
+        if (s.inUse && (s.side == 0 || s.side == 1) && s.set == set && Meka_SlotTask(i))
             found = i;
     }
     if (found < 0)
         return 0;
     MekaSlot& s = MekaSlots[found];
-    Task* task = SlotTask(found);
+    Task* task = Meka_SlotTask(found);
     switch (op) {
         case 0: {
             const int32_t p = BattleWorld.playerSlot;
-            if (Task* old = SlotTask(p); old && MekaSlots[p].side != 2) {
+            if (Task* old = Meka_SlotTask(p); old && MekaSlots[p].side != 2) {
                 SetSide(MekaSlots[p], 1);
                 MekaSlots[p].cpu = 1;
                 Meka_BindGauge(old);
@@ -344,7 +339,7 @@ int32_t EffectParent(int32_t parentId) {
     if (parentId == SCR_NO_PARENT)
         return EFT_NONE;
     const int32_t slot = SCR_MekaId(parentId);
-    if (!SlotTask(slot)) {
+    if (!Meka_SlotTask(slot)) {
         Sys_ErrorBox("Eft_Set Error 存在しないキャラＩＤ %d", slot);
         return -1;
     }
@@ -362,8 +357,8 @@ int32_t Eft_Set(int32_t set, int32_t move, int32_t x, int32_t height, int32_t pa
         return 0;
     const TaskRef ref = TASK_Ref(effect);
     const int32_t y = int32_t(int64_t(BattleMap.groundLine) - height);
-    const int placed = Bat_ObjPlace(effect, parent == EFT_NONE ? nullptr : SlotTask(parent), set,
-                                    move, 0, x, y, 0);
+    const int placed = Bat_ObjPlace(effect, parent == EFT_NONE ? nullptr : Meka_SlotTask(parent),
+                                    set, move, 0, x, y, 0);
     // A refused move leaves the object to delete; a move that ended at its
     // first step has deleted it already.
     if (!placed) {
@@ -468,7 +463,7 @@ void sMap_ScrollOffset(int32_t x, int32_t y) {
 
 void sMap_Scroll_Rock(int32_t id) {
     const int32_t slot = SCR_MekaId(id);
-    Task* task = SlotTask(slot);
+    Task* task = Meka_SlotTask(slot);
     if (!task) {
         Sys_ErrorBox("sMap_Scroll_Rock エラー  ID:%d のメカはセットされてない", slot);
         return;
@@ -478,7 +473,7 @@ void sMap_Scroll_Rock(int32_t id) {
 
 void sMap_Scroll_RockZure(int32_t id, int32_t x, int32_t y) {
     const int32_t slot = SCR_MekaId(id);
-    Task* task = SlotTask(slot);
+    Task* task = Meka_SlotTask(slot);
     if (!task) {
         Sys_ErrorBox("sMap_Scroll_RockZure エラー  ID:%d のメカはセットされてない", slot);
         return;
@@ -609,17 +604,17 @@ int32_t Meka_Place(int32_t id, int32_t set, int32_t side, int32_t cpu, int32_t x
 void Meka_Remove(int32_t id) {
     if (id == SCR_PLAYER_ID) {
         // Without a player this names no actor (not "every actor").
-        if (Task* t = SlotTask(BattleWorld.playerSlot))
+        if (Task* t = Meka_SlotTask(BattleWorld.playerSlot))
             TASK_Delete(t);
         return;
     }
     if (id >= 0) {
-        if (Task* t = SlotTask(id))
+        if (Task* t = Meka_SlotTask(id))
             TASK_Delete(t);
         return;
     }
     for (int32_t i = 0; i < MEKA_SLOTS; ++i) {
-        Task* t = SlotTask(i);
+        Task* t = Meka_SlotTask(i);
         if (t && (id == -1 || MekaSlots[i].side == 2))
             TASK_Delete(t);
     }
@@ -645,7 +640,7 @@ void Meka_SetMoveAngle(int32_t id, int32_t degrees) {
 
 void Meka_SetFacing(int32_t id, int32_t f) {
     const int32_t slot = SCR_MekaId(id);
-    Task* task = SlotTask(slot);
+    Task* task = Meka_SlotTask(slot);
     if (!task)
         return;
     if (f == SCR_KEEP) {

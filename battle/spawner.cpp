@@ -21,15 +21,6 @@
 
 namespace {
 
-bool InSlotRange(int32_t slot) {
-    return slot >= 0 && slot < MEKA_SLOTS;
-}
-
-Task* SlotTask(int32_t slot) {
-    return InSlotRange(slot) && MekaSlots[slot].inUse ? TASK_Resolve(MekaSlots[slot].task)
-                                                      : nullptr;
-}
-
 bool Defeated(const Task* t) {
     const BattleObject* o = Bat_Obj(t);
     return !o || (o->state & OBJ_DEFEATED);
@@ -290,7 +281,7 @@ int Bat_EvChkLife(const BattleEvent* e, int32_t value, int32_t* countdown) {
         return 0;
     if (SCR_MekaId(e->param1) != value)
         return 0;
-    const BattleObject* o = Bat_Obj(SlotTask(value));
+    const BattleObject* o = Bat_Obj(Meka_SlotTask(value));
     if (!o || int64_t(o->life[0].life) * 100 > int64_t(o->life[0].max) * e->param2)
         return 0;
     *countdown = 1;

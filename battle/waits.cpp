@@ -28,9 +28,7 @@ void Wait(int8_t kind, int32_t p1, int32_t p2) {
 // is empty (the wait counts as met).
 const Task* WatchedActor(const char* what) {
     const int32_t slot = BatScript.waitParam1;
-    const Task* t = slot >= 0 && slot < MEKA_SLOTS && MekaSlots[slot].inUse
-                        ? TASK_Resolve(MekaSlots[slot].task)
-                        : nullptr;
+    const Task* t = Meka_SlotTask(slot);
     if (!t)
         Sys_DebugPrint("%s: slot %d holds no actor; the wait is over", what, slot);
     return t;
