@@ -862,7 +862,7 @@ void Meka_PlayVoice(Task* task, int32_t situation, int32_t entry) {
         Voice_PlayForState(&o->voice, group, voice, -1);
 }
 
-static void LogCounts() {
+void Meka_LogCounts() {
     Sys_DebugPrint("Surf = %4d / %4d", SurfSlot_Count(), 1024);
     Sys_DebugPrint("Spr  = %4d / %4d", SprObj_Count(), SPROBJ_COUNT);
     Sys_DebugPrint("Obj  = %4d / %4d", Spr_Count(), 80);
@@ -892,7 +892,7 @@ int Meka_LoadRes(int32_t set) {
     Sys_DebugPrint("------------------- □%3d : %.32s", set, SetName(set));
     Grp_LoadResources(set, -1, -333, -333);
     SetVoices(set, true);
-    LogCounts();
+    Meka_LogCounts();
     return 1;
 }
 
@@ -900,7 +900,7 @@ int Meka_FreeRes(int32_t set) {
     Sys_DebugPrint("------------------- ■%3d : %.32s", set, SetName(set));
     SetVoices(set, false);
     Grp_ReleaseResources(set, -1);
-    LogCounts();
+    Meka_LogCounts();
     return 1;
 }
 

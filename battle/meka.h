@@ -164,6 +164,9 @@ void Meka_ResetForBattle(Task* task);
 // log lines.
 int Meka_LoadRes(int32_t set);
 int Meka_FreeRes(int32_t set);
+// The log lines of the surface slot, sprite object and sprite file counts
+// in use.
+void Meka_LogCounts();
 
 // Move gauges.
 int32_t Meka_GetGauge(const GaugePair* pair, int32_t which);

@@ -14,9 +14,7 @@
 #include "battle/world.h"
 #include "engine/moveset.h"
 #include "engine/se.h"
-#include "engine/sprite.h"
 #include "engine/sprobj.h"
-#include "engine/surfslot.h"
 #include "engine/task.h"
 #include "platform/host/host.h"
 #include "platform/io/debug.h"
@@ -47,12 +45,6 @@ Task* IdTask(int32_t id) {
 
 SpriteObject* MainSprite(Task* task) {
     return task ? SprObj_Get(TASK_MainSprite(task)) : nullptr;
-}
-
-void LogCounts() {
-    Sys_DebugPrint("Surf = %4d / %4d", SurfSlot_Count(), 1024);
-    Sys_DebugPrint("Spr  = %4d / %4d", SprObj_Count(), SPROBJ_COUNT);
-    Sys_DebugPrint("Obj  = %4d / %4d", Spr_Count(), 80);
 }
 
 bool KeepsCharRecords(int32_t mode) {
@@ -186,7 +178,7 @@ int32_t Bat_SetPlayerMeka(int32_t set, int32_t op) {
 
 void Bat_Start() {
     Sys_DebugPrint("========================================================= Start");
-    LogCounts();
+    Meka_LogCounts();
     Host_Trace("battle", "start");
     for (int32_t move : kEffectMoves)
         Grp_LoadResources(kEffectSet, move, -333, -333);
@@ -223,7 +215,7 @@ void Bat_Release() {
     Sys_DebugPrint("■Bat_Release 8");
     App_SetGameMode(GM_ADVENTURE);
     BatScript.display = BAT_DISPLAY_NONE;
-    LogCounts();
+    Meka_LogCounts();
     Sys_DebugPrint("========================================================= End");
     Host_Trace("battle", "release");
 }
