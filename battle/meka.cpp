@@ -48,10 +48,6 @@ bool IsDefeated(const Task* t) {
     return o && (o->state & OBJ_DEFEATED);
 }
 
-bool IsHurtSlot(int32_t c) {
-    return c == 15 || c == 17 || c == 18 || c == 19 || c == 20 || c == 22;
-}
-
 bool InSets(int32_t set, int32_t from, int32_t to) {
     return set >= from && set <= to;
 }
@@ -393,6 +389,10 @@ int Meka_IsHurt(const Task* task) {
     return s && (Meka_IsDown(task) || s->cmdSlot == 15);
 }
 
+int Meka_IsHurtSlot(int32_t c) {
+    return c == 15 || c == 17 || c == 18 || c == 19 || c == 20 || c == 22;
+}
+
 int Meka_IsCompanion(const Task* task) {
     const MekaSlot* s = Meka_SlotOf(task);
     return s && (s->set == 11 || s->set == 12 || s->set == 16);
@@ -642,7 +642,7 @@ int Meka_EndCombo(Task* task) {
             continue;
         if (mo->block && (mo->block->flags & BLOCK_GUARD_POINT))
             stay = true;
-        const bool hurt = IsHurtSlot(m.cmdSlot) || Bat_TestFlag(mo, FLAG_PENDING_HIT);
+        const bool hurt = Meka_IsHurtSlot(m.cmdSlot) || Bat_TestFlag(mo, FLAG_PENDING_HIT);
         if (hurt && !((mo->state & OBJ_DEFEATED) && m.cmdSlot == 22))
             return 1;
     }

@@ -146,6 +146,9 @@ int Meka_CmdMove(const Task* task, int32_t setOverride, int32_t cmdSlot, int32_t
 int Meka_IsInCmdMove(const Task* task, int32_t cmdSlot);
 int Meka_IsDown(const Task* task);
 int Meka_IsHurt(const Task* task);
+// A command slot of a hurt actor: 15 and 17 to 20, 22 (slot 27, which
+// Meka_IsHurt counts as down, is left out).
+int Meka_IsHurtSlot(int32_t cmdSlot);
 int Meka_IsCompanion(const Task* task);
 int Meka_SetState(Task* task, int32_t setOverride, int32_t cmdSlot, int32_t flags);
 int Meka_Stand(Task* task, int32_t flags);

@@ -84,20 +84,6 @@ bool Speaking(const BattleObject* o) {
     return h.sound && h.sound->IsPlaying();
 }
 
-bool Hurt(int32_t cmdSlot) {
-    switch (cmdSlot) {
-        case 15:
-        case 17:
-        case 18:
-        case 19:
-        case 20:
-        case 22:
-            return true;
-        default:
-            return false;
-    }
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -226,7 +212,7 @@ void sECNT_WarnVoice() {
     Task* candidates[MEKA_SLOTS];
     int32_t n = 0;
     for (const MekaSlot& s : MekaSlots) {
-        if (!s.inUse || s.side != 1 || Hurt(s.cmdSlot))
+        if (!s.inUse || s.side != 1 || Meka_IsHurtSlot(s.cmdSlot))
             continue;
         Task* t = TASK_Resolve(s.task);
         const BattleObject* o = Bat_Obj(t);
