@@ -17,7 +17,6 @@
 #include "platform/io/debug.h"
 #include "platform/io/gamestate.h"
 #include "platform/io/random.h"
-#include "platform/sound/soundbuffer.h"
 
 namespace {
 
@@ -71,17 +70,6 @@ int32_t EnemiesStanding(bool skip16, bool skip17) {
             n++;
     }
     return n;
-}
-
-// The voice of a speaker still sounds.
-bool Speaking(const BattleObject* o) {
-    const VoiceState& v = o->voice;
-    if (v.group < 0 || v.group >= VoiceDb.count || !VoiceDb.handles || !VoiceDb.groups)
-        return false;
-    if (v.voice < 0 || v.voice >= VoiceDb.groups[v.group].count || !VoiceDb.handles[v.group])
-        return false;
-    const VoiceHandle& h = VoiceDb.handles[v.group][v.voice];
-    return h.sound && h.sound->IsPlaying();
 }
 
 }  // namespace
@@ -216,7 +204,8 @@ void sECNT_WarnVoice() {
             continue;
         Task* t = TASK_Resolve(s.task);
         const BattleObject* o = Bat_Obj(t);
-        if (!o || o->suspend != 0 || (o->state & OBJ_DEFEATED) || Speaking(o))
+        if (!o || o->suspend != 0 || (o->state & OBJ_DEFEATED) ||
+            Voice_IsPlayingForState(&o->voice))
             continue;
         candidates[n++] = t;
     }
