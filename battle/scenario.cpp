@@ -587,10 +587,14 @@ int32_t Meka_Place(int32_t id, int32_t set, int32_t side, int32_t cpu, int32_t x
     Meka_AlgClear(slot);
     const int32_t tx = task->position ? task->position->now.x : px;
     const int32_t ty = task->position ? task->position->now.y : py;
-    Host_Trace("actor", std::to_string(slot) + " set " + std::to_string(MekaSlots[slot].set) +
-                            " side " + std::to_string(MekaSlots[slot].side) + " x " +
-                            std::to_string(tx) + " y " + std::to_string(ty));
+    Meka_TraceActor(slot, MekaSlots[slot].set, MekaSlots[slot].side, tx, ty);
     return 1;
+}
+
+void Meka_TraceActor(int32_t slot, int32_t set, int32_t side, int32_t x, int32_t y) {
+    Host_Trace("actor", std::to_string(slot) + " set " + std::to_string(set) + " side " +
+                            std::to_string(side) + " x " + std::to_string(x) + " y " +
+                            std::to_string(y));
 }
 
 void Meka_Remove(int32_t id) {

@@ -2,7 +2,6 @@
 #include "battle/snapshot.h"
 
 #include <cstring>
-#include <string>
 
 #include "battle/battle.h"
 #include "battle/effstream.h"
@@ -18,7 +17,6 @@
 #include "engine/process.h"
 #include "engine/sprobj.h"
 #include "engine/task.h"
-#include "platform/host/host.h"
 #include "platform/io/datastream.h"
 #include "platform/io/debug.h"
 #include "platform/io/gamestate.h"
@@ -765,9 +763,7 @@ void Bat_LoadMekas(DataStream* in) {
         o->facing256 = a * 256;
         o->facing = a;
         o->suspend = suspend;
-        Host_Trace("actor", std::to_string(i) + " set " + std::to_string(s.set) + " side " +
-                                std::to_string(s.side) + " x " + std::to_string(x) + " y " +
-                                std::to_string(y));
+        Meka_TraceActor(i, s.set, s.side, x, y);
     }
 }
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
-#include <string>
 
 #include "battle/battle.h"
 #include "battle/meka.h"
@@ -13,7 +12,6 @@
 #include "battle/world.h"
 #include "engine/voice.h"
 #include "platform/gfx/fixmath.h"
-#include "platform/host/host.h"
 #include "platform/io/debug.h"
 #include "platform/io/gamestate.h"
 #include "platform/io/random.h"
@@ -186,9 +184,7 @@ int32_t sECNT_Spawn(SpawnEntry* e) {
     }
     const int32_t tx = t->position ? t->position->now.x : x;
     const int32_t ty = t->position ? t->position->now.y : y;
-    Host_Trace("actor", std::to_string(slot) + " set " + std::to_string(e->set) + " side " +
-                            std::to_string(e->side) + " x " + std::to_string(tx) + " y " +
-                            std::to_string(ty));
+    Meka_TraceActor(slot, e->set, e->side, tx, ty);
     if (BattleWorld.hudFlag)
         Gauge_Create(t, e->special ? 0 : 1);
     if (GameMode == GM_SURVIVAL && e->scale > 256)
