@@ -72,9 +72,7 @@ void SCR_WaitScroll() {
 }
 
 void SCR_WaitSlow(int32_t percent) {
-    const int32_t p2 =
-        int32_t(int64_t(std::min(percent, 100)) * 256 < INT32_MIN ? INT32_MIN
-                                                                  : std::min(percent, 100) * 256);
+    const int32_t p2 = int32_t(std::max<int64_t>(int64_t(std::min(percent, 100)) * 256, INT32_MIN));
     const int32_t now = BattleWorld.speed.slots[5].value / 256;
     Wait(WAIT_SLOW, percent >= now ? 1 : 0, p2);
 }
