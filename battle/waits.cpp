@@ -24,6 +24,14 @@ void Wait(int8_t kind, int32_t p1, int32_t p2) {
     SCR_Suspend();
 }
 
+// A wait of kind 2 or 3 on the actor an id names; nothing for an id outside
+// the slots.
+void WaitOnActor(int8_t kind, int32_t id) {
+    const int32_t slot = SCR_MekaId(id);
+    if (slot >= 0 && slot < MEKA_SLOTS)
+        Wait(kind, slot, 0);
+}
+
 // The task of the actor a wait of kind 2 or 3 watches, or null: the slot
 // is empty (the wait counts as met).
 const Task* WatchedActor(const char* what) {
@@ -44,17 +52,11 @@ void SCR_WaitAlg() {
 }
 
 void SCR_WaitMekaIdle(int32_t id) {
-    const int32_t slot = SCR_MekaId(id);
-    if (slot < 0 || slot >= MEKA_SLOTS)
-        return;
-    Wait(WAIT_MEKA_IDLE, slot, 0);
+    WaitOnActor(WAIT_MEKA_IDLE, id);
 }
 
 void SCR_WaitMekaLand(int32_t id) {
-    const int32_t slot = SCR_MekaId(id);
-    if (slot < 0 || slot >= MEKA_SLOTS)
-        return;
-    Wait(WAIT_MEKA_LAND, slot, 0);
+    WaitOnActor(WAIT_MEKA_LAND, id);
 }
 
 void SCR_WaitHit() {
