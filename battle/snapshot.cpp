@@ -9,6 +9,7 @@
 #include "battle/object.h"
 #include "battle/scenario.h"
 #include "battle/scriptstate.h"
+#include "battle/waits.h"
 #include "battle/world.h"
 #include "engine/capture.h"
 #include "engine/database.h"
@@ -43,7 +44,6 @@ constexpr uint32_t REC_FACING = 360;
 constexpr uint32_t REC_ALG = 404;
 constexpr uint32_t HIT_WORDS = 47;
 constexpr uint32_t FACING_WORDS = 11;
-constexpr int32_t WAIT_KIND_LAST = 9;
 constexpr int32_t PROC_KEPT = 2;  // a finished channel as a snapshot restores it
 
 static_assert(SNAP_ACTORS_OFFSET + MEKA_SLOTS * SNAP_ACTOR_SIZE == SNAP_MAP_OFFSET);
@@ -569,7 +569,7 @@ int Bat_CheckSnapshot(const uint8_t* block, const char** why) {
         ReadScriptState(in, &s);
         if (s.display > BAT_DISPLAY_PAUSED)
             c.Fail("display state out of range");
-        if (s.waitKind < 0 || s.waitKind > WAIT_KIND_LAST)
+        if (s.waitKind < 0 || s.waitKind >= WAIT_KINDS)
             c.Fail("wait kind out of range");
         if (s.firedEvent < -1 || s.firedEvent >= BATTLE_EVENTS)
             c.Fail("fired event out of range");
