@@ -60,6 +60,11 @@ struct BlockStream {
     }
 };
 
+// Where the record of an actor slot begins.
+uint32_t ActorRecord(int32_t slot) {
+    return SNAP_ACTORS_OFFSET + uint32_t(slot) * SNAP_ACTOR_SIZE;
+}
+
 void Skip(DataStream* s, int32_t n) {
     s->Seek(n, 1);
 }
@@ -403,7 +408,8 @@ bool CheckAlg(const MekaAlgArea& a, Checker* c) {
 }
 
 bool CheckActor(const uint8_t* block, int32_t slot, Checker* c) {
-    BlockStream b(block, SNAP_ACTORS_OFFSET + uint32_t(slot) * SNAP_ACTOR_SIZE);
+    const uint32_t base = ActorRecord(slot);
+    BlockStream b(block, base);
     DataStream* in = &b.s;
     const uint8_t used = in->ReadU8();
     if (used == 0)
@@ -436,15 +442,15 @@ bool CheckActor(const uint8_t* block, int32_t slot, Checker* c) {
         if (st < PROC_RUNNING || st > PROC_KEPT)
             return c->Fail("process channel state out of range");
     }
-    in->Seek(int32_t(SNAP_ACTORS_OFFSET + uint32_t(slot) * SNAP_ACTOR_SIZE + REC_SPRITE), 0);
+    in->Seek(int32_t(base + REC_SPRITE), 0);
     const int32_t mode = in->ReadI32();
     if (mode < 0 || mode > 255)
         return c->Fail("sprite blend mode out of range");
-    in->Seek(int32_t(SNAP_ACTORS_OFFSET + uint32_t(slot) * SNAP_ACTOR_SIZE + REC_SPRITE + 8), 0);
+    in->Seek(int32_t(base + REC_SPRITE + 8), 0);
     const uint8_t suspend = in->ReadU8();
     if (suspend > 3)
         return c->Fail("suspend state out of range");
-    in->Seek(int32_t(SNAP_ACTORS_OFFSET + uint32_t(slot) * SNAP_ACTOR_SIZE + REC_ALG), 0);
+    in->Seek(int32_t(base + REC_ALG), 0);
     MekaAlgArea a;
     ReadAlg(in, &a);
     return CheckAlg(a, c);
@@ -475,7 +481,7 @@ void Bat_SaveMapState(DataStream* out) {
 
 void Bat_SaveMekas(DataStream* out) {
     for (int32_t i = 0; i < MEKA_SLOTS; ++i) {
-        const uint32_t base = SNAP_ACTORS_OFFSET + uint32_t(i) * SNAP_ACTOR_SIZE;
+        const uint32_t base = ActorRecord(i);
         const MekaSlot& s = MekaSlots[i];
         Task* task = TASK_Resolve(s.task);
         const BattleObject* o = Bat_Obj(task);
@@ -663,7 +669,7 @@ void Bat_LoadMekas(DataStream* in) {
         if (BatScript.loadCount[set] > 0)
             Meka_LoadRes(set);
     for (int32_t i = 0; i < MEKA_SLOTS; ++i) {
-        const uint32_t base = SNAP_ACTORS_OFFSET + uint32_t(i) * SNAP_ACTOR_SIZE;
+        const uint32_t base = ActorRecord(i);
         in->Seek(int32_t(base), 0);
         if (in->ReadU8() != 1)
             continue;
