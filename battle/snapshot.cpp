@@ -1,6 +1,7 @@
 // The battle snapshot: writer, check and reader (see battle/snapshot.h).
 #include "battle/snapshot.h"
 
+#include <cstddef>
 #include <cstring>
 
 #include "battle/battle.h"
@@ -592,7 +593,7 @@ int Bat_CheckSnapshot(const uint8_t* block, const char** why) {
                 c.Fail("map out of range");
             if (lock != -1 && !InSlots(lock))
                 c.Fail("camera slot out of range");
-            in->Seek(int32_t(CAMERA_BLOCK + 26 * 4), 0);
+            in->Seek(int32_t(CAMERA_BLOCK + offsetof(MapCamera, scrollAreaNo)), 0);
             const int32_t area = in->ReadI32();
             if (area < -1 || area >= 8)
                 c.Fail("scroll area out of range");
@@ -651,9 +652,9 @@ void Bat_LoadMapState(DataStream* in) {
     if (map < 0)
         return;
     const uint32_t cameraAt = in->Tell();
-    in->Seek(int32_t(cameraAt + 54 * 4), 0);
+    in->Seek(int32_t(cameraAt + offsetof(MapCamera, baseZoom)), 0);
     const int32_t baseZoom = in->ReadI32();
-    in->Seek(int32_t(cameraAt + 26 * 4), 0);
+    in->Seek(int32_t(cameraAt + offsetof(MapCamera, scrollAreaNo)), 0);
     const int32_t area = in->ReadI32();
     if (!sMap_Load(map, baseZoom, area)) {
         Sys_DebugPrint("battle snapshot: map %d does not load", map);
