@@ -473,7 +473,7 @@ void Bat_SaveMapState(DataStream* out) {
     if (BattleMap.cameraMode == 2 || BattleMap.cameraMode == 3) {
         const Task* followed = TASK_Resolve(BattleMap.followed);
         for (int32_t i = 0; i < MEKA_SLOTS && followed; ++i)
-            if (MekaSlots[i].inUse && TASK_Resolve(MekaSlots[i].task) == followed)
+            if (Meka_SlotTask(i) == followed)
                 lock = i;
     }
     out->WriteI32(lock);
