@@ -63,10 +63,7 @@ void SettleOrientations() {
 }
 
 bool PlayerLost() {
-    const int32_t p = BattleWorld.playerSlot;
-    if (p < 0 || p >= MEKA_SLOTS)
-        return true;
-    const BattleObject* o = Bat_Obj(SlotTask(MekaSlots[p]));
+    const BattleObject* o = Bat_Obj(Bat_PlayerTask());
     return !o || (o->state & OBJ_DEFEATED);
 }
 

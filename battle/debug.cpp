@@ -152,9 +152,8 @@ void PressAction(int32_t n) {
                 DbgHooks.openTool();
             break;
         case DBG_HURT_PLAYER:
-            if (BattleWorld.playerSlot >= 0 && BattleWorld.playerSlot < MEKA_SLOTS &&
-                MekaSlots[BattleWorld.playerSlot].inUse)
-                Hit_TakeLife(TASK_Resolve(MekaSlots[BattleWorld.playerSlot].task), DBG_DAMAGE);
+            if (Task* player = Bat_PlayerTask())
+                Hit_TakeLife(player, DBG_DAMAGE);
             break;
         case DBG_KILL_ENEMIES:
             for (MekaSlot& s : MekaSlots) {

@@ -790,11 +790,9 @@ void ComboDisplay_Delete(Task* display) {
     TASK_Delete(TASK_Resolve(c->label));
     TASK_Delete(TASK_Resolve(c->labelGlow));
     c->label = c->labelGlow = TaskRef();
-    const TaskRef self = TASK_Ref(display);
-    TASK_Delete(display);
-    if (BattleWorld.comboDisplay.index == self.index &&
-        BattleWorld.comboDisplay.generation == self.generation)
+    if (TASK_Resolve(BattleWorld.comboDisplay) == display)
         BattleWorld.comboDisplay = TaskRef();
+    TASK_Delete(display);
 }
 
 // ---------------------------------------------------------------------------

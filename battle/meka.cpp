@@ -48,10 +48,6 @@ bool IsDefeated(const Task* t) {
     return o && (o->state & OBJ_DEFEATED);
 }
 
-bool IsHurtSlot(int32_t c) {
-    return c == 15 || c == 17 || c == 18 || c == 19 || c == 20 || c == 22;
-}
-
 bool InSets(int32_t set, int32_t from, int32_t to) {
     return set >= from && set <= to;
 }
@@ -69,6 +65,11 @@ void PlaceEffect(Task* parent, int32_t set, int32_t move, int32_t x, int32_t y) 
 MekaSlot* Meka_SlotOf(const Task* task) {
     const BattleObject* o = Bat_Obj(task);
     return o && task->category == TASK_MEKA ? o->slot : nullptr;
+}
+
+Task* Meka_SlotTask(int32_t slot) {
+    return InRangeSlot(slot) && MekaSlots[slot].inUse ? TASK_Resolve(MekaSlots[slot].task)
+                                                      : nullptr;
 }
 
 // An empty slot: no pattern list, the drive flag set, no forced facing.
@@ -388,6 +389,10 @@ int Meka_IsHurt(const Task* task) {
     return s && (Meka_IsDown(task) || s->cmdSlot == 15);
 }
 
+int Meka_IsHurtSlot(int32_t c) {
+    return c == 15 || c == 17 || c == 18 || c == 19 || c == 20 || c == 22;
+}
+
 int Meka_IsCompanion(const Task* task) {
     const MekaSlot* s = Meka_SlotOf(task);
     return s && (s->set == 11 || s->set == 12 || s->set == 16);
@@ -637,7 +642,7 @@ int Meka_EndCombo(Task* task) {
             continue;
         if (mo->block && (mo->block->flags & BLOCK_GUARD_POINT))
             stay = true;
-        const bool hurt = IsHurtSlot(m.cmdSlot) || Bat_TestFlag(mo, FLAG_PENDING_HIT);
+        const bool hurt = Meka_IsHurtSlot(m.cmdSlot) || Bat_TestFlag(mo, FLAG_PENDING_HIT);
         if (hurt && !((mo->state & OBJ_DEFEATED) && m.cmdSlot == 22))
             return 1;
     }
@@ -857,7 +862,7 @@ void Meka_PlayVoice(Task* task, int32_t situation, int32_t entry) {
         Voice_PlayForState(&o->voice, group, voice, -1);
 }
 
-static void LogCounts() {
+void Meka_LogCounts() {
     Sys_DebugPrint("Surf = %4d / %4d", SurfSlot_Count(), 1024);
     Sys_DebugPrint("Spr  = %4d / %4d", SprObj_Count(), SPROBJ_COUNT);
     Sys_DebugPrint("Obj  = %4d / %4d", Spr_Count(), 80);
@@ -887,7 +892,7 @@ int Meka_LoadRes(int32_t set) {
     Sys_DebugPrint("------------------- □%3d : %.32s", set, SetName(set));
     Grp_LoadResources(set, -1, -333, -333);
     SetVoices(set, true);
-    LogCounts();
+    Meka_LogCounts();
     return 1;
 }
 
@@ -895,7 +900,7 @@ int Meka_FreeRes(int32_t set) {
     Sys_DebugPrint("------------------- ■%3d : %.32s", set, SetName(set));
     SetVoices(set, false);
     Grp_ReleaseResources(set, -1);
-    LogCounts();
+    Meka_LogCounts();
     return 1;
 }
 

@@ -117,6 +117,9 @@ extern MekaSlot MekaSlots[MEKA_SLOTS];
 
 // The slot of a live actor task, or null.
 MekaSlot* Meka_SlotOf(const Task* task);
+// The actor task of a slot 0..31 in use, or null (a slot out of range
+// included).
+Task* Meka_SlotTask(int32_t slot);
 // Clears the whole table.
 void Meka_ResetSlots();
 
@@ -143,6 +146,9 @@ int Meka_CmdMove(const Task* task, int32_t setOverride, int32_t cmdSlot, int32_t
 int Meka_IsInCmdMove(const Task* task, int32_t cmdSlot);
 int Meka_IsDown(const Task* task);
 int Meka_IsHurt(const Task* task);
+// A command slot of a hurt actor: 15 and 17 to 20, 22 (slot 27, which
+// Meka_IsHurt counts as down, is left out).
+int Meka_IsHurtSlot(int32_t cmdSlot);
 int Meka_IsCompanion(const Task* task);
 int Meka_SetState(Task* task, int32_t setOverride, int32_t cmdSlot, int32_t flags);
 int Meka_Stand(Task* task, int32_t flags);
@@ -161,6 +167,9 @@ void Meka_ResetForBattle(Task* task);
 // log lines.
 int Meka_LoadRes(int32_t set);
 int Meka_FreeRes(int32_t set);
+// The log lines of the surface slot, sprite object and sprite file counts
+// in use.
+void Meka_LogCounts();
 
 // Move gauges.
 int32_t Meka_GetGauge(const GaugePair* pair, int32_t which);

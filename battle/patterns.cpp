@@ -24,11 +24,6 @@ bool InSlotRange(int32_t slot) {
     return slot >= 0 && slot < MEKA_SLOTS;
 }
 
-Task* SlotTask(int32_t slot) {
-    return InSlotRange(slot) && MekaSlots[slot].inUse ? TASK_Resolve(MekaSlots[slot].task)
-                                                      : nullptr;
-}
-
 MekaAlgArea* Area(int32_t slot) {
     return InSlotRange(slot) ? &MekaSlots[slot].alg : nullptr;
 }
@@ -96,7 +91,7 @@ void AddMove(int32_t id, int32_t kind, int32_t x, int32_t speed) {
         return;
     p->param[0] = x;
     p->param[2] = Times256(speed);
-    const Task* t = SlotTask(SCR_MekaId(id));
+    const Task* t = Meka_SlotTask(SCR_MekaId(id));
     p->param[3] = t && t->position ? t->position->now.x : x;
 }
 
@@ -104,7 +99,7 @@ int StartMove(int32_t slot, MekaAlgSlot* p, int32_t cmdSlot) {
     MekaAlgArea* a = Area(slot);
     if (!a)
         return 0;
-    Task* t = SlotTask(slot);
+    Task* t = Meka_SlotTask(slot);
     a->drive = 1;
     a->speed = a->speedTarget = p->param[2];
     const int32_t x = t && t->position ? t->position->now.x : 0;
@@ -237,7 +232,7 @@ void Meka_AlgEnd(int32_t slot) {
         return;
     const bool running = a->current != ALG_NONE;
     Meka_AlgDrop(slot);
-    Task* t = SlotTask(slot);
+    Task* t = Meka_SlotTask(slot);
     const MekaSlot& s = MekaSlots[slot];
     if (running && t && (s.cmdSlot == 1 || s.cmdSlot == 2)) {
         Meka_Stand(t, 0);
@@ -328,7 +323,7 @@ int Meka_Alg_Wait(int32_t slot, MekaAlgSlot*) {
     if (!InSlotRange(slot))
         return 0;
     MekaSlot& s = MekaSlots[slot];
-    if (Task* t = SlotTask(slot); t && (s.cmdSlot == 1 || s.cmdSlot == 2)) {
+    if (Task* t = Meka_SlotTask(slot); t && (s.cmdSlot == 1 || s.cmdSlot == 2)) {
         SetState(t, CMD_STAND);
         s.alg.drive = 1;
     }
@@ -338,7 +333,7 @@ int Meka_Alg_Wait(int32_t slot, MekaAlgSlot*) {
 int Meka_Alg_Land(int32_t slot, MekaAlgSlot* p) {
     if (!InSlotRange(slot) || !p)
         return 0;
-    const Task* t = SlotTask(slot);
+    const Task* t = Meka_SlotTask(slot);
     p->param[2] = t && t->position ? BattleMap.groundLine - t->position->now.y : 0;
     return 0;
 }
@@ -358,7 +353,7 @@ int Meka_Alg_Dash(int32_t slot, MekaAlgSlot* p) {
 int Meka_Alg_Turn(int32_t slot, MekaAlgSlot* p) {
     if (!InSlotRange(slot) || !p)
         return 0;
-    if (SlotTask(slot))
+    if (Meka_SlotTask(slot))
         Meka_SetFacing(slot, p->param[2] > 0 ? 1 : 0);
     else
         MekaSlots[slot].alg.forcedFacing = p->param[2] > 0 ? 0 : 180;
@@ -370,7 +365,7 @@ int Meka_Alg_Anime(int32_t slot, MekaAlgSlot* p) {
         return 0;
     MekaSlot& s = MekaSlots[slot];
     s.alg.drive = 1;
-    Task* t = SlotTask(slot);
+    Task* t = Meka_SlotTask(slot);
     BattleObject* o = Bat_Obj(t);
     if (!o)
         return 0;
@@ -417,13 +412,13 @@ int Meka_Alg_Angle(int32_t slot, MekaAlgSlot* p) {
 int Meka_Alg_WaitChk(int32_t slot, MekaAlgSlot* p) {
     if (!InSlotRange(slot) || !p)
         return 0;
-    return CountDown(SlotTask(slot), &p->param[2]);
+    return CountDown(Meka_SlotTask(slot), &p->param[2]);
 }
 
 int Meka_Alg_LandChk(int32_t slot, MekaAlgSlot* p) {
     if (!InSlotRange(slot) || !p)
         return 0;
-    const Task* t = SlotTask(slot);
+    const Task* t = Meka_SlotTask(slot);
     if (!t || !t->position)
         return 0;
     const int32_t height = BattleMap.groundLine - t->position->now.y;
@@ -436,7 +431,7 @@ int Meka_Alg_LandChk(int32_t slot, MekaAlgSlot* p) {
 int Meka_Alg_MoveChk(int32_t slot, MekaAlgSlot* p) {
     if (!InSlotRange(slot) || !p)
         return 0;
-    Task* t = SlotTask(slot);
+    Task* t = Meka_SlotTask(slot);
     if (!t || !t->position)
         return 0;
     const int32_t x = t->position->now.x, goal = p->param[0];
@@ -452,13 +447,13 @@ int Meka_Alg_MoveChk(int32_t slot, MekaAlgSlot* p) {
 int Meka_Alg_TurnChk(int32_t slot, MekaAlgSlot* p) {
     if (!InSlotRange(slot) || !p)
         return 0;
-    return CountDown(SlotTask(slot), &p->param[3]);
+    return CountDown(Meka_SlotTask(slot), &p->param[3]);
 }
 
 int Meka_Alg_AnimeChk(int32_t slot, MekaAlgSlot* p) {
     if (!InSlotRange(slot) || !p)
         return 0;
-    Task* t = SlotTask(slot);
+    Task* t = Meka_SlotTask(slot);
     if (p->param[5] > 0) {
         const BattleObject* o = Bat_Obj(t);
         if (o && o->stepMark)

@@ -14,9 +14,7 @@
 #include "battle/world.h"
 #include "engine/moveset.h"
 #include "engine/se.h"
-#include "engine/sprite.h"
 #include "engine/sprobj.h"
-#include "engine/surfslot.h"
 #include "engine/task.h"
 #include "platform/host/host.h"
 #include "platform/io/debug.h"
@@ -40,24 +38,13 @@ bool InSetRange(int32_t set) {
     return set >= 0 && set < BATTLE_SETS;
 }
 
-Task* SlotTask(int32_t slot) {
-    if (!InSlotRange(slot) || !MekaSlots[slot].inUse)
-        return nullptr;
-    return TASK_Resolve(MekaSlots[slot].task);
-}
 // The live actor an id names, or null.
 Task* IdTask(int32_t id) {
-    return SlotTask(SCR_MekaId(id));
+    return Meka_SlotTask(SCR_MekaId(id));
 }
 
 SpriteObject* MainSprite(Task* task) {
     return task ? SprObj_Get(TASK_MainSprite(task)) : nullptr;
-}
-
-void LogCounts() {
-    Sys_DebugPrint("Surf = %4d / %4d", SurfSlot_Count(), 1024);
-    Sys_DebugPrint("Spr  = %4d / %4d", SprObj_Count(), SPROBJ_COUNT);
-    Sys_DebugPrint("Obj  = %4d / %4d", Spr_Count(), 80);
 }
 
 bool KeepsCharRecords(int32_t mode) {
@@ -134,7 +121,7 @@ int32_t SCR_MekaId(int32_t id) {
 
 int32_t SCR_LiveSlot(int32_t id) {
     const int32_t slot = SCR_MekaId(id);
-    return SlotTask(slot) ? slot : -1;
+    return Meka_SlotTask(slot) ? slot : -1;
 }
 
 int32_t Bat_SetPlayerMeka(int32_t set, int32_t op) {
@@ -143,17 +130,17 @@ int32_t Bat_SetPlayerMeka(int32_t set, int32_t op) {
     int32_t found = -1;
     for (int32_t i = 0; i < MEKA_SLOTS && found < 0; ++i) {
         const MekaSlot& s = MekaSlots[i];
-        if (s.inUse && (s.side == 0 || s.side == 1) && s.set == set && SlotTask(i))
+        if (s.inUse && (s.side == 0 || s.side == 1) && s.set == set && Meka_SlotTask(i))
             found = i;
     }
     if (found < 0)
         return 0;
     MekaSlot& s = MekaSlots[found];
-    Task* task = SlotTask(found);
+    Task* task = Meka_SlotTask(found);
     switch (op) {
         case 0: {
             const int32_t p = BattleWorld.playerSlot;
-            if (Task* old = SlotTask(p); old && MekaSlots[p].side != 2) {
+            if (Task* old = Meka_SlotTask(p); old && MekaSlots[p].side != 2) {
                 SetSide(MekaSlots[p], 1);
                 MekaSlots[p].cpu = 1;
                 Meka_BindGauge(old);
@@ -191,7 +178,7 @@ int32_t Bat_SetPlayerMeka(int32_t set, int32_t op) {
 
 void Bat_Start() {
     Sys_DebugPrint("========================================================= Start");
-    LogCounts();
+    Meka_LogCounts();
     Host_Trace("battle", "start");
     for (int32_t move : kEffectMoves)
         Grp_LoadResources(kEffectSet, move, -333, -333);
@@ -228,7 +215,7 @@ void Bat_Release() {
     Sys_DebugPrint("■Bat_Release 8");
     App_SetGameMode(GM_ADVENTURE);
     BatScript.display = BAT_DISPLAY_NONE;
-    LogCounts();
+    Meka_LogCounts();
     Sys_DebugPrint("========================================================= End");
     Host_Trace("battle", "release");
 }
@@ -344,7 +331,7 @@ int32_t EffectParent(int32_t parentId) {
     if (parentId == SCR_NO_PARENT)
         return EFT_NONE;
     const int32_t slot = SCR_MekaId(parentId);
-    if (!SlotTask(slot)) {
+    if (!Meka_SlotTask(slot)) {
         Sys_ErrorBox("Eft_Set Error 存在しないキャラＩＤ %d", slot);
         return -1;
     }
@@ -362,8 +349,8 @@ int32_t Eft_Set(int32_t set, int32_t move, int32_t x, int32_t height, int32_t pa
         return 0;
     const TaskRef ref = TASK_Ref(effect);
     const int32_t y = int32_t(int64_t(BattleMap.groundLine) - height);
-    const int placed = Bat_ObjPlace(effect, parent == EFT_NONE ? nullptr : SlotTask(parent), set,
-                                    move, 0, x, y, 0);
+    const int placed = Bat_ObjPlace(effect, parent == EFT_NONE ? nullptr : Meka_SlotTask(parent),
+                                    set, move, 0, x, y, 0);
     // A refused move leaves the object to delete; a move that ended at its
     // first step has deleted it already.
     if (!placed) {
@@ -468,7 +455,7 @@ void sMap_ScrollOffset(int32_t x, int32_t y) {
 
 void sMap_Scroll_Rock(int32_t id) {
     const int32_t slot = SCR_MekaId(id);
-    Task* task = SlotTask(slot);
+    Task* task = Meka_SlotTask(slot);
     if (!task) {
         Sys_ErrorBox("sMap_Scroll_Rock エラー  ID:%d のメカはセットされてない", slot);
         return;
@@ -478,7 +465,7 @@ void sMap_Scroll_Rock(int32_t id) {
 
 void sMap_Scroll_RockZure(int32_t id, int32_t x, int32_t y) {
     const int32_t slot = SCR_MekaId(id);
-    Task* task = SlotTask(slot);
+    Task* task = Meka_SlotTask(slot);
     if (!task) {
         Sys_ErrorBox("sMap_Scroll_RockZure エラー  ID:%d のメカはセットされてない", slot);
         return;
@@ -600,26 +587,30 @@ int32_t Meka_Place(int32_t id, int32_t set, int32_t side, int32_t cpu, int32_t x
     Meka_AlgClear(slot);
     const int32_t tx = task->position ? task->position->now.x : px;
     const int32_t ty = task->position ? task->position->now.y : py;
-    Host_Trace("actor", std::to_string(slot) + " set " + std::to_string(MekaSlots[slot].set) +
-                            " side " + std::to_string(MekaSlots[slot].side) + " x " +
-                            std::to_string(tx) + " y " + std::to_string(ty));
+    Meka_TraceActor(slot, MekaSlots[slot].set, MekaSlots[slot].side, tx, ty);
     return 1;
+}
+
+void Meka_TraceActor(int32_t slot, int32_t set, int32_t side, int32_t x, int32_t y) {
+    Host_Trace("actor", std::to_string(slot) + " set " + std::to_string(set) + " side " +
+                            std::to_string(side) + " x " + std::to_string(x) + " y " +
+                            std::to_string(y));
 }
 
 void Meka_Remove(int32_t id) {
     if (id == SCR_PLAYER_ID) {
         // Without a player this names no actor (not "every actor").
-        if (Task* t = SlotTask(BattleWorld.playerSlot))
+        if (Task* t = Meka_SlotTask(BattleWorld.playerSlot))
             TASK_Delete(t);
         return;
     }
     if (id >= 0) {
-        if (Task* t = SlotTask(id))
+        if (Task* t = Meka_SlotTask(id))
             TASK_Delete(t);
         return;
     }
     for (int32_t i = 0; i < MEKA_SLOTS; ++i) {
-        Task* t = SlotTask(i);
+        Task* t = Meka_SlotTask(i);
         if (t && (id == -1 || MekaSlots[i].side == 2))
             TASK_Delete(t);
     }
@@ -645,7 +636,7 @@ void Meka_SetMoveAngle(int32_t id, int32_t degrees) {
 
 void Meka_SetFacing(int32_t id, int32_t f) {
     const int32_t slot = SCR_MekaId(id);
-    Task* task = SlotTask(slot);
+    Task* task = Meka_SlotTask(slot);
     if (!task)
         return;
     if (f == SCR_KEEP) {

@@ -159,10 +159,13 @@ void SCR_ReleaseMoveSet(int32_t set, int32_t move);
 void Meka_Load(int32_t set);
 void Meka_Release(int32_t set);
 // Places an actor; 1 placed, 0 refused. Writes the trace line
-// "actor SLOT set S side D x X y Y".
+// "actor SLOT set S side D x X y Y" (Meka_TraceActor).
 int32_t Meka_Place(int32_t id, int32_t set, int32_t side, int32_t cpu, int32_t x, int32_t height,
                    int32_t facingRight, int32_t baseLevel, int32_t scale, int32_t edgeKind,
                    int32_t finish, int32_t special, int32_t life);
+// The trace line "actor SLOT set S side D x X y Y" of an actor placed (by the
+// script or the spawner) or restored from a snapshot.
+void Meka_TraceActor(int32_t slot, int32_t set, int32_t side, int32_t x, int32_t y);
 // id >= 0 (after resolving): that actor; -1: every actor; other negative
 // values: every enemy (side 2).
 void Meka_Remove(int32_t id);

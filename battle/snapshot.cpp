@@ -1,8 +1,8 @@
 // The battle snapshot: writer, check and reader (see battle/snapshot.h).
 #include "battle/snapshot.h"
 
+#include <cstddef>
 #include <cstring>
-#include <string>
 
 #include "battle/battle.h"
 #include "battle/effstream.h"
@@ -10,6 +10,7 @@
 #include "battle/object.h"
 #include "battle/scenario.h"
 #include "battle/scriptstate.h"
+#include "battle/waits.h"
 #include "battle/world.h"
 #include "engine/capture.h"
 #include "engine/database.h"
@@ -18,7 +19,6 @@
 #include "engine/process.h"
 #include "engine/sprobj.h"
 #include "engine/task.h"
-#include "platform/host/host.h"
 #include "platform/io/datastream.h"
 #include "platform/io/debug.h"
 #include "platform/io/gamestate.h"
@@ -45,7 +45,6 @@ constexpr uint32_t REC_FACING = 360;
 constexpr uint32_t REC_ALG = 404;
 constexpr uint32_t HIT_WORDS = 47;
 constexpr uint32_t FACING_WORDS = 11;
-constexpr int32_t WAIT_KIND_LAST = 9;
 constexpr int32_t PROC_KEPT = 2;  // a finished channel as a snapshot restores it
 
 static_assert(SNAP_ACTORS_OFFSET + MEKA_SLOTS * SNAP_ACTOR_SIZE == SNAP_MAP_OFFSET);
@@ -61,6 +60,11 @@ struct BlockStream {
         s.Seek(int32_t(offset), 0);
     }
 };
+
+// Where the record of an actor slot begins.
+uint32_t ActorRecord(int32_t slot) {
+    return SNAP_ACTORS_OFFSET + uint32_t(slot) * SNAP_ACTOR_SIZE;
+}
 
 void Skip(DataStream* s, int32_t n) {
     s->Seek(n, 1);
@@ -405,7 +409,8 @@ bool CheckAlg(const MekaAlgArea& a, Checker* c) {
 }
 
 bool CheckActor(const uint8_t* block, int32_t slot, Checker* c) {
-    BlockStream b(block, SNAP_ACTORS_OFFSET + uint32_t(slot) * SNAP_ACTOR_SIZE);
+    const uint32_t base = ActorRecord(slot);
+    BlockStream b(block, base);
     DataStream* in = &b.s;
     const uint8_t used = in->ReadU8();
     if (used == 0)
@@ -438,15 +443,15 @@ bool CheckActor(const uint8_t* block, int32_t slot, Checker* c) {
         if (st < PROC_RUNNING || st > PROC_KEPT)
             return c->Fail("process channel state out of range");
     }
-    in->Seek(int32_t(SNAP_ACTORS_OFFSET + uint32_t(slot) * SNAP_ACTOR_SIZE + REC_SPRITE), 0);
+    in->Seek(int32_t(base + REC_SPRITE), 0);
     const int32_t mode = in->ReadI32();
     if (mode < 0 || mode > 255)
         return c->Fail("sprite blend mode out of range");
-    in->Seek(int32_t(SNAP_ACTORS_OFFSET + uint32_t(slot) * SNAP_ACTOR_SIZE + REC_SPRITE + 8), 0);
+    in->Seek(int32_t(base + REC_SPRITE + 8), 0);
     const uint8_t suspend = in->ReadU8();
     if (suspend > 3)
         return c->Fail("suspend state out of range");
-    in->Seek(int32_t(SNAP_ACTORS_OFFSET + uint32_t(slot) * SNAP_ACTOR_SIZE + REC_ALG), 0);
+    in->Seek(int32_t(base + REC_ALG), 0);
     MekaAlgArea a;
     ReadAlg(in, &a);
     return CheckAlg(a, c);
@@ -468,7 +473,7 @@ void Bat_SaveMapState(DataStream* out) {
     if (BattleMap.cameraMode == 2 || BattleMap.cameraMode == 3) {
         const Task* followed = TASK_Resolve(BattleMap.followed);
         for (int32_t i = 0; i < MEKA_SLOTS && followed; ++i)
-            if (MekaSlots[i].inUse && TASK_Resolve(MekaSlots[i].task) == followed)
+            if (Meka_SlotTask(i) == followed)
                 lock = i;
     }
     out->WriteI32(lock);
@@ -477,7 +482,7 @@ void Bat_SaveMapState(DataStream* out) {
 
 void Bat_SaveMekas(DataStream* out) {
     for (int32_t i = 0; i < MEKA_SLOTS; ++i) {
-        const uint32_t base = SNAP_ACTORS_OFFSET + uint32_t(i) * SNAP_ACTOR_SIZE;
+        const uint32_t base = ActorRecord(i);
         const MekaSlot& s = MekaSlots[i];
         Task* task = TASK_Resolve(s.task);
         const BattleObject* o = Bat_Obj(task);
@@ -571,7 +576,7 @@ int Bat_CheckSnapshot(const uint8_t* block, const char** why) {
         ReadScriptState(in, &s);
         if (s.display > BAT_DISPLAY_PAUSED)
             c.Fail("display state out of range");
-        if (s.waitKind < 0 || s.waitKind > WAIT_KIND_LAST)
+        if (s.waitKind < 0 || s.waitKind >= WAIT_KINDS)
             c.Fail("wait kind out of range");
         if (s.firedEvent < -1 || s.firedEvent >= BATTLE_EVENTS)
             c.Fail("fired event out of range");
@@ -588,7 +593,7 @@ int Bat_CheckSnapshot(const uint8_t* block, const char** why) {
                 c.Fail("map out of range");
             if (lock != -1 && !InSlots(lock))
                 c.Fail("camera slot out of range");
-            in->Seek(int32_t(CAMERA_BLOCK + 26 * 4), 0);
+            in->Seek(int32_t(CAMERA_BLOCK + offsetof(MapCamera, scrollAreaNo)), 0);
             const int32_t area = in->ReadI32();
             if (area < -1 || area >= 8)
                 c.Fail("scroll area out of range");
@@ -647,9 +652,9 @@ void Bat_LoadMapState(DataStream* in) {
     if (map < 0)
         return;
     const uint32_t cameraAt = in->Tell();
-    in->Seek(int32_t(cameraAt + 54 * 4), 0);
+    in->Seek(int32_t(cameraAt + offsetof(MapCamera, baseZoom)), 0);
     const int32_t baseZoom = in->ReadI32();
-    in->Seek(int32_t(cameraAt + 26 * 4), 0);
+    in->Seek(int32_t(cameraAt + offsetof(MapCamera, scrollAreaNo)), 0);
     const int32_t area = in->ReadI32();
     if (!sMap_Load(map, baseZoom, area)) {
         Sys_DebugPrint("battle snapshot: map %d does not load", map);
@@ -665,7 +670,7 @@ void Bat_LoadMekas(DataStream* in) {
         if (BatScript.loadCount[set] > 0)
             Meka_LoadRes(set);
     for (int32_t i = 0; i < MEKA_SLOTS; ++i) {
-        const uint32_t base = SNAP_ACTORS_OFFSET + uint32_t(i) * SNAP_ACTOR_SIZE;
+        const uint32_t base = ActorRecord(i);
         in->Seek(int32_t(base), 0);
         if (in->ReadU8() != 1)
             continue;
@@ -765,9 +770,7 @@ void Bat_LoadMekas(DataStream* in) {
         o->facing256 = a * 256;
         o->facing = a;
         o->suspend = suspend;
-        Host_Trace("actor", std::to_string(i) + " set " + std::to_string(s.set) + " side " +
-                                std::to_string(s.side) + " x " + std::to_string(x) + " y " +
-                                std::to_string(y));
+        Meka_TraceActor(i, s.set, s.side, x, y);
     }
 }
 

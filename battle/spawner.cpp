@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
-#include <string>
 
 #include "battle/battle.h"
 #include "battle/meka.h"
@@ -13,22 +12,11 @@
 #include "battle/world.h"
 #include "engine/voice.h"
 #include "platform/gfx/fixmath.h"
-#include "platform/host/host.h"
 #include "platform/io/debug.h"
 #include "platform/io/gamestate.h"
 #include "platform/io/random.h"
-#include "platform/sound/soundbuffer.h"
 
 namespace {
-
-bool InSlotRange(int32_t slot) {
-    return slot >= 0 && slot < MEKA_SLOTS;
-}
-
-Task* SlotTask(int32_t slot) {
-    return InSlotRange(slot) && MekaSlots[slot].inUse ? TASK_Resolve(MekaSlots[slot].task)
-                                                      : nullptr;
-}
 
 bool Defeated(const Task* t) {
     const BattleObject* o = Bat_Obj(t);
@@ -80,31 +68,6 @@ int32_t EnemiesStanding(bool skip16, bool skip17) {
             n++;
     }
     return n;
-}
-
-// The voice of a speaker still sounds.
-bool Speaking(const BattleObject* o) {
-    const VoiceState& v = o->voice;
-    if (v.group < 0 || v.group >= VoiceDb.count || !VoiceDb.handles || !VoiceDb.groups)
-        return false;
-    if (v.voice < 0 || v.voice >= VoiceDb.groups[v.group].count || !VoiceDb.handles[v.group])
-        return false;
-    const VoiceHandle& h = VoiceDb.handles[v.group][v.voice];
-    return h.sound && h.sound->IsPlaying();
-}
-
-bool Hurt(int32_t cmdSlot) {
-    switch (cmdSlot) {
-        case 15:
-        case 17:
-        case 18:
-        case 19:
-        case 20:
-        case 22:
-            return true;
-        default:
-            return false;
-    }
 }
 
 }  // namespace
@@ -221,9 +184,7 @@ int32_t sECNT_Spawn(SpawnEntry* e) {
     }
     const int32_t tx = t->position ? t->position->now.x : x;
     const int32_t ty = t->position ? t->position->now.y : y;
-    Host_Trace("actor", std::to_string(slot) + " set " + std::to_string(e->set) + " side " +
-                            std::to_string(e->side) + " x " + std::to_string(tx) + " y " +
-                            std::to_string(ty));
+    Meka_TraceActor(slot, e->set, e->side, tx, ty);
     if (BattleWorld.hudFlag)
         Gauge_Create(t, e->special ? 0 : 1);
     if (GameMode == GM_SURVIVAL && e->scale > 256)
@@ -235,11 +196,12 @@ void sECNT_WarnVoice() {
     Task* candidates[MEKA_SLOTS];
     int32_t n = 0;
     for (const MekaSlot& s : MekaSlots) {
-        if (!s.inUse || s.side != 1 || Hurt(s.cmdSlot))
+        if (!s.inUse || s.side != 1 || Meka_IsHurtSlot(s.cmdSlot))
             continue;
         Task* t = TASK_Resolve(s.task);
         const BattleObject* o = Bat_Obj(t);
-        if (!o || o->suspend != 0 || (o->state & OBJ_DEFEATED) || Speaking(o))
+        if (!o || o->suspend != 0 || (o->state & OBJ_DEFEATED) ||
+            Voice_IsPlayingForState(&o->voice))
             continue;
         candidates[n++] = t;
     }
@@ -290,7 +252,7 @@ int Bat_EvChkLife(const BattleEvent* e, int32_t value, int32_t* countdown) {
         return 0;
     if (SCR_MekaId(e->param1) != value)
         return 0;
-    const BattleObject* o = Bat_Obj(SlotTask(value));
+    const BattleObject* o = Bat_Obj(Meka_SlotTask(value));
     if (!o || int64_t(o->life[0].life) * 100 > int64_t(o->life[0].max) * e->param2)
         return 0;
     *countdown = 1;

@@ -24,13 +24,19 @@ void Wait(int8_t kind, int32_t p1, int32_t p2) {
     SCR_Suspend();
 }
 
+// A wait of kind 2 or 3 on the actor an id names; nothing for an id outside
+// the slots.
+void WaitOnActor(int8_t kind, int32_t id) {
+    const int32_t slot = SCR_MekaId(id);
+    if (slot >= 0 && slot < MEKA_SLOTS)
+        Wait(kind, slot, 0);
+}
+
 // The task of the actor a wait of kind 2 or 3 watches, or null: the slot
 // is empty (the wait counts as met).
 const Task* WatchedActor(const char* what) {
     const int32_t slot = BatScript.waitParam1;
-    const Task* t = slot >= 0 && slot < MEKA_SLOTS && MekaSlots[slot].inUse
-                        ? TASK_Resolve(MekaSlots[slot].task)
-                        : nullptr;
+    const Task* t = Meka_SlotTask(slot);
     if (!t)
         Sys_DebugPrint("%s: slot %d holds no actor; the wait is over", what, slot);
     return t;
@@ -46,17 +52,11 @@ void SCR_WaitAlg() {
 }
 
 void SCR_WaitMekaIdle(int32_t id) {
-    const int32_t slot = SCR_MekaId(id);
-    if (slot < 0 || slot >= MEKA_SLOTS)
-        return;
-    Wait(WAIT_MEKA_IDLE, slot, 0);
+    WaitOnActor(WAIT_MEKA_IDLE, id);
 }
 
 void SCR_WaitMekaLand(int32_t id) {
-    const int32_t slot = SCR_MekaId(id);
-    if (slot < 0 || slot >= MEKA_SLOTS)
-        return;
-    Wait(WAIT_MEKA_LAND, slot, 0);
+    WaitOnActor(WAIT_MEKA_LAND, id);
 }
 
 void SCR_WaitHit() {
@@ -74,9 +74,7 @@ void SCR_WaitScroll() {
 }
 
 void SCR_WaitSlow(int32_t percent) {
-    const int32_t p2 =
-        int32_t(int64_t(std::min(percent, 100)) * 256 < INT32_MIN ? INT32_MIN
-                                                                  : std::min(percent, 100) * 256);
+    const int32_t p2 = int32_t(std::max<int64_t>(int64_t(std::min(percent, 100)) * 256, INT32_MIN));
     const int32_t now = BattleWorld.speed.slots[5].value / 256;
     Wait(WAIT_SLOW, percent >= now ? 1 : 0, p2);
 }

@@ -157,6 +157,13 @@ void Voice_StopForState(const VoiceState* state) {
         h->sound->Stop();
 }
 
+int Voice_IsPlayingForState(const VoiceState* state) {
+    if (!state || state->group < 0)
+        return 0;
+    const VoiceHandle* h = Handle(state->group, state->voice);
+    return h && h->sound && h->sound->IsPlaying() ? 1 : 0;
+}
+
 void Voice_PlayFile(const char* name) {
     if (!name)
         return;

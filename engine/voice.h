@@ -134,6 +134,9 @@ int Voice_PlayForState(VoiceState* state, int32_t group, int32_t voice, int32_t 
 // Stops the buffer of the state's voice when the state names one (it stays
 // loaded; the state does not change).
 void Voice_StopForState(const VoiceState* state);
+// 1 while the buffer of the state's voice plays, else 0 (no state, a voice
+// outside the records or not loaded).
+int Voice_IsPlayingForState(const VoiceState* state);
 // Takes the part of name after its last backslash; when the name is not
 // empty, makes a sound object through Voice_AddSoundObject playing it once
 // (kind -1) at volume 100 without a wait; it looks for the name with ".ogg",

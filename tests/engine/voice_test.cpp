@@ -199,6 +199,24 @@ TEST_F(Voices, StopLeavesTheVoiceLoadedAndTheStateAsItWas) {
     EXPECT_EQ(Voice_PlayForState(&s, 0, 0, 50), 1);
 }
 
+TEST_F(Voices, IsPlayingForStateFollowsTheStatesBuffer) {
+    Voice_Load(0, 1);
+    VoiceState s = fresh;
+    EXPECT_EQ(Voice_IsPlayingForState(nullptr), 0);
+    EXPECT_EQ(Voice_IsPlayingForState(&s), 0);  // no voice yet
+    ASSERT_EQ(Voice_PlayForState(&s, 0, 1, 10), 1);
+    EXPECT_EQ(Voice_IsPlayingForState(&s), 1);
+    Render(1000);  // the short voice is over
+    EXPECT_EQ(Voice_IsPlayingForState(&s), 0);
+    Voice_PlayForState(&s, 0, 1, 10);
+    Voice_StopForState(&s);
+    EXPECT_EQ(Voice_IsPlayingForState(&s), 0);
+    Voice_PlayForState(&s, 0, 0, 10);  // not loaded
+    EXPECT_EQ(Voice_IsPlayingForState(&s), 0);
+    VoiceState outside{3, 0, 0};
+    EXPECT_EQ(Voice_IsPlayingForState(&outside), 0);
+}
+
 // ---------------------------------------------------------------------------
 // VoiceChoice.
 
