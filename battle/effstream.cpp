@@ -22,12 +22,6 @@ EffectStream* InUse(int32_t n) {
 }
 
 // The actor of slot (none for -998, a slot out of range or not in use).
-Task* SlotActor(int32_t slot) {
-    if (slot < 0 || slot >= MEKA_SLOTS || !MekaSlots[slot].inUse)
-        return nullptr;
-    return TASK_Resolve(MekaSlots[slot].task);
-}
-
 int32_t Narrow(int64_t v) {
     return int32_t(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
 }
@@ -88,7 +82,7 @@ void Eft_StreamFollow(int32_t n, int32_t slot) {
     EffectStream* s = InUse(n);
     if (!s)
         return;
-    if (!SlotActor(slot)) {
+    if (!Meka_SlotTask(slot)) {
         Sys_ErrorBox("%d番のメカなんぞおらん！", slot);
         return;
     }
@@ -119,7 +113,7 @@ void Eft_StreamTick(int32_t n) {
     if (--s.countdown >= 0)
         return;
     s.countdown = s.interval >= 0 ? s.interval : Narrow(Sys_Rand() % (1 - int64_t(s.interval)));
-    if (const Task* followed = SlotActor(s.followSlot); followed && followed->position) {
+    if (const Task* followed = Meka_SlotTask(s.followSlot); followed && followed->position) {
         s.x = followed->position->now.x;
         s.height = Narrow(int64_t(BattleMap.groundLine) - followed->position->now.y);
     }
@@ -133,7 +127,7 @@ void Eft_StreamTick(int32_t n) {
         const TaskRef ref = TASK_Ref(effect);
         // A refused move leaves the object to delete; a move that ended at
         // its first step has deleted it already.
-        if (!Bat_ObjPlace(effect, SlotActor(s.parentSlot), s.set, s.move, 0, s.x, y, 0)) {
+        if (!Bat_ObjPlace(effect, Meka_SlotTask(s.parentSlot), s.set, s.move, 0, s.x, y, 0)) {
             if (Task* t = TASK_Resolve(ref))
                 TASK_Delete(t);
         }
