@@ -5,6 +5,7 @@
 // should stay within three times the blitter's.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "platform/gfx/blend.h"
@@ -131,12 +132,51 @@ void FocusDrawerByKind(benchmark::State& state) {
         benchmark::Counter(double(pixels) / double(state.iterations()));
 }
 
+// A floor for any drawer that reaches the pixels one memory access at a
+// time: the pixels each streak covers (found by drawing it alone onto a
+// black picture), each given a bare increment. No blending, no stepping:
+// what is left is the read and the write of every pixel. Range 0 lists
+// them in ascending order streak by streak, as a scanline walk of each
+// streak would visit them; range 1 in ascending order over the whole
+// picture, the best order there is.
+void ScatterFloor(benchmark::State& state) {
+    Setup& s = Get();
+    Surface* scratch = Surf_Create(kWidth, kHeight, SURF_SYSTEMMEMORY);
+    if (!s.dst || !scratch) {
+        state.SkipWithError("no surface");
+        return;
+    }
+    const LineTarget t = TargetOf(scratch);
+    std::vector<uint32_t> listed;
+    for (const auto& l : s.lines.streaks) {
+        std::fill_n(scratch->pixels.get(), size_t(kWidth) * kHeight, uint16_t(0));
+        Lines_DrawStreak(t, l->shape, 0, 0, l->halfWidth, l->brightness);
+        for (uint32_t i = 0; i < uint32_t(kWidth) * kHeight; ++i)
+            if (scratch->pixels[i] != 0)
+                listed.push_back(i);
+    }
+    Surf_Release(scratch);
+    if (state.range(0) == 1)
+        std::sort(listed.begin(), listed.end());
+    uint16_t* const pixels = s.dst->pixels.get();
+    for (auto _ : state) {
+        for (const uint32_t i : listed)
+            pixels[i] += 1;
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(listed.size()));
+    state.counters["pixels_per_draw"] = benchmark::Counter(double(listed.size()));
+}
+
 const bool kRegistered = [] {
     benchmark::RegisterBenchmark("Lines/Reference/add_blit_640x480", AddBlit);
     benchmark::RegisterBenchmark("Lines/FocusDrawer/100_streaks_half_width_16", FocusDrawer);
     benchmark::RegisterBenchmark("Lines/FocusDrawerByKind", FocusDrawerByKind)
         ->ArgName("kind")
         ->DenseRange(0, 2);
+    benchmark::RegisterBenchmark("Lines/Floor/increment_listed_pixels", ScatterFloor)
+        ->ArgName("order")
+        ->DenseRange(0, 1);
     return true;
 }();
 
