@@ -11,6 +11,7 @@
 #include "adv/screenclasses.h"
 #include "battle/frames.h"
 #include "platform/gfx/ddraw.h"
+#include "platform/gfx/surface.h"
 #include "platform/host/host.h"
 #include "platform/input/input.h"
 #include "platform/io/archives.h"
@@ -23,7 +24,8 @@ const ScreenClassRegistrar kRegisterChapter(SCREEN_CHAPTER_TITLE,
 const ScreenClassRegistrar kRegisterEyeCatch(SCREEN_EYE_CATCH,
                                              []() -> ScreenObject* { return new EyeCatch; });
 
-constexpr int32_t kGrey = 3;  // (128, 128, 128) among the user-interface colours
+constexpr int32_t kBandH = 200;  // rows of the band
+constexpr int32_t kGrey = 3;     // (128, 128, 128) among the user-interface colours
 
 int32_t Part(int32_t value, int32_t n, int32_t total) {
     return total != 0 ? static_cast<int32_t>(int64_t{value} * n / total) : 0;
@@ -83,6 +85,17 @@ void ReleasePicture(Image** picture) {
     if (*picture && ImgCache)
         ImgCache->Release(*picture);
     *picture = nullptr;
+}
+
+// Whether the overlay at (ox, oy), a place the table gives, and the cell's
+// area fit in one picture together. A place far off the character is
+// damage: the sum would pass the integers and the picture any surface.
+bool OverlayFits(const Rect& area, int32_t ox, int32_t oy, const Image* overlay) {
+    const int64_t left = std::min<int64_t>(area.left, ox);
+    const int64_t top = std::min<int64_t>(area.top, oy);
+    const int64_t right = std::max<int64_t>(area.right, int64_t{ox} + overlay->Width());
+    const int64_t bottom = std::max<int64_t>(area.bottom, int64_t{oy} + overlay->Height());
+    return right - left <= SURF_MAX_SIZE && bottom - top <= SURF_MAX_SIZE;
 }
 
 // A value out of its table: the reason for ending the chapter title at once.
@@ -452,6 +465,13 @@ void ChapterCharacter::Init(const ObjectParams* params) {
     Image* overlay = nullptr;
     if (stand.overlay[0] != '\0' && ImgCache)
         overlay = ImgCache->Get(StandArchive, stand.overlay, 0);
+    if (overlay && !OverlayFits(r, stand.overlayX, stand.overlayY, overlay)) {
+        Sys_DebugPrint(
+            "ChapterCharacter: overlay %s at (%d, %d) lies too far from the "
+            "character; it is left out",
+            stand.overlay, stand.overlayX, stand.overlayY);
+        ReleasePicture(&overlay);
+    }
     if (overlay) {
         r.left = std::min(r.left, stand.overlayX);
         r.top = std::min(r.top, stand.overlayY);
@@ -546,7 +566,7 @@ void ChapterTitleBand::Init(const ObjectParams* params) {
     value = 0;
     step = 32;
     total = 528;
-    band = new Image(640, 200, 0);
+    band = new Image(640, kBandH, 0);
     if (chapter < 0 || chapter >= CHAPTER_COUNT)
         return;
     const ChapterInfoRec& rec = ChapterInfo[chapter];
@@ -558,10 +578,17 @@ void ChapterTitleBand::Init(const ObjectParams* params) {
     if (rec.bandVisual >= 0 && rec.bandVisual < VISUALINFO_COUNT) {
         Image source(AdvArchive, VisualInfo[rec.bandVisual].picture, 0);
         // The rows past the picture's end (or before its start) stay black.
-        source.BlitRect(band, 0, 0, Rect{0, rec.stripRow, 640, rec.stripRow + 200}, IMG_TINT,
+        // A first row from the table that lies wholly outside the picture
+        // shows no row of it wherever it is: it is taken at the nearest
+        // such place, so that the strip's end is not past the integers.
+        const int32_t first = std::clamp(rec.stripRow, -kBandH, std::max(source.Height(), 0));
+        if (first != rec.stripRow && source.Height() > 0)
+            Sys_DebugPrint("ChapterTitleBand: strip row %d lies outside %s; the band is black",
+                           rec.stripRow, VisualInfo[rec.bandVisual].picture);
+        source.BlitRect(band, 0, 0, Rect{0, first, 640, first + kBandH}, IMG_TINT,
                         static_cast<int32_t>(tint));
     }
-    for (int32_t row = 0; row < 200; row += 2)
+    for (int32_t row = 0; row < kBandH; row += 2)
         band->HLine(0, 639, row, UiColours[0], IMG_ALPHA, 64);
 }
 

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -287,6 +288,111 @@ TEST_F(ChapterScreen, ACharacterThatCannotBeBuiltKeepsTheTiming) {
         ScreenImage->Clear();
         ObjManager->DrawAll();  // nothing of it drawn, nothing crashes
         EXPECT_EQ(ClearedAt() - start, 385);
+    }
+}
+
+// Damaged table values of the band and the character, one at a time: the
+// screen runs its whole timeline and draws without fault. A strip row far
+// outside the band picture leaves the band black; an overlay placed far off
+// the character is left out (the character is still built); names that are
+// not bare names, or 0xFF bytes, find no file.
+TEST_F(ChapterScreen, DamagedTableValuesRunWithoutFault) {
+    PutFixtureBmp("Over.bmp", 20, 10, 0x2040F0);
+    const std::string ffs(63, '\xFF');
+    struct Case {
+        const char* name;
+        std::function<void()> data;
+        bool bandBlack;    // no row of the band picture is shown
+        int32_t width;     // of the character's picture, 0 none
+        const char* line;  // a debug line of the case, or null
+    };
+    auto overlayAt = [](int32_t ox, int32_t oy) {
+        return [ox, oy] {
+            SetText(StandInfo[3].overlay, sizeof StandInfo[3].overlay, "Over.bmp");
+            StandInfo[3].overlayX = ox;
+            StandInfo[3].overlayY = oy;
+        };
+    };
+    auto name = [](char* field, size_t size, std::string text) {
+        return [field, size, text] { SetText(field, size, text.c_str()); };
+    };
+    const Case cases[] = {
+        {"strip row -1", [] { ChapterInfo[0].stripRow = -1; }, false, 100, nullptr},
+        {"strip row at the picture's end", [] { ChapterInfo[0].stripRow = 300; }, true, 100,
+         nullptr},
+        {"strip row INT32_MAX", [] { ChapterInfo[0].stripRow = INT32_MAX; }, true, 100,
+         "ChapterTitleBand: strip row 2147483647 lies outside Band.bmp; the band is black"},
+        {"strip row INT32_MIN", [] { ChapterInfo[0].stripRow = INT32_MIN; }, true, 100,
+         "ChapterTitleBand: strip row -2147483648 lies outside Band.bmp; the band is black"},
+        {"strip row 1 << 30", [] { ChapterInfo[0].stripRow = 1 << 30; }, true, 100, nullptr},
+        // (270, 280) is the cell's top left: the overlay widens the picture.
+        {"an overlay beside the character", overlayAt(370, 280), false, 120, nullptr},
+        {"overlay x INT32_MAX", overlayAt(INT32_MAX, 0), false, 100,
+         "ChapterCharacter: overlay Over.bmp at (2147483647, 0) lies too far from the character; "
+         "it is left out"},
+        {"overlay x INT32_MIN", overlayAt(INT32_MIN, 0), false, 100, nullptr},
+        {"overlay y INT32_MAX", overlayAt(0, INT32_MAX), false, 100, nullptr},
+        {"overlay y INT32_MIN", overlayAt(0, INT32_MIN), false, 100, nullptr},
+        {"overlay x 1 << 30", overlayAt(1 << 30, 0), false, 100, nullptr},
+        {"overlay y -1", overlayAt(270, -1), false, 100, nullptr},
+        {"animation name with folders",
+         name(StandInfo[3].ani, sizeof StandInfo[3].ani, "..\\..\\Sora.ani"), false, 0, nullptr},
+        {"animation name of 0xFF bytes", name(StandInfo[3].ani, sizeof StandInfo[3].ani, ffs),
+         false, 0, nullptr},
+        {"mask name with folders",
+         name(StandInfo[3].picture, sizeof StandInfo[3].picture, "..\\..\\Sora.fil"), false, 100,
+         nullptr},
+        {"band picture name of 0xFF bytes",
+         name(VisualInfo[5].picture, sizeof VisualInfo[5].picture, ffs), true, 100, nullptr},
+        {"band picture name with folders",
+         name(VisualInfo[5].picture, sizeof VisualInfo[5].picture, "..\\..\\Band.bmp"), true, 100,
+         nullptr},
+        {"chapter base name of 0xFF bytes",
+         name(ChapterInfo[0].ani, sizeof ChapterInfo[0].ani, ffs), false, 100, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ObjManager->KillAll();
+        ObjManager->DeleteDead();
+        ChapterInfo[0].stripRow = 10;
+        SetText(ChapterInfo[0].ani, sizeof ChapterInfo[0].ani, "Ch01");
+        SetText(StandInfo[3].ani, sizeof StandInfo[3].ani, "Sora.ani");
+        SetText(StandInfo[3].picture, sizeof StandInfo[3].picture, "Sora.fil");
+        SetText(StandInfo[3].overlay, sizeof StandInfo[3].overlay, "");
+        StandInfo[3].overlayX = StandInfo[3].overlayY = 0;
+        SetText(VisualInfo[5].picture, sizeof VisualInfo[5].picture, "Band.bmp");
+        c.data();
+        Open(1, 0);
+        ASSERT_NE(title(), nullptr);
+        ChapterTitleBand* band = title()->band;
+        ASSERT_NE(band, nullptr);
+        bool black = true;
+        for (int32_t row = 1; row < 200; row += 2)
+            black = black && band->band->GetPixel(5, row) == 0;
+        EXPECT_EQ(black, c.bandBlack);
+        ChapterCharacter* character = title()->character;
+        ASSERT_NE(character, nullptr);
+        EXPECT_EQ(character->picture ? character->picture->Width() : 0, c.width);
+        // Drawn while the parts slide in, stand and (after a skip) close.
+        auto draw = [this](int32_t times) {
+            for (int32_t i = 0; i < times; ++i) {
+                Frames(8);
+                ScreenImage->Clear();
+                ObjManager->DrawAll();
+            }
+        };
+        draw(15);
+        const int32_t skip = frame;
+        SkipFlag = 1;
+        Frame();
+        SkipFlag = 0;
+        draw(3);
+        EXPECT_EQ(ClearedAt() - skip, 32);
+        if (c.line) {
+            std::ifstream in(At("trace.txt"));
+            const std::string trace((std::istreambuf_iterator<char>(in)), {});
+            EXPECT_NE(trace.find(std::string("debug ") + c.line), std::string::npos);
+        }
     }
 }
 
