@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -317,6 +319,65 @@ TEST_F(MsgObjects, TheOverlayWidensThePicture) {
     Draw(stand);
     EXPECT_EQ(At(400, 100), DD_PackColor(0xF0, 0xF0, 0x00));
     EXPECT_EQ(At(300, 300), DD_PackColor(0xA0, 0xA0, 0xA0));
+}
+
+// Damaged StandInfo values, one at a time: an overlay placed so far off the
+// figure that the two would not fit one picture is left out (the figure
+// alone is built and drawn); names that are not bare names, or 0xFF bytes,
+// find no file. The picture then fades, changes expression and goes without
+// fault.
+TEST_F(MsgObjects, DamagedStandRecordsBuildWithoutFault) {
+    PutStand();
+    const std::string ffs(63, '\xFF');
+    struct Case {
+        const char* name;
+        int32_t overlayX, overlayY;
+        std::string ani, picture;
+        int32_t width, height;  // of the picture, 0 none
+    };
+    const Case cases[] = {
+        {"an overlay within reach", 400, 100, "fig.ani", "fig.fil", 150, 380},
+        {"overlay x INT32_MAX", INT32_MAX, 0, "fig.ani", "fig.fil", 100, 200},
+        {"overlay x INT32_MIN", INT32_MIN, 0, "fig.ani", "fig.fil", 100, 200},
+        {"overlay y INT32_MAX", 300, INT32_MAX, "fig.ani", "fig.fil", 100, 200},
+        {"overlay y INT32_MIN", 300, INT32_MIN, "fig.ani", "fig.fil", 100, 200},
+        {"overlay x 1 << 30", 1 << 30, 0, "fig.ani", "fig.fil", 100, 200},
+        {"overlay y -(1 << 30)", 300, -(1 << 30), "fig.ani", "fig.fil", 100, 200},
+        {"overlay x -1", -1, 280, "fig.ani", "fig.fil", 371, 200},
+        {"animation name with folders", 0, 0, "..\\stand\\fig.ani", "fig.fil", 0, 0},
+        {"animation name of 0xFF bytes", 0, 0, ffs, "fig.fil", 0, 0},
+        {"mask name with folders", 400, 100, "fig.ani", "..\\stand\\fig.fil", 150, 380},
+        {"mask name of 0xFF bytes", 400, 100, "fig.ani", ffs, 150, 380},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StandInfoRec& rec = StandInfo[1];
+        std::strcpy(rec.overlay, "ov.bmp");
+        rec.overlayX = c.overlayX;
+        rec.overlayY = c.overlayY;
+        std::snprintf(rec.ani, sizeof rec.ani, "%s", c.ani.c_str());
+        std::snprintf(rec.picture, sizeof rec.picture, "%s", c.picture.c_str());
+        StandPicture* stand = MakeStand(0, 1, 4);
+        ASSERT_NE(stand, nullptr);
+        ObjManager->FlushPending();
+        EXPECT_EQ(stand->image ? stand->image->Width() : 0, c.width);
+        EXPECT_EQ(stand->image ? stand->image->Height() : 0, c.height);
+        for (int32_t i = 0; i < 6; ++i) {
+            Step();
+            Draw(stand);
+        }
+        if (c.width == 100) {
+            EXPECT_EQ(At(300, 300), DD_PackColor(0xA0, 0xA0, 0xA0)) << "the figure is drawn";
+        }
+        stand->ChangeTo(2, 4);
+        for (int32_t i = 0; i < 6; ++i) {
+            Step();
+            Draw(stand);
+        }
+        stand->Kill();
+        Step();
+        EXPECT_EQ(StandSlots[0], nullptr);
+    }
 }
 
 TEST_F(MsgObjects, AFadeInIsBusyUntilItIsShown) {
