@@ -41,6 +41,8 @@ constexpr int32_t kRightmostCompanion = 536;
 constexpr int32_t kMenuTextColour = 1;  // of the UiColours
 constexpr int32_t kPulseTop = 240;
 constexpr int32_t kShadowOffset = 8;
+// The farthest a point's place may lie from the screen's origin.
+constexpr int32_t kPlaceLimit = 32767;
 
 const char* const kAniName = "SelectMap.ani";
 
@@ -310,8 +312,15 @@ void SelectMapPoint::Init(const ObjectParams* params) {
     layer = LAYER_WINDOW;
     kind = std::clamp(p.Word(1), 0, MAPINFO_COUNT - 1);
     flag = p.Word(8);
-    x = MapInfo[kind].x;
-    y = MapInfo[kind].y;
+    // The place is taken within a range far beyond the screen, so that the
+    // differences and offsets worked out from it stay integers.
+    x = std::clamp(MapInfo[kind].x, -kPlaceLimit, kPlaceLimit);
+    y = std::clamp(MapInfo[kind].y, -kPlaceLimit, kPlaceLimit);
+    if (x != MapInfo[kind].x || y != MapInfo[kind].y)
+        Sys_DebugPrint(
+            "SelectMapPoint: MapInfo record %d has its place (%d, %d) far off the "
+            "screen; it stands at (%d, %d)",
+            kind, MapInfo[kind].x, MapInfo[kind].y, x, y);
     value = 0;
     highlight = 0;
     markerCount = 0;

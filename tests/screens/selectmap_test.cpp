@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstring>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -151,6 +153,65 @@ TEST_F(SelectMap, MoveCursorTable) {
             EXPECT_EQ(s->remembered, k.selected);
         }
     }
+}
+
+// MapInfo places and names as a damaged file may hold them, one point at a
+// time beside two sound ones: the place is taken within 32767 of the origin
+// (a debug line), and the keys, the hover with its picture and plate, the
+// hit test and the drawing work from it without fault. A picture name that
+// is no bare name, or 0xFF bytes, finds no file.
+TEST_F(SelectMap, DamagedPlacesAndNamesWorkWithoutFault) {
+    const std::string ffs(63, '\xFF');
+    struct Case {
+        const char* name;
+        int32_t x, y;
+        const char* picture;
+        int32_t placedX, placedY;
+    };
+    const Case cases[] = {
+        {"x INT32_MAX", INT32_MAX, 200, "", 32767, 200},
+        {"x INT32_MIN", INT32_MIN, 200, "", -32767, 200},
+        {"y INT32_MAX", 200, INT32_MAX, "", 200, 32767},
+        {"y INT32_MIN", 200, INT32_MIN, "", 200, -32767},
+        {"both 1 << 30", 1 << 30, 1 << 30, "", 32767, 32767},
+        {"x -1", -1, 300, "", -1, 300},
+        {"the farthest kept", -32767, 32767, "", -32767, 32767},
+        {"a picture name with folders", 100, 100, "..\\..\\MapSheet.bmp", 100, 100},
+        {"a picture name of 0xFF bytes", 100, 400, ffs.c_str(), 100, 400},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ObjManager->KillAll();
+        ObjManager->DeleteDead();
+        std::memset(MapInfo, 0, sizeof MapInfo);
+        Place(0, 300, 200, 1 | 2 | 64);
+        Place(1, c.x, c.y, 1 | 4 | 8, ffs.c_str());
+        std::snprintf(MapInfo[1].picture[0], sizeof MapInfo[1].picture[0], "%s", c.picture);
+        Place(2, -c.x / 2, -c.y / 2);
+        SelectMapScreen* s = Make();
+        ASSERT_NE(s, nullptr);
+        ASSERT_NE(s->points[1], nullptr);
+        EXPECT_EQ(s->points[1]->x, c.placedX);
+        EXPECT_EQ(s->points[1]->y, c.placedY);
+        Frames(8);
+        for (int32_t from : {0, 1, 2}) {
+            for (int32_t direction = 0; direction <= 8; ++direction) {
+                s->remembered = from;
+                s->MoveCursor(direction);
+                ObjManager->FlushPending();
+                Frame();
+                ScreenImage->Clear();
+                ObjManager->DrawAll();
+            }
+            for (const auto& [px, py] : {std::pair{0, 0}, std::pair{639, 479}})
+                s->points[from]->HitTestPixel(px, py);
+        }
+    }
+    std::ifstream in(At("trace.txt"));
+    const std::string trace((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_NE(trace.find("debug SelectMapPoint: MapInfo record 1 has its place (2147483647, 200) "
+                         "far off the screen; it stands at (32767, 200)"),
+              std::string::npos);
 }
 
 // The column case above, finished: left from 4 (400, 250) finds the column
