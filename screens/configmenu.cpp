@@ -69,7 +69,6 @@ void ConfigMenu::Init(const ObjectParams*) {
     layer = LAYER_DEFAULT;
     Config.screenMode = DisplayFullScreen ? 1 : 0;
     x = kHiddenX;
-    y = kViewTop - Config.configScroll;
     composed = 0;
     state = CONFIG_MENU_HIDDEN;
     panel = ImgCache ? ImgCache->Get(AdvArchive, "ConfigMenu.bmp", 0) : nullptr;
@@ -79,6 +78,7 @@ void ConfigMenu::Init(const ObjectParams*) {
         panel = new Image(kViewW, kViewH, 0);
     }
     image = panel;
+    ApplyScroll();
     view = new Image(kViewW, kViewH, 0);
     for (Image*& label : labels) {
         label = new Image(kLabelW, kLabelH, 0);
@@ -155,7 +155,10 @@ void ConfigMenu::CreateItems() {
 }
 
 void ConfigMenu::ApplyScroll() {
-    y = kViewTop - Config.configScroll;
+    // The stored scroll comes from the settings file and is brought into the
+    // panel's range only when the menu opens: the place is taken within it.
+    const int32_t scroll = std::clamp(Config.configScroll, 0, PanelHeight() - kViewH);
+    y = kViewTop - scroll;
     composed = 0;
 }
 

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -393,6 +394,65 @@ TEST_F(Config_, OpeningClampsTheScrollAndTheWheelMovesIt) {
     Adv_ScrollConfigTo(33);
     EXPECT_EQ(Config.configScroll, 0);
     game_.CloseConfigMenu();
+}
+
+// Settings as a damaged Config.dat may hold them (the values no load rule
+// touches, or set in memory), one at a time: the hidden panel made at
+// start-up stands within its scroll range, and it opens, slides in, is
+// drawn, takes the wheel and the keys, and closes without fault.
+TEST_F(Config_, DamagedSettingsOpenAndDrawWithoutFault) {
+    PutPanel(kPanelH);
+    int32_t* const fields[] = {
+        &Config.configScroll,    &Config.directionKeys,      &Config.screenMode,
+        &Config.cursorType,      &Config.frameSkip,          &Config.difficulty,
+        &Config.effectsLevel,    &Config.optShowHints,       &Config.RunInBackground,
+        &Config.optBattleVoices, &Config.optShowFrontLayers, &Config.bgmVolume,
+        &Config.seVolume,        &Config.voiceVolume,        &Config.autoSpeed,
+        &Config.optInstantMenus, &Config.optTextShadow,      &Config.menuFocus[0],
+        &Config.menuFocus[3],    &Config.menuFocus[6],
+    };
+    const int32_t values[] = {-1, INT32_MIN, INT32_MAX, 1 << 30};
+    for (int32_t* field : fields) {
+        for (const int32_t value : values) {
+            SCOPED_TRACE(testing::Message()
+                         << "field at "
+                         << (reinterpret_cast<char*>(field) - reinterpret_cast<char*>(&Config))
+                         << " value " << value);
+            const int32_t saved = *field;
+            *field = value;
+            ConfigMenu* menu = MakeMenu();
+            ASSERT_NE(menu, nullptr);
+            EXPECT_LE(menu->y, 24);
+            EXPECT_GE(menu->y, 24 - (kPanelH - 400));
+            for (const bool keys : {false, true}) {
+                game_.cursorVisible = keys ? 0 : 1;
+                game_.OpenConfigMenu();
+                ObjManager->FlushPending();
+                for (int32_t i = 0; i < 3; ++i) {
+                    Updates(3);
+                    ScreenImage->Clear();
+                    ObjManager->DrawAll();
+                }
+                game_.WheelDown();
+                game_.WheelUp();
+                for (const FocusMove move : {FOCUS_DOWN, FOCUS_RIGHT, FOCUS_UP, FOCUS_LEFT})
+                    Adv_MoveConfigFocus(&game_, move);
+                ScreenImage->Clear();
+                ObjManager->DrawAll();
+                game_.CloseConfigMenu();
+                for (int32_t i = 0; i < 3; ++i) {
+                    Updates(4);
+                    ScreenImage->Clear();
+                    ObjManager->DrawAll();
+                }
+            }
+            game_.cursorVisible = 1;
+            menu->Kill();
+            ConfigMenuObject = nullptr;
+            Updates(1);
+            *field = saved;
+        }
+    }
 }
 
 TEST_F(Config_, TheKeysMoveTheFocusByRowsAndAlongThem) {
