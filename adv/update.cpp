@@ -367,17 +367,20 @@ void AdventureGame::Update() {
         CurrentSelectCharacter || Save.GameVars[37] != 0 || Save.GameVars[39] != 0)
         SkipFlag = 0;
 
-    // 8. Play time.
-    if (++Config.playFrames >= kPlayFramesPerSecond) {
-        Config.playFrames = 0;
-        if (++Config.playSeconds >= 60) {
-            Config.playSeconds = 0;
-            if (++Config.playMinutes >= 60) {
-                Config.playMinutes = 0;
-                ++Config.playHours;
-            }
+    // 8. Play time. The counters come from the settings file: one at or
+    // past its limit rolls over at this tick (it is never stepped past the
+    // integers), and the hours stop at the largest count.
+    auto rollsOver = [](int32_t* counter, int32_t limit) {
+        if (*counter >= limit - 1) {
+            *counter = 0;
+            return true;
         }
-    }
+        ++*counter;
+        return false;
+    };
+    if (rollsOver(&Config.playFrames, kPlayFramesPerSecond) && rollsOver(&Config.playSeconds, 60) &&
+        rollsOver(&Config.playMinutes, 60) && Config.playHours < INT32_MAX)
+        ++Config.playHours;
 
     // 9. The shake.
     if (shakePower != 0 && (SystemState & SYS_SCENE_LIVE)) {

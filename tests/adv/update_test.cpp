@@ -3,6 +3,7 @@
 // key assignment and the hover over the system buttons.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -195,6 +196,39 @@ TEST_F(Update, SixtyTwoUpdatesMakeASecond) {
     EXPECT_EQ(Config.playHours, 3);
     EXPECT_EQ(Config.playMinutes, 0);
     EXPECT_EQ(Config.playSeconds, 0);
+}
+
+// Counters of a damaged Config.dat: one at or past its limit rolls over at
+// the next tick like one just below it (never stepped past the integers);
+// the hours stop at the largest count.
+TEST_F(Update, PlayTimeCountersOfAnyValueRollOver) {
+    struct Case {
+        const char* name;
+        int32_t hours, minutes, seconds, frames;  // stored
+        int32_t h, m, s, f;                       // after one update
+    };
+    const Case cases[] = {
+        {"frames INT32_MAX", 0, 0, 0, INT32_MAX, 0, 0, 1, 0},
+        {"frames 1 << 30", 0, 0, 0, 1 << 30, 0, 0, 1, 0},
+        {"seconds INT32_MAX", 0, 0, INT32_MAX, 61, 0, 1, 0, 0},
+        {"minutes INT32_MAX", 0, INT32_MAX, 59, 61, 1, 0, 0, 0},
+        {"hours INT32_MAX", INT32_MAX, 59, 59, 61, INT32_MAX, 0, 0, 0},
+        {"hours INT32_MAX - 1", INT32_MAX - 1, 59, 59, 61, INT32_MAX, 0, 0, 0},
+        {"frames -1 count up", 0, 0, 0, -1, 0, 0, 0, 0},
+        {"frames INT32_MIN count up", 5, 6, 7, INT32_MIN, 5, 6, 7, INT32_MIN + 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Config.playHours = c.hours;
+        Config.playMinutes = c.minutes;
+        Config.playSeconds = c.seconds;
+        Config.playFrames = c.frames;
+        Frame();
+        EXPECT_EQ(Config.playHours, c.h);
+        EXPECT_EQ(Config.playMinutes, c.m);
+        EXPECT_EQ(Config.playSeconds, c.s);
+        EXPECT_EQ(Config.playFrames, c.f);
+    }
 }
 
 // ---------------------------------------------------------------------------
