@@ -2,6 +2,8 @@
 // sound context.
 #include "adv/sound.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -243,7 +245,10 @@ void BgmPlayer::ApplyVolume() {
     const int32_t trackVolume = kind >= 0 && kind < BGMINFO_COUNT ? BGMInfo[kind].volume : 0;
     const int64_t a = int64_t(volume) * 256 / 100;
     const int64_t b = a * Config.bgmVolume / 128;
-    const int64_t c = b * general[0] / 256;
+    // Held within 32 bits before the track's percentage (any value of its
+    // table) multiplies it: past 2^31 either factor already gives the full
+    // or no volume, so the result is the same and the product stays in 64.
+    const int64_t c = std::clamp<int64_t>(b * general[0] / 256, INT32_MIN, INT32_MAX);
     const int64_t v = c * trackVolume / 100;
     stream->SetVolume(Clamp(v, 0, 256));
 }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -144,6 +145,12 @@ const MusicLevel kMusicLevels[] = {
     {"setting 0", 100, 0, 256, 100, 0, -10000},
     {"a negative volume is silent", -50, 128, 256, 100, 0, -10000},
     {"a huge volume does not overflow", 2000000000, 128, 256, 100, 256, 0},
+    // The track's percentage is any value its table holds.
+    {"a huge volume of a huge track does not overflow", INT32_MAX, 128, 256, INT32_MAX, 256, 0},
+    {"track 1 << 30", 1, 128, 256, 1 << 30, 256, 0},
+    {"a huge volume of track INT32_MIN is silent", INT32_MAX, 128, 256, INT32_MIN, 0, -10000},
+    {"track -1 is silent", 100, 128, 256, -1, 0, -10000},
+    {"a huge volume of track 0 is silent", INT32_MAX, 128, 320, 0, 0, -10000},
 };
 
 TEST_F(Sound, MusicVolumeChain) {
