@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstring>
 #include <fstream>
 #include <vector>
 
@@ -234,6 +236,63 @@ TEST_F(Extra, StoredRowsOutOfRangeAreBroughtBack) {
                 Frame();
         }
     }
+}
+
+// Visual numbers of CGInfo and SceneInfo as a damaged table may hold them:
+// a CG set shows only the seen visuals among them (the others are out of
+// the seen flags' range), a seen scene keeps every number of 0 and above
+// with no thumbnail found for it; browsing, drawing and the viewer work
+// without fault.
+TEST_F(Extra, DamagedVisualNumbersBrowseWithoutFault) {
+    const int32_t hostile[] = {INT32_MIN, INT32_MAX, 1 << 30, 716, -2};
+    std::memcpy(CGInfo[0].visual, hostile, sizeof hostile);
+    CGInfo[0].visual[5] = 715;
+    std::memcpy(SceneInfo[0].entry, hostile, sizeof hostile);
+    Adv_SetVisualSeen(715, 1);
+    Config.sceneSeen[0] = 1;
+    Thumbnail(715, Pixel(31, 0, 0));
+    struct Case {
+        uint32_t page;
+        std::vector<int32_t> visuals;  // of the first thumbnail
+    };
+    const Case cases[] = {
+        {SYS_GALLERY_CG, {715}},
+        {SYS_GALLERY_SCENE, {INT32_MAX, 1 << 30, 716}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.page);
+        std::memset(Config.galleryPage, 0, sizeof Config.galleryPage);
+        ExtraMode* mode = Open(c.page);
+        Browse(mode);
+        ASSERT_NE(mode->thumbs[0], nullptr);
+        EXPECT_EQ(mode->thumbs[0]->visuals, c.visuals);
+        for (int i = 0; i < 80; ++i) {
+            Frame();
+            if (i % 8 == 0) {
+                ScreenImage->Clear();
+                ObjManager->DrawAll();
+            }
+        }
+        mode->selected = mode->thumbs[0];
+        Frame(0, BTN_A);
+        if (c.page == SYS_GALLERY_CG) {
+            EXPECT_EQ(SystemState, SYS_CG_VIEWER);
+        }
+        for (int step = 0; step < 3; ++step) {
+            for (int i = 0; i < 30; ++i)
+                Frame();
+            ScreenImage->Clear();
+            ObjManager->DrawAll();
+            Frame(0, BTN_A);
+        }
+        for (int i = 0; i < 40 && mode->state != 2; ++i)
+            Frame();
+        mode->Kill();
+        for (int i = 0; i < 40; ++i)
+            Frame();
+    }
+    Adv_SetVisualSeen(715, 0);
+    Config.sceneSeen[0] = 0;
 }
 
 TEST_F(Extra, TheMusicPageHasNoPlateForTrack41) {
