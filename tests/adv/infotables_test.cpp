@@ -274,6 +274,9 @@ TEST_F(InfoTables, TextFieldsEndInsideTheirField) {
         {"a two-byte character just inside", std::string(61, 'A') + "\x82\xA0" + '\0',
          std::string(61, 'A') + "\x82\xA0"},
         {"bytes after the NUL", "ab" + std::string(1, '\0') + std::string(61, 'Z'), "ab"},
+        {"64 bytes of 0xFF", std::string(64, '\xFF'), std::string(63, '\xFF')},
+        // 31 characters of two lead bytes, then a lead byte alone.
+        {"64 lead bytes", std::string(64, '\x81'), std::string(62, '\x81')},
     };
     for (const Case& c : cases) {
         ASSERT_EQ(c.field.size(), 64u) << c.name;
