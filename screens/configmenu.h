@@ -3,15 +3,15 @@
 // ConfigMenu is the tall settings panel "ConfigMenu.bmp" (a black 616 x 400
 // picture when it is missing) that scrolls in the 616 x 400 view under the
 // caption line, at y 24 - configScroll (the scroll taken within 0 .. panel
-// height - 400, as a damaged settings file may hold any value). It is made hidden by the
-// adventure's start-up and kept. CreateItems opens it: an AniButton per item 33 to 59
-// ("ConfigMenuButton.ani", animation 0, tick = the item's cell) and a
-// ConfigSlider per item 60 to 62, each in its UiSlots entry, at the item's
-// panel place moved with the panel. The panel slides right from x -48 by 6
-// a frame while it fades in (at once with InstantMenus); open, it is drawn
-// once (alpha 240, then the six key labels) and the view keeps a copy of that
-// until the next ApplyScroll. Close slides it out; its buttons go at once,
-// its sliders when the panel is hidden.
+// height - 400, as a damaged settings file may hold any value). It is made
+// hidden by the adventure's start-up and kept. CreateItems opens it: an
+// AniButton per item 33 to 59 ("ConfigMenuButton.ani", animation 0, tick =
+// the item's cell) and a ConfigSlider per item 60 to 62, each in its UiSlots
+// entry, at the item's panel place moved with the panel. The panel slides
+// right from x -48 by 6 a frame while it fades in (at once with
+// InstantMenus); open, it is drawn once (alpha 240, then the six key labels)
+// and the view keeps a copy of that until the next ApplyScroll. Close slides
+// it out; its buttons go at once, its sliders when the panel is hidden.
 //
 // The marks of the items are drawn into the panel picture itself, so they
 // stay between openings: at start-up a choice item whose setting does not
