@@ -67,7 +67,9 @@ public:
 // 2 (160 pixels right): the first cell of the StandInfo record's animation
 // standing at the bottom centre of the screen, with the record's overlay,
 // drawn through the record's ".fil" mask, all from StandArchive, tinted by
-// the background's colour effect and brightness.
+// the background's colour effect and brightness. An overlay placed so far
+// off the figure that the two would not fit one picture is left out (a debug
+// line).
 //
 // ObjectParams words: 1 slot, 8 StandInfo record, 9 fade-in frames. The
 // picture enters StandSlots at Init and leaves it at Kill.

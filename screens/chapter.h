@@ -22,7 +22,10 @@
 // everything else from the adventure archive. A chapter, row or colour out
 // of its table writes a debug line and ends the screen at once, so that the
 // script goes on; a character that cannot be built draws nothing, and
-// missing pictures draw nothing, with the timing unchanged.
+// missing pictures draw nothing, with the timing unchanged. An overlay placed
+// so far off the character that the two would not fit one picture is left
+// out, and a first band row wholly outside the band picture leaves the band
+// black (a debug line each).
 //
 // EyeCatch (word 1 the chapter): "%se.bmp" at the bottom right, 16 frames
 // black, 16 up from black, 256 shown, 16 down to black, 64 frames of

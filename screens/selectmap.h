@@ -15,7 +15,9 @@
 //
 // A screen without any positive flag has nothing to decide: it writes a
 // debug line and goes at once without a result, so that the script goes on.
-// A place picture that cannot be loaded is not drawn.
+// A place picture that cannot be loaded is not drawn. A place further than
+// 32767 from the origin on either axis stands at that distance (a debug
+// line).
 //
 // Trace lines: "screen open SelectMapScreen" and "screen close
 // SelectMapScreen" at Init and Release, "menu map select N" when point N
