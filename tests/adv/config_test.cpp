@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <random>
@@ -16,6 +17,7 @@
 #include "platform/gfx/ddraw.h"
 #include "platform/input/input.h"
 #include "platform/io/codec.h"
+#include "platform/io/sjis.h"
 #include "tests/platform/io/io_test_util.h"
 #include "tools/fixtures/encoders.h"
 
@@ -442,6 +444,53 @@ TEST_F(SettingsFile, LoadKeepsValuesInRange) {
         else
             PutI32(&expected, c.offset, c.loaded);
         EXPECT_EQ(FirstDifference(BlockBytes(Config), expected), "same") << c.name;
+    }
+}
+
+// A whole block of one hostile word repeated, every field at once: it
+// loads, the values other code indexes with come within their rules, the
+// input takes the key map, and a save and a load give the same block again.
+TEST_F(SettingsFile, AWholeBlockOfHostileWordsLoadsWithinTheRules) {
+    for (const int32_t word : {-1, INT32_MIN, INT32_MAX, 1 << 30}) {
+        SCOPED_TRACE(word);
+        Bytes block(CFG_BLOCK_SIZE);
+        for (uint32_t at = 0; at + 4 <= CFG_BLOCK_SIZE; at += 4)
+            PutI32(&block, at, word);
+        PutFile(IdentityFile(block));
+        ASSERT_EQ(Cfg_Load(), 1);
+        const ConfigBlock& c = Config;
+        for (const uint16_t key : c.keyMap)
+            EXPECT_TRUE(key <= 255 || key == 0xFFFF) << key;
+        EXPECT_EQ(std::memcmp(GameInput.keyMap, c.keyMap, sizeof c.keyMap), 0);
+        const size_t face = strnlen(c.fontFace, sizeof c.fontFace);
+        ASSERT_LT(face, sizeof c.fontFace);
+        EXPECT_EQ(Sjis_CompleteLength(c.fontFace), face);
+        EXPECT_GE(c.cursorType, 0);
+        EXPECT_LE(c.cursorType, 2);
+        for (const int32_t v : {c.bgmVolume, c.voiceVolume, c.seVolume}) {
+            EXPECT_GE(v, 0);
+            EXPECT_LE(v, 128);
+        }
+        for (const int32_t v : {c.textSpeed, c.autoSpeed}) {
+            EXPECT_GE(v, 0);
+            EXPECT_LE(v, 32);
+        }
+        for (const int32_t v : c.menuFocus) {
+            EXPECT_GE(v, 0);
+            EXPECT_LE(v, 65);
+        }
+        EXPECT_GE(c.slotListTop, 0);
+        EXPECT_LE(c.slotListTop, 99);
+        for (const auto& triplet : c.colourTriplet) {
+            for (const int32_t v : triplet) {
+                EXPECT_GE(v, 0);
+                EXPECT_LE(v, 16);
+            }
+        }
+        const Bytes loaded = BlockBytes(Config);
+        ASSERT_EQ(Cfg_Save(), 1);
+        ASSERT_EQ(Cfg_Load(), 1);
+        EXPECT_EQ(FirstDifference(BlockBytes(Config), loaded), "same");
     }
 }
 
