@@ -3,6 +3,9 @@
 // kept copy, the scroll offset, and the current pointer.
 #include "screens/background.h"
 
+#include <cstdint>
+#include <cstring>
+
 #include "tests/screens/screens_fixture.h"
 
 namespace {
@@ -133,6 +136,59 @@ TEST_F(Background, OverlayLeavesItsBlackOut) {
             const bool inside = x >= 4 && x < 12 && y >= 2 && y < 6;
             const uint16_t o = inside ? over.At(x - 4, y - 2) : 0;
             EXPECT_EQ(got.At(x, y), o ? o : base.At(x, y)) << x << "," << y;
+        }
+    }
+}
+
+// VisualInfo values as a damaged table may hold them, one at a time: an
+// overlay placed anywhere is clipped to the picture (nothing of it inside
+// when it lies off it), any tint is taken channel by channel within 0 to
+// 255, and names that are no bare names find no file. The picture is then
+// drawn under every colour effect without fault.
+TEST_F(Background, DamagedVisualRecordsDrawWithoutFault) {
+    const Picture base = Pattern(32, 16, 24);
+    PutBmp("Pic.bmp", base);
+    PutBmp("Over.bmp", Pattern(8, 4, 25));
+    struct Case {
+        const char* name;
+        const char* picture;
+        int32_t ox, oy;
+        int32_t tint[3];
+        bool basePicture;  // the picture is read, with no overlay pixel on it
+    };
+    const Case cases[] = {
+        {"overlay x INT32_MAX", "Pic.bmp", INT32_MAX, 0, {-1, 0, 0}, true},
+        {"overlay x INT32_MIN", "Pic.bmp", INT32_MIN, 0, {-1, 0, 0}, true},
+        {"overlay y INT32_MAX", "Pic.bmp", 0, INT32_MAX, {-1, 0, 0}, true},
+        {"overlay y INT32_MIN", "Pic.bmp", 0, INT32_MIN, {-1, 0, 0}, true},
+        {"overlay 1 << 30", "Pic.bmp", 1 << 30, 1 << 30, {-1, 0, 0}, true},
+        {"overlay just off the left", "Pic.bmp", -8, 0, {-1, 0, 0}, true},
+        {"tint INT32_MAX", "Pic.bmp", -8, 0, {INT32_MAX, INT32_MIN, 1 << 30}, false},
+        {"picture name with folders", "..\\..\\Pic.bmp", -8, 0, {-1, 0, 0}, false},
+        {"picture name of 0xFF bytes",
+         "\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF",
+         -8,
+         0,
+         {-1, 0, 0},
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetVisual(kVisual, c.picture, "Over.bmp", c.ox, c.oy);
+        std::memcpy(VisualInfo[kVisual].tint, c.tint, sizeof c.tint);
+        for (const int32_t effect : {0, 1, 8, 10, 11, 13}) {
+            BackgroundImage* bg = Make(kVisual, effect, INT32_MAX, INT32_MIN, 1 << 30);
+            ASSERT_NE(bg, nullptr);
+            ASSERT_NE(bg->image, nullptr);
+            if (effect == 0 && c.basePicture) {
+                const Picture got = ReadImage(bg->image);
+                ASSERT_EQ(got.w, 32);
+                EXPECT_TRUE(got.px == base.px) << "no overlay pixel inside";
+            }
+            ScreenImage->Clear();
+            ObjManager->DrawAll();
+            bg->Kill();
+            ObjManager->DeleteDead();
         }
     }
 }
