@@ -570,8 +570,13 @@ int Adv_LoadGame(int32_t slot) {
         SoundSlots[i] = Adv_AddObject(sound, &p) ? sound : nullptr;
     }
     if (Save.background >= 0) {
-        g->SetBackground(Save.background, Save.bgParams[0], Save.bgParams[1], Save.bgParams[2],
+        // SetBackground takes the old picture down and with it the record's
+        // number: the number is kept for the next save only when the picture
+        // came (one outside the table is refused there with a debug line).
+        const int32_t visual = Save.background;
+        g->SetBackground(visual, Save.bgParams[0], Save.bgParams[1], Save.bgParams[2],
                          Save.bgParams[3]);
+        Save.background = visual < VISUALINFO_COUNT && CurrentBackground ? visual : -1;
         if (CurrentBackground)
             CurrentBackground->SetBrightness(Save.bgLevel);
     }

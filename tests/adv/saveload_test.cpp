@@ -294,6 +294,35 @@ TEST_F(SaveFiles, LoadBringsTheRecordBackAndOffersTheChoiceAgain) {
     EXPECT_EQ(Save.commandCount, 19);
 }
 
+TEST_F(SaveFiles, ASaveAfterALoadKeepsTheLoadedBackground) {
+    Save.background = 3;
+    Save.bgParams[0] = 1;
+    Save.bgParams[1] = 60;
+    Save.bgLevel = 80;
+    ASSERT_EQ(Adv_SaveGame(2), 1);
+    ASSERT_EQ(Adv_LoadGame(2), 1);
+    EXPECT_EQ(Save.background, 3);
+    EXPECT_TRUE(Called("Background SetBrightness 80"));
+    // The second generation names the same picture.
+    ASSERT_EQ(Adv_SaveGame(3), 1);
+    Log() = adv_test::FakeLog{};
+    ASSERT_EQ(Adv_LoadGame(3), 1);
+    EXPECT_EQ(Save.background, 3);
+    std::vector<int64_t> shown;
+    for (const adv_test::Created& c : Log().created)
+        if (c.id == SCREEN_BACKGROUND)
+            shown.push_back(c.words.w[1]);
+    EXPECT_EQ(shown, std::vector<int64_t>{3});
+
+    // A picture outside the table is not shown and not kept.
+    Save.background = VISUALINFO_COUNT;
+    ASSERT_EQ(Adv_SaveGame(4), 1);
+    AdvGame->ResetScene(0);
+    ASSERT_EQ(Adv_LoadGame(4), 1);
+    EXPECT_EQ(Save.background, -1);
+    EXPECT_EQ(CurrentBackground, nullptr);
+}
+
 TEST_F(SaveFiles, AGameStartedOnTheTitleSavesItsScriptAndResumesBehindTheSave) {
     // The script shows the title (here: the new game's reset) and plays on
     // in the same file; a save after that names the script and counts the
