@@ -2,6 +2,7 @@
 // and the slot headers (see adv/saveload.h).
 #include "adv/saveload.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -609,6 +610,11 @@ int Adv_LoadGame(int32_t slot) {
         }
         case WAIT_SLOT_LIST:
             Adv_SetWaitState(WAIT_RUNNING);
+            if (Save.commandCount > INT32_MAX - 2) {
+                Sys_DebugPrint("LoadGame: command count %d cannot go two further; kept",
+                               Save.commandCount);
+                break;
+            }
             Save.commandCount += 2;
             break;
         case WAIT_BATTLE_START:
