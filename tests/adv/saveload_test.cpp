@@ -20,6 +20,7 @@
 #include "platform/gfx/ddraw.h"
 #include "platform/io/codec.h"
 #include "tests/adv/adv_fixture.h"
+#include "tests/adv/hostile_save.h"
 
 namespace {
 
@@ -448,214 +449,32 @@ TEST_F(SaveFiles, TruncatedAndDamagedFilesAreRefusedAndChangeNothing) {
     EXPECT_EQ(SlotHeaders[3].chapter, 4);  // the good file reads at start-up
 }
 
-// The state block of a save file unpacked, and the file put together again
-// around a changed one.
-std::vector<uint8_t> UnpackState(const std::vector<uint8_t>& file) {
-    const uint32_t len1 = U32At(file, SAVE_BLOCKS_OFFSET);
-    std::vector<uint8_t> state(SAVE_STATE_SIZE);
-    HuffmanCodec codec;
-    codec.Decode(state.data(), SAVE_STATE_SIZE, file.data() + SAVE_BLOCKS_OFFSET + 4, len1);
-    EXPECT_EQ(codec.LastFault(), HuffmanCodec::HUFF_OK);
-    return state;
-}
-std::vector<uint8_t> RepackState(const std::vector<uint8_t>& file,
-                                 const std::vector<uint8_t>& state) {
-    const uint32_t len1 = U32At(file, SAVE_BLOCKS_OFFSET);
-    std::vector<uint8_t> packed(HuffmanCodec::MaxEncodedSize(SAVE_STATE_SIZE));
-    HuffmanCodec codec;
-    packed.resize(
-        codec.Encode(packed.data(), uint32_t(packed.size()), state.data(), SAVE_STATE_SIZE));
-    std::vector<uint8_t> out(file.begin(), file.begin() + SAVE_BLOCKS_OFFSET);
-    const uint32_t n = uint32_t(packed.size());
-    out.insert(out.end(), reinterpret_cast<const uint8_t*>(&n),
-               reinterpret_cast<const uint8_t*>(&n) + 4);
-    out.insert(out.end(), packed.begin(), packed.end());
-    out.insert(out.end(), file.begin() + long(SAVE_BLOCKS_OFFSET + 4 + len1), file.end());
-    return out;
-}
-
-// A saved scene of every kind of word: a script at a label, a background,
-// music, a looping sound, a standing picture, the message window with a
-// line, backlog lines and choice texts. Each word of the record is then set
-// alone to values a damaged or edited file could hold; the file loads or is
-// refused, and the game plays and draws on either way.
+// A good save's record words set one at a time to hostile values: the file
+// loads or is refused, and the game plays and draws on either way, and what
+// it kept saves again.
 TEST_F(SaveFiles, HostileWordsOfTheRecordLoadOrAreRefusedWithoutHarm) {
     ScreenImage = new Image(Image::BackBufferView{});
-    PutScript("Test.bin", ":0\npush 0\npush 5\ncmd 74 2\ncmd 62\npush 1\npush 6\ncmd 74 2\ncmd 4");
-    Save = SaveState{};
-    std::strcpy(Save.scriptName, "Test.bin");
-    Save.scriptIndex = 0;
-    Save.scriptLabel = 0;
-    Save.commandCount = 1;
-    Save.background = 3;
-    Save.bgParams[0] = 1;
-    Save.bgParams[1] = 60;
-    Save.bgLevel = 80;
-    Save.brightness = 100;
-    Save.zoom = 256;
-    Save.zoomX = 320;
-    Save.zoomY = 240;
-    Save.shakePower = 4;
-    Save.shakeMode = 0x19;  // random, the scene and the windows
-    Save.waveSpeed = 3;
-    Save.bgm = 2;
-    Save.bgmVolume = 90;
-    std::strcpy(Save.soundName[0], "Rain");
-    Save.soundVolume[0] = 70;
-    Save.standKind[0] = 4;
-    Save.standKind[1] = Save.standKind[2] = -1;
-    Save.messageWindow = 0;
-    Save.msgSpeaker = 2;
-    Save.msgFace = 4;
-    std::strcpy(Save.msgName, "Mirel");
-    std::strcpy(Save.choiceText[0], "A");
-    std::strcpy(Save.choiceText[1], "B");
-    Save.charSelMask = 3;
-    Save.charSelCount = 1;
-    for (int32_t i = 0; i < BACKLOG_COUNT; ++i)
-        Adv_AddBacklog(uint32_t(i % 3), i % 2 ? 4 : -1, "line");
+    PutScript("Test.bin", adv_test::HostileTestScript());
+    adv_test::SetHostileTestScene();
     ASSERT_EQ(Adv_SaveGameAs(5, WAIT_MESSAGE), 1);
     std::vector<uint8_t> good = ReadAll(FileOf(5));
-    std::vector<uint8_t> goodState = UnpackState(good);
-    std::memcpy(goodState.data() + offsetof(SaveState, msgText), "Hello", 6);
-    good = RepackState(good, goodState);
-
-    struct Field {
-        const char* name;
-        size_t at;
-        size_t size;  // 4: a word; else a text of that many bytes
-    };
-    auto word = [](const char* name, size_t at) { return Field{name, at, 4}; };
-    const size_t last = offsetof(SaveState, backlog) + sizeof(BacklogRecord) * (BACKLOG_COUNT - 1);
-    std::vector<Field> fields = {
-        word("backlog speaker", offsetof(SaveState, backlog) + offsetof(BacklogRecord, speaker)),
-        word("backlog face", offsetof(SaveState, backlog) + offsetof(BacklogRecord, face)),
-        {"backlog text", offsetof(SaveState, backlog) + offsetof(BacklogRecord, text),
-         BACKLOG_TEXT_SIZE},
-        {"last backlog text", last + offsetof(BacklogRecord, text), BACKLOG_TEXT_SIZE},
-        word("last backlog face", last + offsetof(BacklogRecord, face)),
-        {"scriptName", offsetof(SaveState, scriptName), SCRIPT_FILE_NAME_SIZE},
-        {"choiceText", offsetof(SaveState, choiceText), CHOICE_TEXT_SIZE},
-        {"last choiceText", offsetof(SaveState, choiceText) + CHOICE_TEXT_SIZE * (CHOICE_COUNT - 1),
-         CHOICE_TEXT_SIZE},
-        {"soundName", offsetof(SaveState, soundName), SOUND_NAME_SIZE},
-        {"last soundName",
-         offsetof(SaveState, soundName) + SOUND_NAME_SIZE * (SOUND_SLOT_COUNT - 1),
-         SOUND_NAME_SIZE},
-        {"msgText", offsetof(SaveState, msgText), MSG_TEXT_SIZE},
-        {"msgName", offsetof(SaveState, msgName), MSG_NAME_SIZE},
-        word("soundVolume", offsetof(SaveState, soundVolume)),
-        word("standKind", offsetof(SaveState, standKind)),
-        word("last standKind", offsetof(SaveState, standKind) + 4 * (STAND_SLOT_COUNT - 1)),
-        word("GameVars 35", offsetof(SaveState, GameVars) + 4 * 35),
-        word("GameVars 36", offsetof(SaveState, GameVars) + 4 * 36),
-        word("GameVars 37", offsetof(SaveState, GameVars) + 4 * 37),
-        word("waitState", offsetof(SaveState, waitState)),
-        word("screenFill", offsetof(SaveState, screenFill)),
-        word("fillColour", offsetof(SaveState, fillColour)),
-        word("scriptIndex", offsetof(SaveState, scriptIndex)),
-        word("scriptLabel", offsetof(SaveState, scriptLabel)),
-        word("commandCount", offsetof(SaveState, commandCount)),
-        word("msgSpeaker", offsetof(SaveState, msgSpeaker)),
-        word("msgFace", offsetof(SaveState, msgFace)),
-        word("background", offsetof(SaveState, background)),
-        word("bgLevel", offsetof(SaveState, bgLevel)),
-        word("brightness", offsetof(SaveState, brightness)),
-        word("bgParams 0", offsetof(SaveState, bgParams)),
-        word("bgParams 1", offsetof(SaveState, bgParams) + 4),
-        word("bgParams 3", offsetof(SaveState, bgParams) + 12),
-        word("bgm", offsetof(SaveState, bgm)),
-        word("bgmVolume", offsetof(SaveState, bgmVolume)),
-        word("reserved", offsetof(SaveState, reserved)),
-        word("shakePower", offsetof(SaveState, shakePower)),
-        word("shakeMode", offsetof(SaveState, shakeMode)),
-        word("waveAmp", offsetof(SaveState, waveAmp)),
-        word("waveSpeed", offsetof(SaveState, waveSpeed)),
-        word("zoom", offsetof(SaveState, zoom)),
-        word("zoomX", offsetof(SaveState, zoomX)),
-        word("zoomY", offsetof(SaveState, zoomY)),
-        word("chapter", offsetof(SaveState, chapter)),
-        word("messageWindow", offsetof(SaveState, messageWindow)),
-        word("mapAutoSaved", offsetof(SaveState, mapAutoSaved)),
-        word("charSelMask", offsetof(SaveState, charSelMask)),
-        word("charSelCount", offsetof(SaveState, charSelCount)),
-        word("charSelDone", offsetof(SaveState, charSelDone)),
-    };
-    const uint32_t words[] = {0xFFFFFFFFu, 0x80000000u, 0x7FFFFFFFu, 1u << 30};
-    struct Patch {
-        size_t at;
-        std::vector<uint8_t> bytes;
-    };
-    struct Case {
-        std::string what;
-        std::vector<Patch> patches;
-    };
-    std::vector<Case> cases;
-    auto bytesOf = [](uint32_t v) {
-        return std::vector<uint8_t>{uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16),
-                                    uint8_t(v >> 24)};
-    };
-    const std::string up = "..\\..\\x";
-    for (const Field& f : fields) {
-        if (f.size == 4) {
-            for (uint32_t v : words)
-                cases.push_back(
-                    {std::string(f.name) + " " + std::to_string(int32_t(v)), {{f.at, bytesOf(v)}}});
-            continue;
-        }
-        std::vector<uint8_t> path(up.begin(), up.end());
-        path.resize(f.size, 0);
-        cases.push_back(
-            {std::string(f.name) + " of 0xFF bytes", {{f.at, std::vector<uint8_t>(f.size, 0xFF)}}});
-        cases.push_back(
-            {std::string(f.name) + " of lead bytes", {{f.at, std::vector<uint8_t>(f.size, 0x81)}}});
-        cases.push_back({std::string(f.name) + " " + up, {{f.at, path}}});
-    }
-    // The wait states that rebuild more of the scene, with the words they
-    // use at their extremes.
-    const uint32_t waits[] = {WAIT_CHOICE, WAIT_MAP_SELECT, WAIT_CHAR_SELECT, WAIT_SLOT_LIST,
-                              WAIT_BATTLE_START};
-    for (uint32_t wait : waits) {
-        cases.push_back({"wait " + std::to_string(wait) + " with extreme words",
-                         {{offsetof(SaveState, waitState), bytesOf(wait)},
-                          {offsetof(SaveState, commandCount), bytesOf(0x7FFFFFFFu)},
-                          {offsetof(SaveState, charSelMask), bytesOf(0xFFFFFFFFu)},
-                          {offsetof(SaveState, charSelCount), bytesOf(0x80000000u)},
-                          {offsetof(SaveState, choiceText),
-                           std::vector<uint8_t>(CHOICE_TEXT_SIZE * CHOICE_COUNT, 0xFF)}}});
-    }
+    std::vector<uint8_t> goodState = adv_test::UnpackSaveState(good);
+    ASSERT_EQ(goodState.size(), SAVE_STATE_SIZE);
+    adv_test::PutHostileTestMessage(&goodState);
+    good = adv_test::RepackSaveState(good, goodState);
 
     Config.optShowNotices = 1;
     Config.optBgmTitle = 1;
-    for (const Case& c : cases) {
+    for (const adv_test::HostileCase& c : adv_test::HostileSaveCases()) {
         SCOPED_TRACE(c.what);
-        std::vector<uint8_t> state = goodState;
-        for (const Patch& p : c.patches)
-            std::memcpy(state.data() + p.at, p.bytes.data(), p.bytes.size());
-        WriteAll(FileOf(6), RepackState(good, state));
-
-        // The scene goes as a load takes it down, then the file is read.
-        AdvGame->ResetScene(0);
-        for (int32_t i = 0; i < 3; ++i)
-            AdvGame->Update();
-        ObjManager->KillAll();
-        ObjManager->DeleteDead();
+        WriteAll(FileOf(6),
+                 adv_test::RepackSaveState(good, adv_test::ApplyHostileCase(goodState, c)));
         CurrentChoiceList = CurrentSelectMap = nullptr;
         Mark();
-        const int loaded = Adv_LoadGame(6);
+        // The backlog window shows the records (in their cases only: it
+        // renders every line).
+        const int loaded = adv_test::LoadAndPlay(6, c.what.find("backlog") != std::string::npos);
         EXPECT_TRUE(loaded == 1 ? TraceHas("load 6 ok") : TraceHas("load 6 refused"));
-        if (loaded) {
-            AdvGame->slotChosen = 6;
-            AdvGame->RestartLoadedScript();
-        }
-        for (int32_t frame = 0; frame < 12; ++frame) {
-            // The backlog window shows the records (of their cases only: it
-            // renders every line).
-            if (frame == 6 && c.what.find("backlog") != std::string::npos)
-                AdvGame->OpenBacklog();
-            AdvGame->Update();
-            ObjManager->DrawAll();
-        }
         // What the load kept of the record still reads within its fields.
         EXPECT_LT(strnlen(Save.scriptName, SCRIPT_FILE_NAME_SIZE), size_t(SCRIPT_FILE_NAME_SIZE));
         EXPECT_LT(strnlen(Save.msgText, MSG_TEXT_SIZE), size_t(MSG_TEXT_SIZE));
