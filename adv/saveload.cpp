@@ -2,6 +2,7 @@
 // and the slot headers (see adv/saveload.h).
 #include "adv/saveload.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -176,6 +177,13 @@ void ReadHeader(DataStream* in, SaveSlotHeader* h) {
         *v = in->ReadU32();
     if (h->captionColour < 0 || h->captionColour > CAPTION_COLOUR_PLAIN)
         h->captionColour = CAPTION_COLOUR_PLAIN;
+}
+
+// A wait state the game stores: none, or one reason (WAIT_STOPPED up to
+// WAIT_BG_SCROLL, the message display's own ones among them). Any other
+// word would hold the script for good after a load.
+bool KnownWaitState(uint32_t wait) {
+    return wait <= WAIT_BG_SCROLL && (wait & (wait - 1)) == 0;
 }
 
 void EmptyHeader(SaveSlotHeader* h) {
@@ -374,6 +382,13 @@ int Save_ReadFile(const char* path, const SaveFileParts& parts, const char** why
     codec.Decode(snapshot.get(), BAT_SNAPSHOT_SIZE, bytes.data() + at2, len2);
     if (codec.LastFault() != HuffmanCodec::HUFF_OK)
         return fail("the battle snapshot does not unpack");
+    {
+        DataStream s;
+        s.OpenMemory(state.get(), SAVE_STATE_SIZE);
+        s.Seek(int32_t(offsetof(SaveState, waitState)), 0);
+        if (!KnownWaitState(s.ReadU32()))
+            return fail("the saved wait state is not one the game has");
+    }
     const char* snapWhy = nullptr;
     if (!Bat_CheckSnapshot(snapshot.get(), &snapWhy))
         return fail(snapWhy && *snapWhy ? snapWhy : "the battle snapshot is damaged");

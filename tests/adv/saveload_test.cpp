@@ -412,6 +412,11 @@ TEST_F(SaveFiles, TruncatedAndDamagedFilesAreRefusedAndChangeNothing) {
         PutU32(&b, at, v);
         return b;
     };
+    auto withWait = [&](uint32_t wait) {
+        std::vector<uint8_t> state = adv_test::UnpackSaveState(good);
+        PutU32(&state, offsetof(SaveState, waitState), wait);
+        return adv_test::RepackSaveState(good, state);
+    };
     std::vector<uint8_t> garbled = good;
     for (size_t i = SAVE_BLOCKS_OFFSET + 4; i < SAVE_BLOCKS_OFFSET + 4 + 40; ++i)
         garbled[i] = 0xFF;  // a tree of more internal nodes than a tree has
@@ -428,6 +433,8 @@ TEST_F(SaveFiles, TruncatedAndDamagedFilesAreRefusedAndChangeNothing) {
         {"first block too short", patched(SAVE_BLOCKS_OFFSET, 8)},
         {"first block garbled", garbled},
         {"snapshot with player slot 40", badSnap},
+        {"two wait states at once", withWait(WAIT_MESSAGE | WAIT_CHOICE)},
+        {"a wait state above the known ones", withWait(0x20000000u)},
     };
     Save.chapter = 77;
     Save.GameVars[1] = 55;
