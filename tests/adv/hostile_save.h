@@ -197,6 +197,12 @@ inline std::vector<HostileCase> HostileSaveCases() {
             {std::string(f.name) + " of lead bytes", {{f.at, std::vector<uint8_t>(f.size, 0x81)}}});
         cases.push_back({std::string(f.name) + " " + up, {{f.at, path}}});
     }
+    // The zoom's centre counts only while the scene is zoomed.
+    for (uint32_t v : words) {
+        for (size_t at : {offsetof(SaveState, zoomX), offsetof(SaveState, zoomY)})
+            cases.push_back({"zoomed, centre word " + std::to_string(int32_t(v)),
+                             {{offsetof(SaveState, zoom), bytesOf(512)}, {at, bytesOf(v)}}});
+    }
     // The wait states that rebuild more of the scene, with the words they
     // use at their extremes.
     const uint32_t waits[] = {WAIT_CHOICE, WAIT_MAP_SELECT, WAIT_CHAR_SELECT, WAIT_SLOT_LIST,
