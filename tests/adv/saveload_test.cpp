@@ -369,6 +369,27 @@ TEST_F(SaveFiles, AGameStartedOnTheTitleSavesItsScriptAndResumesBehindTheSave) {
     EXPECT_EQ(Save.GameVars[2], 7);
 }
 
+TEST_F(SaveFiles, ALoadedScriptNameIsLookedUpInTheArchiveOnly) {
+    // A script beside the program, outside every archive.
+    std::vector<uint8_t> script;
+    std::string error;
+    ASSERT_EQ(ScriptAsm_Assemble(":0\ncmd 4", &script, &error), 1) << error;
+    WriteAll("Loose.bin", script);
+    std::strcpy(Save.scriptName, "Loose.bin");
+    ASSERT_EQ(Adv_SaveGame(2), 1);
+    ASSERT_EQ(Adv_LoadGame(2), 1);
+    Config.optShowNotices = 1;
+    Mark();
+    PacArchive* const archive = AdvArchive;
+    AdvArchive = nullptr;
+    AdvGame->slotChosen = 2;
+    AdvGame->RestartLoadedScript();
+    AdvArchive = archive;
+    const std::vector<std::string> notices = Trace({"notice"});
+    ASSERT_FALSE(notices.empty());
+    EXPECT_EQ(notices[0].rfind("notice red ", 0), 0u) << notices[0];
+}
+
 TEST_F(SaveFiles, LoadingAnyButTheRetrySlotsDeletesTheChoiceRetry) {
     ASSERT_EQ(Adv_SaveGame(SAVE_RETRY_CHOICE), 1);
     ASSERT_EQ(Adv_SaveGame(SAVE_RETRY_BATTLE), 1);
