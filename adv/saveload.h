@@ -23,9 +23,8 @@
 // before anything of the running game is touched: the two leading words,
 // both lengths within the file, both blocks unpacking to their full size,
 // a wait state the game has (none or a single reason), and every index of
-// the snapshot in range (Bat_CheckSnapshot). A file that
-// fails counts as an empty slot: its header reads with chapter -1 and
-// loading it is refused.
+// the snapshot in range (Bat_CheckSnapshot). A file that fails counts as an
+// empty slot: its header reads with chapter -1 and loading it is refused.
 //
 // Main thread only.
 #pragma once
