@@ -167,8 +167,8 @@ TEST_F(SlotRows, HostileHeaderWordsAreDrawnWithinTheirFields) {
         EXPECT_LT(strnlen(h.caption, SAVE_CAPTION_SIZE), size_t(SAVE_CAPTION_SIZE));
         EXPECT_TRUE(h.captionColour >= 0 && h.captionColour <= CAPTION_COLOUR_PLAIN);
         rows_[3]->Refresh(0);
-        const ObjectParams words = Words({{1, 3}, {2, 454}, {3, 200}});
-        ScreenObject* hint = Adv_AddObject(Screen_New(SCREEN_HINT_WINDOW), &words);
+        const ObjectParams hintWords = Words({{1, 3}, {2, 454}, {3, 200}});
+        ScreenObject* hint = Adv_AddObject(Screen_New(SCREEN_HINT_WINDOW), &hintWords);
         for (int32_t frame = 0; frame < 4; ++frame) {
             Step();
             ObjManager->DrawAll();
