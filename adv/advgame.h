@@ -42,7 +42,10 @@ extern uint32_t SystemState;
 void Adv_SetWaitState(uint32_t value);
 void Adv_SetSystemState(uint32_t value);
 
-// Wait reasons of ScriptWaitState.
+// Wait reasons of ScriptWaitState: one at a time (0x8, 0x10 and 0x20 are
+// the message display's own). A save file holds one of them or none, and
+// one with any other word is refused as damaged, so WAIT_BG_SCROLL stays
+// the highest.
 enum : uint32_t {
     WAIT_STOPPED = 0x1,
     WAIT_RUNNING = 0x2,

@@ -2,6 +2,8 @@
 // and the slot headers (see adv/saveload.h).
 #include "adv/saveload.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -175,6 +177,13 @@ void ReadHeader(DataStream* in, SaveSlotHeader* h) {
         *v = in->ReadU32();
     if (h->captionColour < 0 || h->captionColour > CAPTION_COLOUR_PLAIN)
         h->captionColour = CAPTION_COLOUR_PLAIN;
+}
+
+// A wait state the game stores: none, or one reason (WAIT_STOPPED up to
+// WAIT_BG_SCROLL, the message display's own ones among them). Any other
+// word would hold the script for good after a load.
+bool KnownWaitState(uint32_t wait) {
+    return wait <= WAIT_BG_SCROLL && (wait & (wait - 1)) == 0;
 }
 
 void EmptyHeader(SaveSlotHeader* h) {
@@ -373,6 +382,13 @@ int Save_ReadFile(const char* path, const SaveFileParts& parts, const char** why
     codec.Decode(snapshot.get(), BAT_SNAPSHOT_SIZE, bytes.data() + at2, len2);
     if (codec.LastFault() != HuffmanCodec::HUFF_OK)
         return fail("the battle snapshot does not unpack");
+    {
+        DataStream s;
+        s.OpenMemory(state.get(), SAVE_STATE_SIZE);
+        s.Seek(int32_t(offsetof(SaveState, waitState)), 0);
+        if (!KnownWaitState(s.ReadU32()))
+            return fail("the saved wait state is not one the game has");
+    }
     const char* snapWhy = nullptr;
     if (!Bat_CheckSnapshot(snapshot.get(), &snapWhy))
         return fail(snapWhy && *snapWhy ? snapWhy : "the battle snapshot is damaged");
@@ -570,8 +586,13 @@ int Adv_LoadGame(int32_t slot) {
         SoundSlots[i] = Adv_AddObject(sound, &p) ? sound : nullptr;
     }
     if (Save.background >= 0) {
-        g->SetBackground(Save.background, Save.bgParams[0], Save.bgParams[1], Save.bgParams[2],
+        // SetBackground takes the old picture down and with it the record's
+        // number: the number is kept for the next save only when the picture
+        // came (one outside the table is refused there with a debug line).
+        const int32_t visual = Save.background;
+        g->SetBackground(visual, Save.bgParams[0], Save.bgParams[1], Save.bgParams[2],
                          Save.bgParams[3]);
+        Save.background = visual < VISUALINFO_COUNT && CurrentBackground ? visual : -1;
         if (CurrentBackground)
             CurrentBackground->SetBrightness(Save.bgLevel);
     }
@@ -604,6 +625,11 @@ int Adv_LoadGame(int32_t slot) {
         }
         case WAIT_SLOT_LIST:
             Adv_SetWaitState(WAIT_RUNNING);
+            if (Save.commandCount > INT32_MAX - 2) {
+                Sys_DebugPrint("LoadGame: command count %d cannot go two further; kept",
+                               Save.commandCount);
+                break;
+            }
             Save.commandCount += 2;
             break;
         case WAIT_BATTLE_START:

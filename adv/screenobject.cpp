@@ -29,6 +29,14 @@ bool WindowHasFocus() {
     return Host_InputHasFocus();
 }
 
+// The darkening blit's parameter of a brightness percentage. Every level
+// below 0 is black and every one above 100 the plain scene, so the
+// parameter is held to 0..256 (a brightness from a script or a loaded
+// save may be any word).
+int32_t BrightParam(int32_t bright) {
+    return static_cast<int32_t>(std::clamp<int64_t>(int64_t{bright} * 256 / 100, 0, 256));
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -321,10 +329,12 @@ void ObjectManager::ApplyWave() {
     // Each destination column advances the source by 0 or 1, so that
     // 640 - 2a source columns fill the row.
     const int32_t a = std::min<int32_t>(fx.waveAmp, 319);
+    // The sum is wide: the amplitude may be any word (a script's or a
+    // loaded save's).
     uint8_t steps[640];
-    int32_t acc = 0;
+    int64_t acc = 0;
     for (int32_t i = 0; i < 640; ++i) {
-        acc += (320 - fx.waveAmp) * 2;
+        acc += (320 - int64_t{fx.waveAmp}) * 2;
         if (acc >= 640) {
             acc -= 640;
             steps[i] = 1;
@@ -395,7 +405,7 @@ void ObjectManager::DrawAll() {
                                 fx->zoomBlend && fx->zoom != fx->zoomTo ? IMG_HALF : IMG_COPY, 256);
             break;
         case FX_BRIGHT:
-            work.Blit(ScreenImage, 0, 0, IMG_DARKEN, fx->bright * 256 / 100);
+            work.Blit(ScreenImage, 0, 0, IMG_DARKEN, BrightParam(fx->bright));
             break;
         case FX_NONE:
             break;
@@ -431,7 +441,7 @@ void ObjectManager::DrawScene(int32_t applyZoom) {
         workPart.originY = fx->zoomY;
         workPart.DrawScaled(ScreenImage, 320, 240, fx->zoom, fx->zoom, IMG_COPY, 256);
     } else if (effect == FX_BRIGHT) {
-        work.Blit(ScreenImage, 0, 0, IMG_DARKEN, fx->bright * 256 / 100);
+        work.Blit(ScreenImage, 0, 0, IMG_DARKEN, BrightParam(fx->bright));
     }
 }
 

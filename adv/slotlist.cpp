@@ -361,7 +361,9 @@ void AdventureGame::RestartLoadedScript() {
         char name[sizeof Save.scriptName + 1] = {};
         std::memcpy(name, Save.scriptName, sizeof Save.scriptName);
         const int32_t label = Save.scriptLabel, count = Save.commandCount;
-        ok = name[0] != '\0' && AdvScript && AdvScript->Open(AdvArchive, name);
+        // The name comes from the file: it is looked up in the adventure's
+        // archive only (without one a script opens as a path).
+        ok = name[0] != '\0' && AdvArchive && AdvScript && AdvScript->Open(AdvArchive, name);
         if (ok) {
             // Opening jumps to the label and starts its count afresh: the
             // saved count is what the replay passes.

@@ -394,9 +394,10 @@ void AdventureGame::Update() {
         shakePhase = (shakePhase + 40) % 360;
         int32_t dx, dy;
         if (shakeMode & 0x1) {
-            const int32_t range = amplitude < 0 ? 1 : amplitude + 1;
-            dx = Sys_Rand() % range - amplitude / 2;
-            dy = Sys_Rand() % range - amplitude / 2;
+            // Wide: the power may be any word (a script's or a loaded save's).
+            const int64_t range = amplitude < 0 ? 1 : int64_t{amplitude} + 1;
+            dx = static_cast<int32_t>(Sys_Rand() % range - amplitude / 2);
+            dy = static_cast<int32_t>(Sys_Rand() % range - amplitude / 2);
         } else if (shakeMode & 0x2) {
             dx = 0;
             dy = Trig_MulCos(amplitude, shakePhase);
@@ -413,7 +414,9 @@ void AdventureGame::Update() {
     }
 
     // 10. The whole-screen effects.
-    effect.wavePhase = ((effect.wavePhase + waveSpeed) % 2880 + 2880) % 2880;
+    // Summed wide: the speed may be any word (a script's or a loaded save's).
+    effect.wavePhase =
+        static_cast<int32_t>(((int64_t{effect.wavePhase} + waveSpeed) % 2880 + 2880) % 2880);
     Step(&effect.waveAmp, waveAmpFrom, waveAmpTo, waveFrames, &waveTick);
     {
         int32_t tick = zoomTick;

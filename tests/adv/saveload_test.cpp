@@ -3,13 +3,16 @@
 // running game is touched.
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <vector>
 
+#include "adv/backlog.h"
 #include "adv/hintobjects.h"
+#include "adv/image.h"
 #include "adv/message.h"
 #include "adv/saveload.h"
 #include "adv/text.h"
@@ -17,6 +20,7 @@
 #include "platform/gfx/ddraw.h"
 #include "platform/io/codec.h"
 #include "tests/adv/adv_fixture.h"
+#include "tests/adv/hostile_save.h"
 
 namespace {
 
@@ -294,6 +298,35 @@ TEST_F(SaveFiles, LoadBringsTheRecordBackAndOffersTheChoiceAgain) {
     EXPECT_EQ(Save.commandCount, 19);
 }
 
+TEST_F(SaveFiles, ASaveAfterALoadKeepsTheLoadedBackground) {
+    Save.background = 3;
+    Save.bgParams[0] = 1;
+    Save.bgParams[1] = 60;
+    Save.bgLevel = 80;
+    ASSERT_EQ(Adv_SaveGame(2), 1);
+    ASSERT_EQ(Adv_LoadGame(2), 1);
+    EXPECT_EQ(Save.background, 3);
+    EXPECT_TRUE(Called("Background SetBrightness 80"));
+    // The second generation names the same picture.
+    ASSERT_EQ(Adv_SaveGame(3), 1);
+    Log() = adv_test::FakeLog{};
+    ASSERT_EQ(Adv_LoadGame(3), 1);
+    EXPECT_EQ(Save.background, 3);
+    std::vector<int64_t> shown;
+    for (const adv_test::Created& c : Log().created)
+        if (c.id == SCREEN_BACKGROUND)
+            shown.push_back(c.words.w[1]);
+    EXPECT_EQ(shown, std::vector<int64_t>{3});
+
+    // A picture outside the table is not shown and not kept.
+    Save.background = VISUALINFO_COUNT;
+    ASSERT_EQ(Adv_SaveGame(4), 1);
+    AdvGame->ResetScene(0);
+    ASSERT_EQ(Adv_LoadGame(4), 1);
+    EXPECT_EQ(Save.background, -1);
+    EXPECT_EQ(CurrentBackground, nullptr);
+}
+
 TEST_F(SaveFiles, AGameStartedOnTheTitleSavesItsScriptAndResumesBehindTheSave) {
     // The script shows the title (here: the new game's reset) and plays on
     // in the same file; a save after that names the script and counts the
@@ -334,6 +367,27 @@ TEST_F(SaveFiles, AGameStartedOnTheTitleSavesItsScriptAndResumesBehindTheSave) {
     EXPECT_EQ(Save.GameVars[0], 0);
     EXPECT_EQ(Save.GameVars[1], 6);
     EXPECT_EQ(Save.GameVars[2], 7);
+}
+
+TEST_F(SaveFiles, ALoadedScriptNameIsLookedUpInTheArchiveOnly) {
+    // A script beside the program, outside every archive.
+    std::vector<uint8_t> script;
+    std::string error;
+    ASSERT_EQ(ScriptAsm_Assemble(":0\ncmd 4", &script, &error), 1) << error;
+    WriteAll("Loose.bin", script);
+    std::strcpy(Save.scriptName, "Loose.bin");
+    ASSERT_EQ(Adv_SaveGame(2), 1);
+    ASSERT_EQ(Adv_LoadGame(2), 1);
+    Config.optShowNotices = 1;
+    Mark();
+    PacArchive* const archive = AdvArchive;
+    AdvArchive = nullptr;
+    AdvGame->slotChosen = 2;
+    AdvGame->RestartLoadedScript();
+    AdvArchive = archive;
+    const std::vector<std::string> notices = Trace({"notice"});
+    ASSERT_FALSE(notices.empty());
+    EXPECT_EQ(notices[0].rfind("notice red ", 0), 0u) << notices[0];
 }
 
 TEST_F(SaveFiles, LoadingAnyButTheRetrySlotsDeletesTheChoiceRetry) {
@@ -379,6 +433,11 @@ TEST_F(SaveFiles, TruncatedAndDamagedFilesAreRefusedAndChangeNothing) {
         PutU32(&b, at, v);
         return b;
     };
+    auto withWait = [&](uint32_t wait) {
+        std::vector<uint8_t> state = adv_test::UnpackSaveState(good);
+        PutU32(&state, offsetof(SaveState, waitState), wait);
+        return adv_test::RepackSaveState(good, state);
+    };
     std::vector<uint8_t> garbled = good;
     for (size_t i = SAVE_BLOCKS_OFFSET + 4; i < SAVE_BLOCKS_OFFSET + 4 + 40; ++i)
         garbled[i] = 0xFF;  // a tree of more internal nodes than a tree has
@@ -395,6 +454,8 @@ TEST_F(SaveFiles, TruncatedAndDamagedFilesAreRefusedAndChangeNothing) {
         {"first block too short", patched(SAVE_BLOCKS_OFFSET, 8)},
         {"first block garbled", garbled},
         {"snapshot with player slot 40", badSnap},
+        {"two wait states at once", withWait(WAIT_MESSAGE | WAIT_CHOICE)},
+        {"a wait state above the known ones", withWait(0x20000000u)},
     };
     Save.chapter = 77;
     Save.GameVars[1] = 55;
@@ -414,6 +475,43 @@ TEST_F(SaveFiles, TruncatedAndDamagedFilesAreRefusedAndChangeNothing) {
         EXPECT_EQ(SlotHeaders[6].chapter, -1);
     }
     EXPECT_EQ(SlotHeaders[3].chapter, 4);  // the good file reads at start-up
+}
+
+// A good save's record words set one at a time to hostile values: the file
+// loads or is refused, and the game plays and draws on either way, and what
+// it kept saves again.
+TEST_F(SaveFiles, HostileWordsOfTheRecordLoadOrAreRefusedWithoutHarm) {
+    ScreenImage = new Image(Image::BackBufferView{});
+    PutScript("Test.bin", adv_test::HostileTestScript());
+    adv_test::SetHostileTestScene();
+    ASSERT_EQ(Adv_SaveGameAs(5, WAIT_MESSAGE), 1);
+    std::vector<uint8_t> good = ReadAll(FileOf(5));
+    std::vector<uint8_t> goodState = adv_test::UnpackSaveState(good);
+    ASSERT_EQ(goodState.size(), SAVE_STATE_SIZE);
+    adv_test::PutHostileTestMessage(&goodState);
+    good = adv_test::RepackSaveState(good, goodState);
+
+    Config.optShowNotices = 1;
+    Config.optBgmTitle = 1;
+    for (const adv_test::HostileCase& c : adv_test::HostileSaveCases()) {
+        SCOPED_TRACE(c.what);
+        WriteAll(FileOf(6),
+                 adv_test::RepackSaveState(good, adv_test::ApplyHostileCase(goodState, c)));
+        CurrentChoiceList = CurrentSelectMap = nullptr;
+        Mark();
+        // The backlog window shows the records (in their cases only: it
+        // renders every line).
+        const int loaded = adv_test::LoadAndPlay(6, c.what.find("backlog") != std::string::npos);
+        EXPECT_TRUE(loaded == 1 ? TraceHas("load 6 ok") : TraceHas("load 6 refused"));
+        // What the load kept of the record still reads within its fields.
+        EXPECT_LT(strnlen(Save.scriptName, SCRIPT_FILE_NAME_SIZE), size_t(SCRIPT_FILE_NAME_SIZE));
+        EXPECT_LT(strnlen(Save.msgText, MSG_TEXT_SIZE), size_t(MSG_TEXT_SIZE));
+        for (int32_t i = 0; i < Adv_BacklogCount(); ++i)
+            EXPECT_LT(strnlen(Save.backlog[i].text, BACKLOG_TEXT_SIZE), size_t(BACKLOG_TEXT_SIZE));
+        // A save of what was loaded reads back.
+        ASSERT_EQ(Adv_SaveGame(7), 1);
+        EXPECT_EQ(Save_CheckSlot(7), 1);
+    }
 }
 
 TEST_F(SaveFiles, RefusalsAndReportsNameTheSlot) {

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -102,6 +105,78 @@ TEST_F(SlotRows, ARowShowsItsSlotsHeader) {
     std::snprintf(SlotHeaders[4].caption, sizeof SlotHeaders[4].caption, "%s", "far");
     rows_[4]->Refresh(0);
     EXPECT_EQ(PendingTexts(), (std::vector<std::string>{"far", "0/00/00 00:00:00"}));
+}
+
+// A header as a file holds it, each word set alone to values a damaged or
+// edited file could hold: read at start-up, drawn by its row and by the
+// slot's hint window of the save bar.
+TEST_F(SlotRows, HostileHeaderWordsAreDrawnWithinTheirFields) {
+    std::snprintf(ChapterInfo[2].name, sizeof ChapterInfo[2].name, "%s", "CH2");
+    Save.chapter = 2;
+    ASSERT_EQ(Adv_SaveGame(3), 1);
+    const std::string path = At("Save/Save004.dat");
+    std::vector<uint8_t> good;
+    {
+        std::ifstream in(path, std::ios::binary);
+        good.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    ASSERT_GT(good.size(), size_t(SAVE_BLOCKS_OFFSET));
+    Save_LoadSlotHeaders();
+    ASSERT_EQ(SlotHeaders[3].chapter, 2);
+    struct Case {
+        std::string what;
+        size_t at;  // within the header
+        std::vector<uint8_t> bytes;
+    };
+    auto bytesOf = [](uint32_t v) {
+        return std::vector<uint8_t>{uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16),
+                                    uint8_t(v >> 24)};
+    };
+    std::vector<Case> cases = {
+        {"caption of 0xFF bytes", offsetof(SaveSlotHeader, caption),
+         std::vector<uint8_t>(SAVE_CAPTION_SIZE, 0xFF)},
+        {"caption of lead bytes", offsetof(SaveSlotHeader, caption),
+         std::vector<uint8_t>(SAVE_CAPTION_SIZE, 0x81)},
+        {"caption of markup", offsetof(SaveSlotHeader, caption),
+         std::vector<uint8_t>(SAVE_CAPTION_SIZE, '@')},
+    };
+    const struct {
+        const char* name;
+        size_t at;
+    } words[] = {
+        {"chapter", offsetof(SaveSlotHeader, chapter)},
+        {"captionColour", offsetof(SaveSlotHeader, captionColour)},
+        {"year", offsetof(SaveSlotHeader, year)},
+        {"month", offsetof(SaveSlotHeader, month)},
+        {"second", offsetof(SaveSlotHeader, second)},
+    };
+    for (const auto& w : words)
+        for (uint32_t v : {0xFFFFFFFFu, 0x80000000u, 0x7FFFFFFFu, 1u << 30, 44u})
+            cases.push_back(
+                {std::string(w.name) + " " + std::to_string(int32_t(v)), w.at, bytesOf(v)});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<uint8_t> bytes = good;
+        std::memcpy(bytes.data() + SAVE_HEADER_OFFSET + c.at, c.bytes.data(), c.bytes.size());
+        {
+            std::ofstream out(path, std::ios::binary | std::ios::trunc);
+            out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        }
+        Save_LoadSlotHeaders();
+        const SaveSlotHeader& h = SlotHeaders[3];
+        EXPECT_LT(strnlen(h.caption, SAVE_CAPTION_SIZE), size_t(SAVE_CAPTION_SIZE));
+        EXPECT_TRUE(h.captionColour >= 0 && h.captionColour <= CAPTION_COLOUR_PLAIN);
+        rows_[3]->Refresh(0);
+        const ObjectParams hintWords = Words({{1, 3}, {2, 454}, {3, 200}});
+        ScreenObject* hint = Adv_AddObject(Screen_New(SCREEN_HINT_WINDOW), &hintWords);
+        for (int32_t frame = 0; frame < 4; ++frame) {
+            Step();
+            ObjManager->DrawAll();
+        }
+        if (hint)
+            hint->Kill();
+        Step();
+    }
 }
 
 TEST_F(SlotRows, ScrollingTakesTheNeighboursTexts) {
