@@ -358,7 +358,8 @@ TEST_F(SaveFiles, AGameStartedOnTheTitleSavesItsScriptAndResumesBehindTheSave) {
     EXPECT_EQ(Save.commandCount, 4);
     AdvGame->slotChosen = 3;
     AdvGame->RestartLoadedScript();
-    EXPECT_FALSE(TraceHas("notice red"));
+    for (const std::string& line : Trace({"notice"}))  // no refusal shown
+        EXPECT_NE(line.rfind("notice red ", 0), 0u) << line;
     Mark();
     AdvGame->UpdateScript();
     EXPECT_EQ(Trace({"cmd", "replay"}),
