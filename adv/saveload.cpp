@@ -483,6 +483,15 @@ int Adv_SaveGameAs(int32_t slot, uint32_t waitState) {
     Bat_SaveSnapshot(snapshot.get());
     const std::vector<uint8_t> packed2 = Pack(snapshot.get(), BAT_SNAPSHOT_SIZE);
 
+    // The header goes to the file in one write: field by field its
+    // thumbnail alone would be twelve thousand of them.
+    std::unique_ptr<uint8_t[]> head(new uint8_t[SAVE_HEADER_SIZE]());
+    if (slot < SAVE_LISTED_SLOTS) {
+        DataStream s;
+        s.OpenMemory(head.get(), SAVE_HEADER_SIZE);
+        WriteHeader(&s, *header);
+    }
+
     DataStream out;
     if (!out.OpenFileAtomic(path)) {
         Sys_DebugPrint("SaveGame: %s cannot be created", path);
@@ -491,10 +500,7 @@ int Adv_SaveGameAs(int32_t slot, uint32_t waitState) {
     }
     out.WriteU32(SAVE_FILE_VERSION);
     out.WriteU32(SAVE_UNPACKED_SIZE);
-    if (slot < SAVE_LISTED_SLOTS)
-        WriteHeader(&out, *header);
-    else
-        out.WriteZeros(SAVE_HEADER_SIZE);
+    out.Write(head.get(), SAVE_HEADER_SIZE);
     if (const uint32_t stall = Host_SaveStallMs())
         Host_SleepRealMs(stall);
     out.WriteU32(uint32_t(packed1.size()));
