@@ -255,12 +255,13 @@ bool BattleWaitPending() {
 }
 
 // value moves from its start to its target over frames; tick counts the
-// updates up to frames. True when it moved.
+// updates up to frames. True when it moved. The distance is taken in 64
+// bits: scripts may give any two 32-bit values.
 bool Step(int32_t* value, int32_t from, int32_t to, int32_t frames, int32_t* tick) {
     if (*tick >= frames)
         return false;
     ++*tick;
-    *value = from + static_cast<int32_t>(static_cast<int64_t>(to - from) * *tick / frames);
+    *value = static_cast<int32_t>(from + (static_cast<int64_t>(to) - from) * *tick / frames);
     return true;
 }
 

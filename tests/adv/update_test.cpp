@@ -176,6 +176,27 @@ TEST_F(Update, ANegativeTimeDoesNotHangItsWait) {
     EXPECT_EQ(ScriptWaitState, WAIT_STOPPED);
 }
 
+TEST_F(Update, EffectsRunBetweenTheFarthestValuesAScriptCanGive) {
+    // The background goes at once to the least place, then over 5 frames to
+    // the greatest: the step is taken on the whole distance, which does not
+    // fit in 32 bits.
+    AdvScript = new AdvScriptVM();
+    Run("push -2147483647\npush 2147483647\npush 1\npush 0\ncmd 61 4\nclear\n"
+        "push 2147483647\npush -2147483647\npush 9\npush 0\ncmd 61 4");
+    std::vector<int32_t> x, y;
+    for (int i = 0; i < 5; ++i) {
+        Frame();
+        x.push_back(AdvGame->bgX);
+        y.push_back(AdvGame->bgY);
+    }
+    const int64_t distance = int64_t(INT32_MAX) * 2;
+    for (int i = 0; i < 5; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(x[i], int32_t(-int64_t(INT32_MAX) + distance * (i + 1) / 5));
+        EXPECT_EQ(y[i], -x[i]);
+    }
+}
+
 // ---------------------------------------------------------------------------
 // Play time.
 
