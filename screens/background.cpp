@@ -186,8 +186,13 @@ void BackgroundImage::Draw() {
             picture = kept;
         state = 0;
     }
+    // The scroll comes from the script and may be any 32-bit value: the
+    // place is kept where the blit's own sums fit (far off the screen then).
+    auto place = [](int32_t shake, int32_t scroll) {
+        return int32_t(std::clamp<int64_t>(int64_t(shake) - scroll, -(1 << 30), 1 << 30));
+    };
     if (picture)
-        picture->Blit(ScreenImage, SceneShake.x - bx, SceneShake.y - by, IMG_COPY, 0);
+        picture->Blit(ScreenImage, place(SceneShake.x, bx), place(SceneShake.y, by), IMG_COPY, 0);
 }
 
 void BackgroundImage::Kill() {

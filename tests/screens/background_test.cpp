@@ -299,6 +299,27 @@ TEST_F(Background, ScrollOffsetAndWidePictures) {
     EXPECT_EQ(ClipRect.bottom, kH);
 }
 
+// Scroll offsets at the farthest values a script can give, under a shake
+// either way: the picture lies off the screen, which keeps what it had.
+TEST_F(Background, FarthestScrollOffsetsDrawNothing) {
+    PutBmp("Far.bmp", Pattern(kW, kH, 27));
+    SetVisual(kVisual, "Far.bmp");
+    ASSERT_NE(Make(kVisual), nullptr);
+    Shell shell;
+    shell.Compose();
+    const Picture before = Screen();
+    for (const int32_t far : {INT32_MIN, INT32_MIN + 1, INT32_MAX}) {
+        for (const int32_t shake : {-6, 6}) {
+            SCOPED_TRACE(testing::Message() << far << " " << shake);
+            game_.bgX = game_.bgY = far;
+            SceneShake = {shake, shake};
+            shell.Compose();
+            EXPECT_TRUE(MatchesModel(Screen(), [&](int x, int y) { return before.At(x, y); }));
+        }
+    }
+    SceneShake = {0, 0};
+}
+
 // Kill clears the current pointer only when it names the background; the
 // manager clears it when the object it names is deleted.
 TEST_F(Background, CurrentPointer) {
