@@ -187,10 +187,12 @@ Rect Transition_ZoomWindow(int32_t zoom, int32_t cx, int32_t cy, int32_t q) {
     const int64_t a = std::clamp<int64_t>(zoom, 100, 24000);
     const int64_t w = 32000 / a;
     const int64_t h = 24000 / a;
-    int64_t left = (cx - w) * q / 256;
-    int64_t top = (cy - h) * q / 256;
-    int64_t right = kScreenW - (kScreenW - cx - w) * q / 256;
-    int64_t bottom = kScreenH - (kScreenH - cy - h) * q / 256;
+    // Summed wide: the centre may be any word (a script's).
+    const int64_t x = cx, y = cy;
+    int64_t left = (x - w) * q / 256;
+    int64_t top = (y - h) * q / 256;
+    int64_t right = kScreenW - (kScreenW - x - w) * q / 256;
+    int64_t bottom = kScreenH - (kScreenH - y - h) * q / 256;
     if (left < 0) {
         right -= left;
         left = 0;

@@ -2,6 +2,9 @@
 // a transition is launched over known pictures, its counter set, the screen
 // composed, and every pixel compared with what the blend rules give.
 #include "screens/transition.h"
+
+#include <climits>
+
 #include "tests/screens/screens_fixture.h"
 
 namespace {
@@ -303,6 +306,8 @@ TEST(TransitionZoomWindow, KnownWindows) {
         {400, 600, 20, 256, {480, 0, 640, 120}},
         // Far off the picture: still inside it, the size kept.
         {200, -100000, 900000, 256, {0, 240, 320, 480}},
+        {200, INT32_MIN, INT32_MAX, 256, {0, 240, 320, 480}},
+        {200, INT32_MAX, INT32_MIN, 256, {320, 0, 640, 240}},
         // A zoom too large for a window of one pixel is held.
         {1000000, 320, 240, 256, {319, 239, 321, 241}},
     };
