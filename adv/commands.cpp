@@ -51,6 +51,19 @@ bool InRange(int32_t command, const char* what, int32_t value, int32_t count) {
     return false;
 }
 
+// The words a script hands a screen class for its places and sizes are
+// kept within 2^30 either way, so that the class's own sums on them (a
+// place plus a size or an offset) fit; such a place is far off the screen.
+constexpr int32_t kWordLimit = 1 << 30;
+
+int32_t Bounded(int32_t command, const char* what, int32_t value) {
+    if (value >= -kWordLimit && value <= kWordLimit)
+        return value;
+    const int32_t kept = value < 0 ? -kWordLimit : kWordLimit;
+    Sys_DebugPrint("command %d: %s %d is kept at %d", command, what, value, kept);
+    return kept;
+}
+
 // A copy into a fixed field, cut at a character boundary; the rest of the
 // field is zero.
 void CopyText(char* dst, size_t size, const char* src) {
@@ -497,7 +510,7 @@ int32_t AdventureGame::ExecCommand(int32_t command, const ScriptValue* args, int
             if (ScreenObject* obj = Screen_New(SCREEN_STAFF_ANI_KEEPER + a(1))) {
                 ObjectParams p;
                 for (int i = 0; i < 15; ++i)
-                    p.w[8 + i] = a(2 + i);
+                    p.w[8 + i] = Bounded(command, "picture word", a(2 + i));
                 PictureSlots[a(0)] = Adv_AddObject(obj, &p);
             }
             break;
@@ -516,7 +529,8 @@ int32_t AdventureGame::ExecCommand(int32_t command, const ScriptValue* args, int
             break;
         case 24:
             if (InRange(command, "picture slot", a(0), PICTURE_SLOT_COUNT) && PictureSlots[a(0)])
-                PictureSlots[a(0)]->MoveTo(a(1), a(2));
+                PictureSlots[a(0)]->MoveTo(Bounded(command, "place", a(1)),
+                                           Bounded(command, "place", a(2)));
             break;
         case 25:
             if (a(0) >= VISUALINFO_COUNT) {

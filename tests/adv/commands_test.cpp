@@ -160,6 +160,12 @@ const Creation kCreations[] = {
       {20, 14},
       {21, 15},
       {22, 16}}},
+    {"22 words beyond 2^30 either way are kept at 2^30",
+     "push 7\npush 3\npush 2147483647\npush -2147483648\npush 1073741824\n"
+     "push -1073741825\npush -1\npush 0\npush 0\npush 0\npush 0\npush 0\npush 0\npush 0\n"
+     "push 0\npush 0\npush 0\ncmd 22 17",
+     SCREEN_STAFF_PICTURE_A,
+     {{8, 1 << 30}, {9, -(1 << 30)}, {10, 1 << 30}, {11, -(1 << 30)}, {12, -1}}},
     {"25 background",
      "push 12\npush 1\npush 50\npush 0\npush 0\ncmd 25 5",
      SCREEN_BACKGROUND,
@@ -256,6 +262,14 @@ TEST_F(Commands, PictureSlots) {
     EXPECT_EQ(Log().created[0].id, SCREEN_STAFF_ANI_KEEPER);
     EXPECT_EQ(Log().calls, (std::vector<std::string>{"MoveTo 10 10 20", "Close 10"}));
     EXPECT_EQ(PictureSlots[3], nullptr);
+
+    // A move far off is kept within 2^30, with a debug line.
+    Log() = FakeLog{};
+    Mark();
+    Run("push 3\npush 0\ncmd 22 2\nclear\npush 3\npush -2147483648\npush 2147483647\ncmd 24 3");
+    EXPECT_EQ(Log().calls, (std::vector<std::string>{"MoveTo 10 -1073741824 1073741824"}));
+    EXPECT_TRUE(TraceHas("debug command 24: place 2147483647 is kept at 1073741824"));
+    Run("push 3\ncmd 23 1");
 
     // A picture that ends by itself leaves its slot once it is deleted.
     Log() = FakeLog{};
