@@ -1,6 +1,8 @@
 // The adventure's side of the script machine: loading scripts and jumping to
 // labels, the per-frame test of the script's wait, and the host commands 0
 // to 93.
+#include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -701,7 +703,9 @@ int32_t AdventureGame::ExecCommand(int32_t command, const ScriptValue* args, int
         case 59: {
             const int32_t frames = Adv_TimeToFrames(a(4));
             zoomFrom = effect.zoom;
-            effect.zoomTo = (int32_t)((int64_t)a(0) * 256 / 100);
+            // A percentage too large for the scale is held at the largest.
+            effect.zoomTo =
+                (int32_t)std::clamp<int64_t>((int64_t)a(0) * 256 / 100, INT32_MIN, INT32_MAX);
             zoomXFrom = effect.zoomX;
             zoomXTo = a(1);
             zoomYFrom = effect.zoomY;

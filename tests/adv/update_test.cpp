@@ -197,6 +197,26 @@ TEST_F(Update, EffectsRunBetweenTheFarthestValuesAScriptCanGive) {
     }
 }
 
+TEST_F(Update, AZoomTooLargeForTheScaleIsHeldAtTheLargest) {
+    // The scale is the percentage x 256 / 100: past 32 bits it holds at the
+    // end of its sign instead of turning into a small zoom (or none).
+    AdvScript = new AdvScriptVM();
+    const struct {
+        const char* percent;
+        int32_t scale;
+    } cases[] = {
+        {"2147483647", INT32_MAX}, {"1073741824", INT32_MAX},  {"838860800", INT32_MAX},
+        {"838860799", 2147483645}, {"-2147483648", INT32_MIN}, {"-1", -2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.percent);
+        Run(std::string("push ") + c.percent +
+            "\npush 0\npush 0\npush 0\npush 0\npush 0\ncmd 59 6");
+        EXPECT_EQ(AdvGame->effect.zoomTo, c.scale);
+        EXPECT_EQ(Save.zoom, c.scale);
+    }
+}
+
 // ---------------------------------------------------------------------------
 // Play time.
 
