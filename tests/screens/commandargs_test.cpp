@@ -77,7 +77,8 @@ const ArgsCase kCases[] = {
     {"59 zoom", 59, {200, 320, 240, 1, 100, 0}},
     {"60 brightness effect", 60, {100, 150, 0}},
     {"61 background scroll", 61, {40, 40, 100, 0}},
-    {"66 stand show", 66, {1, 0, 1, 30}},
+    {"66 stand change", 66, {1, 0, 1, 30}},
+    {"66 stand show", 66, {1, 1, 1, 30}},
     {"67 stand hide", 67, {0, 1, 30}},
     {"68 message window", 68, {0}},
     {"70 message", 70, {0, 0}, {{2, "Sora"}, {3, "Hello."}}},
@@ -189,8 +190,9 @@ protected:
     }
 
     // What the command works on, afresh before each run: picture slot 5
-    // and sound slot 1 free, a picture in slot 0, sound slot 0 playing, the
-    // standing picture of slot 0 shown, no track recorded as playing.
+    // and sound slot 1 free, a picture in slot 0, sound slot 0 playing, a
+    // standing picture in slot 0 and none in slot 1, no track recorded as
+    // playing.
     void Prepare() {
         Exec({"", 23, {5}}, -1, 0);
         Exec({"", 87, {1}}, -1, 0);
@@ -198,6 +200,8 @@ protected:
             Exec({"", 83, {0, 0, 100}, {{1, "Se.wav"}}}, -1, 0);
         if (!PictureSlots[0])  // a staff picture to move
             Exec({"", 22, {0, 3, 100, 100, 0}}, -1, 0);
+        if (StandSlots[1])
+            Exec({"", 67, {1, 1, 0}}, -1, 0);
         if (!StandSlots[0])
             Exec({"", 66, {1, 0, 1, 0}}, -1, 0);
         Save.bgm = -1;
