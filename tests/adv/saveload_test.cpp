@@ -26,17 +26,10 @@ namespace {
 
 using adv_test::AdvFixture;
 using adv_test::Log;
+using adv_test::ReadAll;
 using adv_test::U8;
+using adv_test::WriteAll;
 
-std::vector<uint8_t> ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)),
-                                std::istreambuf_iterator<char>());
-}
-void WriteAll(const std::string& path, const std::vector<uint8_t>& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-}
 uint32_t U32At(const std::vector<uint8_t>& b, size_t at) {
     uint32_t v = 0;
     std::memcpy(&v, b.data() + at, 4);

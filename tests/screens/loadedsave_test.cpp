@@ -36,15 +36,8 @@ protected:
     }
 };
 
-std::vector<uint8_t> ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)),
-                                std::istreambuf_iterator<char>());
-}
-void WriteAll(const std::string& path, const std::vector<uint8_t>& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-}
+using adv_test::ReadAll;
+using adv_test::WriteAll;
 
 TEST_F(LoadedSave, HostileWordsReachTheScreenClassesWithoutHarm) {
     PutScript("Test.bin", adv_test::HostileTestScript());
