@@ -2,9 +2,11 @@
 // and the user-interface colours built after them.
 #include "adv/infotables.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/gfx/ddraw.h"
+#include "platform/gfx/surface.h"
 #include "platform/host/host.h"
 #include "platform/io/datastream.h"
 #include "platform/io/debug.h"
@@ -170,4 +172,12 @@ void Info_Clear() {
 void Adv_BuildUiColours() {
     for (int i = 0; i < UI_COLOUR_COUNT; ++i)
         UiColours[i] = DD_PackColor(kUiColours[i][0], kUiColours[i][1], kUiColours[i][2]);
+}
+
+bool Info_StandOverlayFits(const Rect& area, const StandInfoRec& rec, int32_t w, int32_t h) {
+    const int64_t left = std::min<int64_t>(area.left, rec.overlayX);
+    const int64_t top = std::min<int64_t>(area.top, rec.overlayY);
+    const int64_t right = std::max<int64_t>(area.right, int64_t{rec.overlayX} + w);
+    const int64_t bottom = std::max<int64_t>(area.bottom, int64_t{rec.overlayY} + h);
+    return right - left <= SURF_MAX_SIZE && bottom - top <= SURF_MAX_SIZE;
 }

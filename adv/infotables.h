@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+#include "platform/io/rect.h"
+
 class PacArchive;
 
 struct BgmInfoRec {  // "BGMInfo.dat", 136 bytes
@@ -82,6 +84,11 @@ extern SceneInfoRec SceneInfo[SCENEINFO_COUNT];
 extern StandInfoRec StandInfo[STANDINFO_COUNT];
 extern MapInfoRec MapInfo[MAPINFO_COUNT];
 extern ChapterInfoRec ChapterInfo[CHAPTERINFO_COUNT];
+
+// Whether a StandInfo record's overlay, w x h at the record's place, and a
+// figure's area fit in one picture together. A place far off the figure is
+// damage: their union would pass the integers and the picture any surface.
+bool Info_StandOverlayFits(const Rect& area, const StandInfoRec& rec, int32_t w, int32_t h);
 
 // One table as the loader and tesstool see it.
 struct InfoTableDesc {

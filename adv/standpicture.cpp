@@ -12,7 +12,6 @@
 #include "adv/screenclasses.h"
 #include "battle/frames.h"
 #include "platform/gfx/ddraw.h"
-#include "platform/gfx/surface.h"
 #include "platform/io/archives.h"
 #include "platform/io/debug.h"
 
@@ -89,17 +88,6 @@ void EffectBlend(int32_t effect, int32_t* mode, int32_t* param) {
 Rect Union(const Rect& a, const Rect& b) {
     return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
             std::max(a.bottom, b.bottom)};
-}
-
-// Whether an overlay of w x h at (ox, oy), a place the table gives, and the
-// figure's area fit in one picture together. A place far off the figure is
-// damage: the sum would pass the integers and the picture any surface.
-bool OverlayFits(const Rect& area, int32_t ox, int32_t oy, int32_t w, int32_t h) {
-    const int64_t left = std::min<int64_t>(area.left, ox);
-    const int64_t top = std::min<int64_t>(area.top, oy);
-    const int64_t right = std::max<int64_t>(area.right, int64_t{ox} + w);
-    const int64_t bottom = std::max<int64_t>(area.bottom, int64_t{oy} + h);
-    return right - left <= SURF_MAX_SIZE && bottom - top <= SURF_MAX_SIZE;
 }
 
 Rect ClipToScreen(const Rect& r) {
@@ -183,8 +171,7 @@ void StandPicture::Build() {
     Image* overlay = nullptr;
     if (rec.overlay[0] != '\0' && ImgCache)
         overlay = ImgCache->Get(StandArchive, rec.overlay, 1);
-    if (overlay &&
-        !OverlayFits(area, rec.overlayX, rec.overlayY, overlay->Width(), overlay->Height())) {
+    if (overlay && !Info_StandOverlayFits(area, rec, overlay->Width(), overlay->Height())) {
         Sys_DebugPrint(
             "StandPicture: overlay %s at (%d, %d) lies too far from the figure; it "
             "is left out",

@@ -11,7 +11,6 @@
 #include "adv/screenclasses.h"
 #include "battle/frames.h"
 #include "platform/gfx/ddraw.h"
-#include "platform/gfx/surface.h"
 #include "platform/host/host.h"
 #include "platform/input/input.h"
 #include "platform/io/archives.h"
@@ -85,17 +84,6 @@ void ReleasePicture(Image** picture) {
     if (*picture && ImgCache)
         ImgCache->Release(*picture);
     *picture = nullptr;
-}
-
-// Whether the overlay at (ox, oy), a place the table gives, and the cell's
-// area fit in one picture together. A place far off the character is
-// damage: the sum would pass the integers and the picture any surface.
-bool OverlayFits(const Rect& area, int32_t ox, int32_t oy, const Image* overlay) {
-    const int64_t left = std::min<int64_t>(area.left, ox);
-    const int64_t top = std::min<int64_t>(area.top, oy);
-    const int64_t right = std::max<int64_t>(area.right, int64_t{ox} + overlay->Width());
-    const int64_t bottom = std::max<int64_t>(area.bottom, int64_t{oy} + overlay->Height());
-    return right - left <= SURF_MAX_SIZE && bottom - top <= SURF_MAX_SIZE;
 }
 
 // A value out of its table: the reason for ending the chapter title at once.
@@ -465,7 +453,7 @@ void ChapterCharacter::Init(const ObjectParams* params) {
     Image* overlay = nullptr;
     if (stand.overlay[0] != '\0' && ImgCache)
         overlay = ImgCache->Get(StandArchive, stand.overlay, 0);
-    if (overlay && !OverlayFits(r, stand.overlayX, stand.overlayY, overlay)) {
+    if (overlay && !Info_StandOverlayFits(r, stand, overlay->Width(), overlay->Height())) {
         Sys_DebugPrint(
             "ChapterCharacter: overlay %s at (%d, %d) lies too far from the "
             "character; it is left out",
