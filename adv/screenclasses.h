@@ -159,13 +159,17 @@ public:
     // Opens: state 1, the items made (each in its UiSlots entry), the
     // screen-mode pair drawn after the display's real mode, the menu sound.
     virtual void CreateItems() = 0;
-    // Places the panel at y 24 - configScroll and redraws its view.
+    // Places the panel at y 24 - configScroll (taken within 0 .. ScrollMax)
+    // and redraws its view.
     virtual void ApplyScroll() = 0;
     // Rebuilds the label of key row 0 to 5 (keys of A, B, C, then their pad
     // buttons) from the settings, then ApplyScroll.
     virtual void UpdateKeyLabel(int32_t row) = 0;
     // The panel picture's height (at least 400).
     virtual int32_t PanelHeight() const = 0;
+    // The rows of the view, and the largest scroll of the panel in it.
+    static constexpr int32_t kViewRows = 400;
+    int32_t ScrollMax() const { return PanelHeight() - kViewRows; }
 };
 inline constexpr int32_t CONFIG_MENU_HIDDEN = 0;
 inline constexpr int32_t CONFIG_MENU_OPEN = 2;

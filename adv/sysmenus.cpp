@@ -33,7 +33,7 @@ namespace {
 
 // The config menu's view, where the keyboard puts the focused item, and the
 // game's colour depth (a window needs a desktop of it).
-constexpr int32_t kViewHeight = 400;
+constexpr int32_t kViewHeight = ConfigMenuBase::kViewRows;
 constexpr int32_t kFocusTop = 188;
 constexpr int32_t kGameDepth = 16;
 // The scroll bar's track at the right edge.
@@ -79,7 +79,7 @@ ScrollBarBase* Bar() {
 
 int32_t ConfigScrollMax() {
     const ConfigMenuBase* menu = Menu();
-    return menu ? std::max(0, menu->PanelHeight() - kViewHeight) : 0;
+    return menu ? menu->ScrollMax() : 0;
 }
 
 bool IsConfigItem(int32_t id) {

@@ -27,7 +27,7 @@ constexpr int32_t kCheckButtonAni = 2;  // "CheckButton.ani"
 constexpr int32_t kMenuButtonAni = 4;   // "ConfigMenuButton.ani"
 constexpr int32_t kSliderAni = 12;      // "Slider.ani"
 constexpr int32_t kMenuTextColour = 1;  // of the UiColours
-constexpr int32_t kViewW = 616, kViewH = 400, kViewTop = 24;
+constexpr int32_t kViewW = 616, kViewH = ConfigMenuBase::kViewRows, kViewTop = 24;
 constexpr int32_t kHiddenX = -48, kSlideStep = 6;
 constexpr int32_t kPanelAlpha = 240;
 constexpr int32_t kOffLevel = 160;
@@ -157,7 +157,7 @@ void ConfigMenu::CreateItems() {
 void ConfigMenu::ApplyScroll() {
     // The stored scroll comes from the settings file and is brought into the
     // panel's range only when the menu opens: the place is taken within it.
-    const int32_t scroll = std::clamp(Config.configScroll, 0, PanelHeight() - kViewH);
+    const int32_t scroll = std::clamp(Config.configScroll, 0, ScrollMax());
     y = kViewTop - scroll;
     composed = 0;
 }
