@@ -50,6 +50,14 @@ std::vector<uint8_t> Bytes(const FixtureAni& a) {
     return Fixture_AniWrite(a);
 }
 
+// Reads the set Set() from memory; whether it was taken.
+bool LoadSet(AniFile* ani) {
+    std::vector<uint8_t> b = Bytes(Set());
+    DataStream s;
+    return s.OpenMemory(b.data(), uint32_t(b.size())) == 1 &&
+           ani->LoadStream(&s, "Set.ani", nullptr);
+}
+
 void SetWord(std::vector<uint8_t>& b, size_t at, uint32_t v) {
     for (int i = 0; i < 4; ++i)
         b[at + i] = uint8_t(v >> (8 * i));
@@ -107,11 +115,8 @@ TEST(ResHashName, KnownAnswers) {
 }
 
 TEST(AniFileTables, FramesExpandToOneCellPerTick) {
-    std::vector<uint8_t> b = Bytes(Set());
-    DataStream s;
-    ASSERT_EQ(s.OpenMemory(b.data(), uint32_t(b.size())), 1);
     AniFile ani;
-    ASSERT_TRUE(ani.LoadStream(&s, "Set.ani", nullptr));
+    ASSERT_TRUE(LoadSet(&ani));
     EXPECT_EQ(ani.cellCount, 8);
     EXPECT_EQ(ani.animCount, 3);
     // {3, 2}, {5, 0}, {7, 1}: length 3, ticks 3, 3, 7; a frame of 0 ticks
@@ -146,11 +151,8 @@ TEST(AniFileTables, FramesExpandToOneCellPerTick) {
 // Looping animations step through their ticks and start again at their
 // length; an empty animation or one the set does not have stays at 0.
 TEST(AniFileTables, TicksLoopAtTheLengthOfTheirAnimation) {
-    std::vector<uint8_t> b = Bytes(Set());
-    DataStream s;
-    ASSERT_EQ(s.OpenMemory(b.data(), uint32_t(b.size())), 1);
     AniFile ani;
-    ASSERT_TRUE(ani.LoadStream(&s, "Set.ani", nullptr));
+    ASSERT_TRUE(LoadSet(&ani));
     struct {
         int32_t anim, tick, length, next;
     } cases[] = {{0, 0, 3, 1}, {0, 1, 3, 2}, {0, 2, 3, 0}, {1, 0, 0, 0},
