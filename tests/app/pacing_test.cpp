@@ -10,7 +10,7 @@
 #include "adv/screenobject.h"
 #include "battle/battle.h"
 #include "platform/host/host.h"
-#include "platform/shell/app.h"
+#include "app/app.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
-#include "platform/shell/app.h"
-#include "platform/shell/battlerun.h"
+#include "app/app.h"
+#include "app/battlerun.h"
 
 #include <algorithm>
 #include <string>
@@ -20,7 +20,7 @@
 #include "platform/io/path.h"
 #include "platform/io/random.h"
 #include "platform/io/registry.h"
-#include "platform/shell/window.h"
+#include "app/window.h"
 #include "platform/sound/sound.h"
 #include "tool/layout.h"
 #include "tool/tool.h"

@@ -12,8 +12,8 @@
 #include "platform/host/host.h"
 #include "platform/io/rect.h"
 #include "platform/io/registry.h"
-#include "platform/shell/app.h"
-#include "platform/shell/window.h"
+#include "app/app.h"
+#include "app/window.h"
 #include "tests/support/scoped_env.h"
 
 namespace {

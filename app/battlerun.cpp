@@ -1,4 +1,4 @@
-#include "platform/shell/battlerun.h"
+#include "app/battlerun.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -25,7 +25,7 @@
 #include "platform/host/host_input.h"
 #include "platform/input/input.h"
 #include "platform/io/gamestate.h"
-#include "platform/shell/app.h"
+#include "app/app.h"
 #include "platform/sound/sound.h"
 
 std::string AppBattleFile;

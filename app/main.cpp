@@ -11,8 +11,8 @@
 #include "platform/gfx/ddraw.h"
 #include "platform/host/host.h"
 #include "platform/host/host_input.h"
-#include "platform/shell/app.h"
-#include "platform/shell/battlerun.h"
+#include "app/app.h"
+#include "app/battlerun.h"
 #include "platform/sound/sound.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/shell/window.h"
+#include "app/window.h"
 
 #include "adv/adv.h"
 #include "adv/screenobject.h"
@@ -6,7 +6,7 @@
 #include "platform/gfx/ddraw.h"
 #include "platform/input/input.h"
 #include "platform/io/registry.h"
-#include "platform/shell/app.h"
+#include "app/app.h"
 
 // The window rectangle stored as "WndRect" is the outer one, frame and
 // caption included, as the host reports it; placing the window puts the
