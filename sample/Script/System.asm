@@ -1,16 +1,18 @@
 # The sample scenario's first script. The adventure opens it at label 0;
 # label 1 is the title that the scenario comes back to.
 #
-# On the title, Start plays the story. Its first chapter runs by itself: a
-# chapter title, a scene with music, a named line with its voice, a staged
-# battle (won by holding out, lost by the player's defeat) and a line
-# shaped by the line-breaking rules (both go on by themselves, or at a click),
+# On the title, Start plays the story. Its first chapter: a chapter title,
+# a scene with music, a named line with its voice (it goes on by itself, or
+# at a click), a staged battle on the battle's map (won by beating every
+# enemy or by holding out, lost by the player's defeat), a line shaped by the
+# line-breaking rules that waits for the player (the save bar saves there),
 # climax pictures that pin themselves into the background, a short movie
 # that a click ends, a staff roll and an ending; then the title again. Once
 # the first chapter has been seen (system variable 0), Start plays the second
-# chapter: a line that waits in the middle, a choice with two branches and
-# the pictures one after another through the screen transitions, waiting for
-# each; then the title again, and the next Start plays the first chapter.
+# chapter: a line that waits in the middle and at its end (the save bar
+# saves there too), a choice with two branches and the pictures one after
+# another through the screen transitions, waiting for each; then the title
+# again, and the next Start plays the first chapter.
 #
 # Times are in hundredths of a second. Arguments are pushed in order; every
 # command leaves its result on the value stack, which "clear" empties. The
@@ -76,6 +78,14 @@ clear
 # out for 300 battle frames (event 0) or beating every enemy (event 1) is
 # a victory and the story goes on; the player's defeat (event 2) is the
 # game over, whose retry starts the fight again from its retry file.
+# The battle is drawn only where no background picture is: the room goes
+# in a fade to black, and the battle's scene comes in from black.
+push 50
+push 0
+cmd 29 2                        # fade to black
+clear
+cmd 26                          # no background: the battle's scene shows
+clear
 cmd 94                          # prepare the battle (staging)
 clear
 push 0
@@ -110,11 +120,19 @@ push 256
 push 0
 push 0
 push 0
-push -1
-cmd 159 13                      # the enemy: id 1, set 5, side 2, computer, at x 600, facing left
+push 200
+cmd 159 13                      # the enemy: id 1, set 5, side 2, computer, at x 600, facing left, life 200
 clear
 push 0
 cmd 149 1                       # the camera follows the player
+clear
+push -999
+push -999
+cmd 143 2                       # and jumps onto it: the first jump draws the map's chips
+clear
+push 50
+push 0
+cmd 28 2                        # the battle's scene from black
 clear
 push 1
 push 480
@@ -133,13 +151,15 @@ push "ソラ"
 push "……誰か来る！@a"
 cmd 70 4                        # a line while the battle is staged
 clear
+cmd 69                          # the message window goes for the fight
+clear
 cmd 188                         # the battle's end conditions
 clear
 push 0
 push 0
-push 300
+push 600
 push 0
-cmd 189 4                       # event 0: 300 battle frames held
+cmd 189 4                       # event 0: 600 battle frames held
 clear
 push 1
 push 6
@@ -160,11 +180,11 @@ push 2
 push 2
 push 5
 push 1
-push -1
+push 200
 push 1
 push 256
 push 0
-cmd 187 9                       # a wave: one more enemy of set 5 after 20 steps
+cmd 187 9                       # a wave: one more enemy of set 5 after 20 steps, life 200
 clear
 cmd 103                         # the battle clock from 0
 clear
@@ -175,11 +195,20 @@ cmd 190                         # the event that ended it
 push 2
 eq
 jnz lost
+cmd 97                          # back to staging: the menus' normal play again
+clear
+push 0
+cmd 68 1                        # the message window again
+clear
 push 1
 push -1
 push "ソラ"
 push "……なんとか、しのいだ。@a"
-cmd 70 4                        # the victory line
+cmd 70 4                        # the victory line, over the battle's scene
+clear
+push 50
+push 0
+cmd 29 2                        # fade to black
 clear
 cmd 95                          # the battle released
 clear
@@ -192,10 +221,21 @@ cmd 81 1
 clear
 :won
 push 0
+push 0
+push 0
+push 0
+push 0
+cmd 25 5                        # the room again
+clear
+push 50
+push 0
+cmd 28 2                        # from black
+clear
+push 0
 push -1
 push ""
-push "この町の古い本には、星の降る夜のことがこう書かれているのだ「塔の鐘は、ひとりでに鳴りだす」と。@a"
-cmd 70 4                        # "「" may not end a line, "、" may not start one
+push "この町の古い本には、星の降る夜のことがこう書かれているのだ「塔の鐘は、ひとりでに鳴りだす」と。"
+cmd 70 4                        # waits for the player (the save bar saves here); "「" may not end a line, "、" may not start one
 clear
 cmd 69                          # close the message window
 clear
@@ -802,6 +842,8 @@ clear
 push 100
 push 0
 cmd 28 2                        # fade from black, 1 s
+clear
+cmd 10                          # the system menus on: the save bar and the system bar
 clear
 push 0
 cmd 68 1                        # open the message window

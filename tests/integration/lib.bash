@@ -55,3 +55,12 @@ run_to_frame() {
   wait "$pid" 2>/dev/null || true
   return "$reached"
 }
+
+# frame_pixel FILE X Y: the pixel (x, y) of a 640 x 480 24-bit BMP written by
+# --dump-frame, as "B G R" (the file's byte order).
+frame_pixel() { od -An -tu1 -j $((54 + ((479 - $3) * 640 + $2) * 3)) -N3 "$1" | tr -s ' ' | sed 's/^ //'; }
+# frame_row_count FILE Y "B G R": how many pixels of row y have that colour.
+frame_row_count() {
+  od -An -v -tu1 -w3 -j $((54 + (479 - $2) * 640 * 3)) -N $((640 * 3)) "$1" | tr -s ' ' |
+    sed 's/^ //' | grep -cxF -- "$3" || true
+}

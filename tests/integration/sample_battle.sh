@@ -4,15 +4,28 @@
 # map 0, places the player's actor (set 4) at id 0 and an enemy (set 5) at
 # id 1, lets the enemy walk in while a line is shown, and starts the fight
 # with the gauges. The spawner's wave brings a third actor; with no input
-# the player holds out for 300 battle frames (event 0), the victory line
-# follows and the battle is released before the story goes on. Two runs
-# give the same battle.
+# the player holds out for 600 battle frames (event 0), the victory line
+# follows and the battle is released before the story goes on. What the
+# player sees: the room goes, and the battle's map (the back layer, the
+# grass and earth chips), the player and the enemy are drawn, with no
+# message window over the fight. Two runs give the same battle.
 source "$(dirname "$0")/lib.bash"
 
 printf '60 key down Z\n62 key up Z\n' > start.txt
-timeout 240 "$TESSALINE" --headless --frames 1400 --input start.txt --trace t.txt \
-  2>/dev/null || fail "the run exited $?"
+timeout 240 "$TESSALINE" --headless --frames 1800 --input start.txt --trace t.txt \
+  --dump-frame 760:staged.bmp --dump-frame 900:fight.bmp 2>/dev/null || fail "the run exited $?"
 cut -d' ' -f2- t.txt > lines.txt
+
+# The sky of the map's back layer where the room stood; the chips of the
+# ground (grass at 400, earth below); the player (blue) and the enemy (red)
+# on it; in the fight no message window over the ground.
+sky="231 166 123" grass="49 150 57" earth="41 81 123" hero="222 89 57" enemy="49 48 206"
+[ "$(frame_pixel staged.bmp 500 200)" = "$sky" ] || fail "no map behind the staged line"
+[ "$(frame_pixel staged.bmp 5 450)" = "$earth" ] || fail "no ground beside the staged line's window"
+[ "$(frame_row_count fight.bmp 405 "$grass")" -gt 500 ] || fail "no grass chips in the fight"
+[ "$(frame_row_count fight.bmp 450 "$earth")" -gt 500 ] || fail "no earth chips, or a window over the fight"
+[ "$(frame_row_count fight.bmp 380 "$hero")" -gt 10 ] || fail "the player is not drawn"
+[ "$(frame_row_count fight.bmp 380 "$enemy")" -gt 10 ] || fail "the enemy is not drawn"
 
 expect_line lines.txt "battle start"
 expect_line lines.txt "actor 0 set 4 side 0 x 240 y 400"
@@ -38,7 +51,7 @@ done
 expect_no_match t.txt "Se_Load: no sound effect"
 expect_no_match t.txt "could not be placed"
 # The same battle again: the same actors, events and frames.
-timeout 240 "$TESSALINE" --headless --frames 1400 --input start.txt --trace t2.txt \
+timeout 240 "$TESSALINE" --headless --frames 1800 --input start.txt --trace t2.txt \
   2>/dev/null || fail "the second run exited $?"
 grep -E ' (battle|actor|hit) ' t.txt > b1.txt
 grep -E ' (battle|actor|hit) ' t2.txt > b2.txt

@@ -19,8 +19,8 @@ sed -e 's/^\(push "@vv0001.*\)@a"$/\1"/' \
 "$TESSTOOL" pac build Script.pac --method 2 System.bin > /dev/null || fail "no Script.pac"
 
 # Run 1: A on the title; the first line is up from frame 642 and takes two
-# presses (the first shows it whole); the staged battle's line is up in the
-# frame of the second. Keypad 6 and Z save slot 1, keypad 4 leaves the bar,
+# presses (the first shows it whole); the staged battle's line is up 62
+# frames after the second (the fade out of the room and in of the battle). Keypad 6 and Z save slot 1, keypad 4 leaves the bar,
 # Z lets the line go and the fight begins.
 cat > in1.txt << 'EOT'
 60 key down Z
@@ -29,16 +29,16 @@ cat > in1.txt << 'EOT'
 702 key up Z
 720 key down Z
 722 key up Z
-780 key down NUMPAD6
-782 key up NUMPAD6
-790 key down Z
-792 key up Z
-810 key down NUMPAD4
-812 key up NUMPAD4
-840 key down Z
-842 key up Z
+842 key down NUMPAD6
+844 key up NUMPAD6
+852 key down Z
+854 key up Z
+872 key down NUMPAD4
+874 key up NUMPAD4
+902 key down Z
+904 key up Z
 EOT
-timeout 240 "$TESSALINE" --headless --frames 1700 --input in1.txt --trace t1.txt 2> /dev/null ||
+timeout 240 "$TESSALINE" --headless --frames 2100 --input in1.txt --trace t1.txt 2> /dev/null ||
   fail "run 1 exited $?"
 cut -d' ' -f2- t1.txt > l1.txt
 saved=$(grep -m1 -nxF "save 0 ok" l1.txt | cut -d: -f1)
@@ -75,7 +75,7 @@ cat > in2.txt << 'EOT'
 800 key down Z
 802 key up Z
 EOT
-timeout 240 "$TESSALINE" --headless --frames 1700 --input in2.txt --trace t2.txt 2> /dev/null ||
+timeout 240 "$TESSALINE" --headless --frames 2100 --input in2.txt --trace t2.txt 2> /dev/null ||
   fail "run 2 exited $?"
 cut -d' ' -f2- t2.txt > l2.txt
 loaded=$(grep -m1 -nxF "load 0 ok" l2.txt | cut -d: -f1)

@@ -7,21 +7,21 @@
 # story goes on. Its title entry goes back to the title instead.
 source "$(dirname "$0")/lib.bash"
 
-# The fight starts at frame 763; the game over's menu takes input from
-# about frame 1000.
+# The fight starts at frame 837; the game over's menu takes input from
+# about frame 1075.
 defeat() {
   printf '60 key down Z\n62 key up Z\n'
   local f
-  for f in 800 820 840 860; do printf '%d key down F10\n%d key up F10\n' "$f" $((f + 1)); done
+  for f in 874 894 914 934; do printf '%d key down F10\n%d key up F10\n' "$f" $((f + 1)); done
 }
 {
   defeat
-  printf '1050 key down Z\n1052 key up Z\n'
+  printf '1124 key down Z\n1126 key up Z\n'
 } > retry.txt
 {
   defeat
-  printf '1040 key down NUMPAD2\n1041 key up NUMPAD2\n1046 key down NUMPAD2\n1047 key up NUMPAD2\n'
-  printf '1060 key down Z\n1062 key up Z\n'
+  printf '1114 key down NUMPAD2\n1115 key up NUMPAD2\n1120 key down NUMPAD2\n1121 key up NUMPAD2\n'
+  printf '1134 key down Z\n1136 key up Z\n'
 } > title.txt
 
 # The steps of STEPS are lines of FILE in this order (each a line start).
@@ -38,7 +38,7 @@ in_order() {
   done
 }
 
-timeout 240 "$TESSALINE" --headless --debug --frames 1800 --input retry.txt --trace t.txt \
+timeout 240 "$TESSALINE" --headless --debug --frames 2400 --input retry.txt --trace t.txt \
   2>/dev/null || fail "the retry run exited $?"
 cut -d' ' -f2- t.txt > lines.txt
 grep -qE '^battle end lose event 2 clock [0-9]+$' lines.txt || fail "the defeat did not end the battle"
@@ -63,7 +63,7 @@ expect_line after.txt "actor 1 set 5 side 2 x $x y 400"
 expect_no_match after.txt "notice red"
 expect_no_match after.txt "screen open Title"
 
-timeout 240 "$TESSALINE" --headless --debug --frames 1300 --input title.txt --trace t2.txt \
+timeout 240 "$TESSALINE" --headless --debug --frames 1400 --input title.txt --trace t2.txt \
   2>/dev/null || fail "the title run exited $?"
 cut -d' ' -f2- t2.txt > lines2.txt
 in_order lines2.txt "battle end lose event 2" "gameover" "gameover choice 3" "cmd 0" "screen open Title"

@@ -1,15 +1,16 @@
 #!/usr/bin/env bash
 # The sample's first chapter as the whole program plays it: A on the title
-# starts the story, and with no other input the chapter title, the scene and
-# its two lines (with the staged battle after the first, won by holding out),
-# the climax pictures, the movie, the staff roll and the ending follow one
-# another, and the title is back within 4,200 frames. The
+# starts the story, and with no other input but A at the line that waits for
+# the player, the chapter title, the scene and its lines (with the staged
+# battle after the first, won by holding out), the climax pictures, the
+# movie, the staff roll and the ending follow one another, and the title is
+# back within 4,400 frames. The
 # chapter is then marked seen in the settings file, so that the next Start
 # plays the second chapter.
 source "$(dirname "$0")/lib.bash"
 
-printf '60 key down Z\n62 key up Z\n' > start.txt
-timeout 240 "$TESSALINE" --headless --frames 4200 --input start.txt --trace t.txt \
+printf '60 key down Z\n62 key up Z\n1950 key down Z\n1952 key up Z\n' > start.txt
+timeout 240 "$TESSALINE" --headless --frames 4400 --input start.txt --trace t.txt \
   --audio-out a.wav 2>/dev/null || fail "the run exited $?"
 
 # The screens in their order (repeats folded; the bars and the effect lines,
@@ -40,7 +41,7 @@ second=$(grep -m1 ' msg 0 -1 |' t.txt | cut -d' ' -f1)
 
 # Back at the title in time, and the chapter is marked seen.
 back=$(grep ' screen open Title$' t.txt | sed -n 2p | cut -d' ' -f1)
-[ -n "$back" ] && [ "$back" -le 4200 ] || fail "not back at the title within 4,200 frames"
+[ -n "$back" ] && [ "$back" -le 4400 ] || fail "not back at the title within 4,400 frames"
 [ "$("$TESSTOOL" config get Save/Config.dat 'SystemVars[0]' | awk '{ print $2 }')" = 1 ] || fail "the chapter is not marked seen"
 expect_no_match t.txt "not built yet: ChapterTitle"
-pass "the first chapter plays by itself and comes back to the title at frame $back"
+pass "the first chapter plays and comes back to the title at frame $back"
