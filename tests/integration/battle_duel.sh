@@ -76,3 +76,31 @@ frames_of() { sed -n "s/^[0-9]* obj task=$1 cat=2 .* move=$2 .* spr=\([0-9]*\) .
 [ "$(frames_of 1 4)" = "4 5 " ] || fail "the enemy's walk shows frames $(frames_of 1 4)"
 [ "$(frames_of 0 5)" = "10 " ] || fail "the jump shows frames $(frames_of 0 5)"
 pass "battle duel: the player walks, jumps, shoots and punches; the computer walks, punches and guards; both recoil; punches clash"
+
+# A defeated enemy goes down (slot 22: the battle's events hear of it) and
+# on to its death (slot 27) in the frame of the last hit, and is gone when
+# that move ends; both sides' actors placed above the ground
+# start in the air (slot 9), fall and stand on the ground line (slot 0).
+cat > defeat.txt <<'RUN'
+map 0
+actor 0 0 4 240 300 player
+actor 1 2 5 280 250 angle 180 cpu life 200
+camera follow 0
+run 400
+RUN
+for i in $(seq 0 30); do printf '%d key down Z\n%d key up Z\n' $((30 + i * 12)) $((32 + i * 12)); done > punches.txt
+"$TESSALINE" --headless --battle defeat.txt --input punches.txt > out3.txt 2> /dev/null ||
+  fail "the defeat run exited $?"
+sed -n 's/^\([0-9]*\) obj task=\([0-9]*\) cat=2 .* move=\([0-9]*\) .* h=\([-0-9]*\) life=\([0-9/]*\) .* cslot=\([0-9]*\) .*/\1 \2 \3 \4 \5 \6/p' \
+  out3.txt > actors3.txt
+grep -qx "1 0 11 100 2000/2000 9" actors3.txt || fail "the player is not placed in the air"
+grep -qx "1 1 10 150 200/200 9" actors3.txt || fail "the enemy is not placed in the air"
+grep -qE '^[0-9]+ 0 0 0 [0-9]+/2000 0$' actors3.txt || fail "the player does not land and stand"
+slots=$(awk '$2 == 1 { print $6 }' actors3.txt | uniq | tr '\n' ' ')
+case "$slots" in
+  "9 0 "*" 27 ") ;;
+  *) fail "the enemy's slots: $slots" ;;
+esac
+last=$(awk '$2 == 1 { f = $1 } END { print f }' actors3.txt)
+[ "$last" -lt 400 ] || fail "the defeated enemy is still there at the end"
+pass "battle duel: a defeated enemy goes down, dies and is gone; actors placed in the air fall and stand"

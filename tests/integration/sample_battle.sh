@@ -57,3 +57,16 @@ grep -E ' (battle|actor|hit) ' t.txt > b1.txt
 grep -E ' (battle|actor|hit) ' t2.txt > b2.txt
 cmp -s b1.txt b2.txt || { diff b1.txt b2.txt | head; fail "two runs of the battle differ"; }
 pass "the staged battle runs from its staging to its release"
+
+# Fought: walking up to the enemies and punching beats both (they go down
+# and die), and the battle is won by event 1 (no enemy left) before the
+# 600 frames are up.
+{
+  printf '60 key down Z\n62 key up Z\n840 key down NUMPAD6\n880 key up NUMPAD6\n'
+  for f in $(seq 884 8 1430); do printf '%d key down Z\n%d key up Z\n' "$f" $((f + 2)); done
+} > fight.txt
+timeout 240 "$TESSALINE" --headless --frames 1600 --input fight.txt --trace t3.txt \
+  2>/dev/null || fail "the fought run exited $?"
+grep -qE '^[0-9]+ battle end win event 1 clock [0-9]+$' t3.txt ||
+  { grep ' battle ' t3.txt; fail "the fight was not won by beating the enemies"; }
+pass "the staged battle is won by beating the enemies"
