@@ -8,6 +8,7 @@
 #include "adv/savestate.h"
 #include "adv/screenclasses.h"
 #include "battle/frames.h"
+#include "platform/host/host.h"
 #include "platform/io/debug.h"
 
 namespace {
@@ -102,6 +103,8 @@ void ScreenTransition::Start(bool pictures) {
     }
     CurrentTransition = this;
     RedrawFlags |= 0xF;
+    Host_Trace("transition", "start");
+    started = true;
 }
 
 // ---------------------------------------------------------------------------
@@ -165,6 +168,8 @@ void ScreenTransition::Kill() {
 }
 
 void ScreenTransition::Release() {
+    if (started)
+        Host_Trace("transition", "end");
     delete snapshot;
     snapshot = nullptr;
     delete after;

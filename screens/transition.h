@@ -61,6 +61,9 @@ public:
     Image* snapshot = nullptr;
     // Two-picture classes: the scene after the change.
     Image* after = nullptr;
+    // Started: the trace has its "transition start" line, and its release
+    // writes "transition end".
+    bool started = false;
 
 protected:
     // What the scene fill is left as when the transition ends.
