@@ -225,6 +225,8 @@ extern const UiButtonDef UiButtons[UI_BUTTON_COUNT];
 extern ScreenObject* UiSlots[UI_BUTTON_COUNT];
 // 1 when a button's masks admit the current states.
 bool Adv_ButtonAdmits(int32_t id);
+// The battle's script waits on its actors (the system buttons stand back).
+bool Adv_BattleWaitPending();
 
 // The names of the DirectInput key codes the key assignment accepts (empty
 // for every other code).
@@ -297,21 +299,25 @@ public:
     void OpenPanelFrame(const int32_t box[4], int32_t position, int32_t page, int32_t range,
                         int32_t kind);
     void ClosePanelFrame();
-    // The keyboard focus by the cursor keys (of what is built so far: the
-    // items of a choice list).
+    // The keyboard focus by the cursor keys (Adv_MoveFocus, adv/focus.h).
     void MoveFocusVertical(bool down);
     void MoveFocusHorizontal(bool right);
     bool WheelUp();
     bool WheelDown();
+    // The backlog opened from play, as the wheel turned away from the player
+    // and the up key open it: with nothing hovered, in normal play or auto
+    // mode, while button 3's wait mask admits the script's wait and the
+    // backlog holds a line; the state is remembered for its closing.
+    void OpenBacklogFromPlay();
     void UpdateSystemState();
     // The command of a system button for a left click or A on it (a
     // command whose bar or menu is not built writes "not built yet: system
     // command N" and plays the fail sound).
     void OnSystemCommand(int32_t id);
     // The second command of a system button, for a right click or B on it
-    // (adv/barfocus.cpp): B on a button of the save bar lets the bar go
-    // (the hover cleared, the bar let go); a save slot's load is not built
-    // yet ("not built yet: slot button N", the fail sound).
+    // (adv/focus.cpp): a save slot of the save bar in play loads (a used
+    // slot asks for confirmation, an empty one is refused); B on a button
+    // of the save bar lets the bar go (the hover cleared, the bar let go).
     void OnSlotButton(int32_t id);
 
     // The config menu (adv/sysmenus.cpp): OpenConfigMenu makes its items, the

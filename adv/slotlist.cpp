@@ -1,7 +1,6 @@
 // The slot list and the steps around saving and loading: opening, closing
 // and scrolling the list, leaving it, the confirmations and their answers,
-// the scene reset before a load and on the way to the title, and the
-// keyboard's focus inside the open list.
+// and the scene reset before a load and on the way to the title.
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -10,6 +9,7 @@
 #include "adv/advgame.h"
 #include "adv/backlog.h"
 #include "adv/config.h"
+#include "adv/focus.h"
 #include "adv/message.h"
 #include "adv/saveload.h"
 #include "adv/screenclasses.h"
@@ -25,15 +25,12 @@
 namespace {
 
 constexpr int32_t kRows = 10;
-constexpr int32_t kFirstRow = 11, kLastRow = 20;
-constexpr int32_t kFirstList = 10, kLastList = 22;
-constexpr int32_t kFirstMenu = 23, kLastMenu = 25;
-constexpr int32_t kListGroup = 1, kMenuGroup = 2;
+constexpr int32_t kFirstRow = 11;
 constexpr int32_t kLastTop = 99, kPage = 10, kListRange = SAVE_LISTED_SLOTS;
 // The scroll bar's track at the right edge.
 constexpr int32_t kBarLeft = 616, kBarTop = 24, kBarRight = 640, kBarBottom = 424;
 // System sounds.
-constexpr int32_t kSeCursor = 0, kSeFail = 3, kSeSave = 5;
+constexpr int32_t kSeFail = 3, kSeSave = 5;
 
 int DefaultCheck(int32_t slot) {
     return Save_CheckSlot(slot);
@@ -43,23 +40,6 @@ SaveSlotButtonBase* Row(int32_t index) {
     return index >= 0 && index < kRows
                ? dynamic_cast<SaveSlotButtonBase*>(UiSlots[kFirstRow + index])
                : nullptr;
-}
-
-int32_t RememberedMenuButton() {
-    const int32_t id = Config.menuFocus[kMenuGroup];
-    return id >= kFirstMenu && id <= kLastMenu ? id : kFirstMenu;
-}
-
-// The remembered row or scroll button of the list (the pin is not one of
-// the list's: its first row instead).
-int32_t RememberedListButton() {
-    const int32_t id = Config.menuFocus[kListGroup];
-    return id >= kFirstList && id < kLastList ? id : kFirstRow;
-}
-
-void Focus(AdventureGame* game, int32_t id) {
-    if (UiSlots[id])
-        game->SetHover(id);
 }
 
 // A choice or a map selection waits: the save bar's answers go back to
@@ -110,7 +90,7 @@ void AdventureGame::OpenSlotList(int32_t forLoad) {
     OpenPanelFrame(box, Config.slotListTop, kPage, kListRange, loadMode);
     Host_Trace("screen", "open SlotList");
     if (!cursorVisible)
-        Focus(this, RememberedListButton());
+        Adv_FocusSlotList(this);
     if (Adv_BattleOnScreen())
         Bat_SetPause(1);
 }
@@ -290,63 +270,6 @@ void AdventureGame::ResetScene(int32_t time) {
     }
     if (CurrentGameOver)
         CurrentGameOver->Kill();
-}
-
-// ---------------------------------------------------------------------------
-// The keyboard in the open list.
-
-bool Adv_MoveSlotListFocus(AdventureGame* game, FocusMove move) {
-    if (SystemState != SYS_SLOT_LIST)
-        return false;
-    const bool vertical = move == FOCUS_UP || move == FOCUS_DOWN;
-    const int32_t id = game->HoveredId();
-    const bool listButton = id >= kFirstList && id <= kLastList;
-    const bool menuButton = id >= kFirstMenu && id <= kLastMenu;
-    if (!listButton && !menuButton) {
-        Focus(game, RememberedListButton());
-        return true;
-    }
-    if (menuButton) {
-        if (vertical) {
-            // Up to the last slot, down to the first.
-            const bool up = move == FOCUS_UP;
-            game->ScrollSlotListTo(up ? kLastTop : 0);
-            Focus(game, up ? kLastRow : kFirstRow);
-        } else {
-            int32_t next = id + (move == FOCUS_RIGHT ? 1 : -1);
-            if (next > kLastMenu)
-                next = kFirstMenu;
-            if (next < kFirstMenu)
-                next = kLastMenu;
-            Focus(game, next);
-        }
-        return true;
-    }
-    if (!vertical) {
-        // A page of ten slots; nothing at the end.
-        if (game->ScrollSlotListTo(Config.slotListTop + (move == FOCUS_RIGHT ? kPage : -kPage))) {
-            game->ShowHoverHint();
-            Adv_PlaySystemSe(kSeCursor);
-        }
-        return true;
-    }
-    const bool up = move == FOCUS_UP;
-    if (id == (up ? kFirstRow : kLastRow)) {
-        // A slot further at the end row; at the end of the list, the menu.
-        if (game->ScrollSlotListTo(Config.slotListTop + (up ? -1 : 1))) {
-            game->ShowHoverHint();
-            Adv_PlaySystemSe(kSeCursor);
-        } else {
-            Focus(game, RememberedMenuButton());
-        }
-        return true;
-    }
-    if ((up && id == kFirstList) || (!up && id >= kLastList - 1)) {
-        Focus(game, RememberedMenuButton());
-        return true;
-    }
-    Focus(game, id + (up ? -1 : 1));
-    return true;
 }
 
 // ---------------------------------------------------------------------------

@@ -1,12 +1,11 @@
 // The system menus' commands: opening and closing the config menu, the
 // commands of the system buttons, what the config items change and where it
 // takes effect, the list that follows the scroll bar, and the config menu's
-// scrolling and keyboard focus.
+// scrolling.
 #include "adv/sysmenus.h"
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -14,6 +13,7 @@
 #include "adv/backlog.h"
 #include "adv/config.h"
 #include "adv/cursor.h"
+#include "adv/focus.h"
 #include "adv/hintobjects.h"
 #include "adv/message.h"
 #include "adv/saveload.h"
@@ -47,9 +47,6 @@ constexpr int32_t kSlotPage = 10, kBacklogPage = 480;
 
 constexpr int32_t kFirstItem = 33, kLastRadio = 49, kFirstKey = 50, kFirstCheck = 56,
                   kFirstSlider = 60, kLastItem = 62;
-constexpr int32_t kFirstMenuButton = 23, kLastMenuButton = 25;
-// The menuFocus entries of the menu buttons and of the config items.
-constexpr int32_t kMenuButtonGroup = 2, kConfigGroup = 4;
 
 // The key-map codes of the directions (down, down-left, left, up-left, up,
 // up-right, right, down-right): the numeric keypad, or the cursor keys with
@@ -86,74 +83,9 @@ bool IsConfigItem(int32_t id) {
     return id >= kFirstItem && id <= kLastItem;
 }
 
-// The setting of a config item, by its size: the key items hold u16 key
-// codes and pad masks, the others i32.
+// The key items hold u16 key codes and pad masks, the others i32.
 bool IsKeyItem(int32_t id) {
     return id >= kFirstKey && id < kFirstCheck;
-}
-int32_t ReadSetting(int32_t id) {
-    const void* v = UiButtons[id].variable;
-    if (!v)
-        return 0;
-    return IsKeyItem(id) ? *static_cast<const uint16_t*>(v) : *static_cast<const int32_t*>(v);
-}
-
-// A radio item whose setting holds its value (the one of its group shown
-// selected).
-bool RadioChosen(int32_t id) {
-    return ReadSetting(id) == UiButtons[id].value;
-}
-
-// The remembered button of a group when it lies in first .. last, else first.
-int32_t Remembered(int32_t group, int32_t first, int32_t last) {
-    const int32_t id = Config.menuFocus[group];
-    return id >= first && id <= last ? id : first;
-}
-
-// Focus on a config item, the menu scrolled to it.
-void FocusItem(AdventureGame* game, int32_t id) {
-    Adv_ScrollConfigTo(id);
-    game->SetHover(id);
-}
-
-// The item of the nearest row above or below: the smallest difference of y,
-// then the nearest x; of the radio items only the chosen one of each group
-// counts. -1 when there is no row that way.
-int32_t NearestRow(int32_t from, bool down) {
-    const UiButtonDef& f = UiButtons[from];
-    int32_t best = -1, bestDy = 0, bestDx = 0;
-    for (int32_t id = kFirstItem; id <= kLastItem; ++id) {
-        if (!UiSlots[id] || (id <= kLastRadio && !RadioChosen(id)))
-            continue;
-        const int32_t dy = down ? UiButtons[id].y - f.y : f.y - UiButtons[id].y;
-        const int32_t dx = std::abs(UiButtons[id].x - f.x);
-        if (dy <= 0)
-            continue;
-        if (best < 0 || dy < bestDy || (dy == bestDy && dx < bestDx)) {
-            best = id;
-            bestDy = dy;
-            bestDx = dx;
-        }
-    }
-    return best;
-}
-
-// The nearest item of the same row to the right or left; from the row's
-// end the one at its far end. -1 when the row holds no other item.
-int32_t NearestInRow(int32_t from, bool right) {
-    const UiButtonDef& f = UiButtons[from];
-    int32_t next = -1, far = -1;
-    for (int32_t id = kFirstItem; id <= kLastItem; ++id) {
-        if (id == from || !UiSlots[id] || UiButtons[id].y != f.y)
-            continue;
-        const int32_t x = UiButtons[id].x;
-        const bool ahead = right ? x > f.x : x < f.x;
-        if (ahead && (next < 0 || (right ? x < UiButtons[next].x : x > UiButtons[next].x)))
-            next = id;
-        if (far < 0 || (right ? x < UiButtons[far].x : x > UiButtons[far].x))
-            far = id;
-    }
-    return next >= 0 ? next : far;
 }
 
 // The volumes reach what plays: the music; every sound object, the system
@@ -286,6 +218,15 @@ bool Adv_ScrollConfigBy(int32_t delta) {
     return true;
 }
 
+int32_t Adv_ConfigSetting(int32_t id) {
+    if (!IsConfigItem(id))
+        return 0;
+    const void* v = UiButtons[id].variable;
+    if (!v)
+        return 0;
+    return IsKeyItem(id) ? *static_cast<const uint16_t*>(v) : *static_cast<const int32_t*>(v);
+}
+
 void Adv_ScrollConfigTo(int32_t id) {
     if (!IsConfigItem(id))
         return;
@@ -298,49 +239,6 @@ void Adv_ScrollConfigTo(int32_t id) {
     }
     if (ConfigMenuBase* menu = Menu())
         menu->ApplyScroll();
-}
-
-bool Adv_MoveConfigFocus(AdventureGame* game, FocusMove move) {
-    if (SystemState != SYS_CONFIG)
-        return false;
-    const bool vertical = move == FOCUS_UP || move == FOCUS_DOWN;
-    const int32_t id = game->HoveredId();
-    const bool menuButton = id >= kFirstMenuButton && id <= kLastMenuButton;
-    if (!IsConfigItem(id) && !menuButton) {
-        // No focus yet (or on something that is no item): the remembered one.
-        FocusItem(game, Remembered(kConfigGroup, kFirstItem, kLastItem));
-        return true;
-    }
-    if (menuButton) {
-        if (vertical) {
-            // Up to the last item of the panel, down to the first.
-            FocusItem(game, move == FOCUS_UP ? 59 : kFirstItem);
-        } else {
-            int32_t next = id + (move == FOCUS_RIGHT ? 1 : -1);
-            if (next > kLastMenuButton)
-                next = kFirstMenuButton;
-            if (next < kFirstMenuButton)
-                next = kLastMenuButton;
-            if (UiSlots[next])
-                game->SetHover(next);
-        }
-        return true;
-    }
-    if (vertical) {
-        const int32_t next = NearestRow(id, move == FOCUS_DOWN);
-        if (next >= 0) {
-            FocusItem(game, next);
-        } else {
-            const int32_t button = Remembered(kMenuButtonGroup, kFirstMenuButton, kLastMenuButton);
-            if (UiSlots[button])
-                game->SetHover(button);
-        }
-        return true;
-    }
-    const int32_t next = NearestInRow(id, move == FOCUS_RIGHT);
-    if (next >= 0)
-        FocusItem(game, next);
-    return true;
 }
 
 // ---------------------------------------------------------------------------
@@ -359,7 +257,7 @@ void AdventureGame::OpenConfigMenu() {
     const int32_t box[4] = {kBarLeft, kBarTop, kBarRight, kBarBottom};
     OpenPanelFrame(box, Config.configScroll, kViewHeight, menu->PanelHeight(), kConfigCaption);
     if (!cursorVisible)
-        FocusItem(this, Remembered(kConfigGroup, kFirstItem, kLastItem));
+        Adv_FocusConfigMenu(this);
     if (Adv_BattleOnScreen())
         Bat_SetPause(1);
 }
@@ -432,7 +330,7 @@ void AdventureGame::StoreConfigValue(int32_t id, int32_t value) {
         *static_cast<uint16_t*>(v) = static_cast<uint16_t>(value);
     else
         *static_cast<int32_t*>(v) = value;
-    Host_Trace("config", std::to_string(id) + " " + std::to_string(ReadSetting(id)));
+    Host_Trace("config", std::to_string(id) + " " + std::to_string(Adv_ConfigSetting(id)));
     ApplyVolume(id);
 }
 
@@ -631,7 +529,7 @@ void AdventureGame::OnSystemCommand(int32_t id) {
         case 57:
         case 58:
         case 59: {
-            const int32_t on = ReadSetting(id) ? 0 : 1;
+            const int32_t on = Adv_ConfigSetting(id) ? 0 : 1;
             StoreConfigValue(id, on);
             if (auto* button = dynamic_cast<AniButton*>(UiSlots[id]))
                 button->DrawCheckMark(on != 0);
@@ -642,7 +540,7 @@ void AdventureGame::OnSystemCommand(int32_t id) {
         default:
             if (id >= kFirstItem && id <= kLastRadio) {
                 const UiButtonDef& def = UiButtons[id];
-                if (ReadSetting(id) == def.value)
+                if (Adv_ConfigSetting(id) == def.value)
                     return;
                 if (id == 35 || id == 36) {
                     // The display switch needs a desktop of the game's depth.

@@ -16,13 +16,10 @@ void Adv_FollowScrollBar();
 // without a config menu, which has no end to be at).
 bool Adv_ScrollConfigBy(int32_t delta);
 
-// A cursor key in the config menu (SystemState 0x2000): from no focus to the
-// remembered item, between the items by rows, from the last row to the
-// remembered menu button and back, through the menu buttons. False when the
-// key is not the config menu's (another state, or a hover that is not one
-// of its items or menu buttons).
-enum FocusMove : int32_t { FOCUS_UP, FOCUS_DOWN, FOCUS_LEFT, FOCUS_RIGHT };
-bool Adv_MoveConfigFocus(AdventureGame* game, FocusMove move);
+// The setting of a config item (33 to 62) as it stands: the key items'
+// u16 key codes and pad masks, the other items' i32; 0 for an item without
+// a setting.
+int32_t Adv_ConfigSetting(int32_t id);
 
 // The save files as the system menus reach them: saving (1 done), loading
 // (1 loaded, 0 refused before anything changed), the test of a slot's file
@@ -52,9 +49,3 @@ void Adv_RefreshSlotRow(int32_t slot, int32_t delta);
 bool Adv_SlotLoadable(int32_t slot);
 // The refusals of a slot: the red notice and the fail sound.
 void Adv_RefuseSlot(AdventureGame* game, const char* text);
-
-// A cursor key in the slot list (SystemState 0x40): from no focus to the
-// remembered row, through the rows and the scroll buttons (scrolling the
-// list a slot at its ends), paging by ten, to and through the menu buttons.
-// False when the key is not the slot list's.
-bool Adv_MoveSlotListFocus(AdventureGame* game, FocusMove move);

@@ -10,8 +10,8 @@
 #include "adv/advgame.h"
 #include "adv/ani.h"
 #include "adv/backlog.h"
-#include "adv/barfocus.h"
 #include "adv/config.h"
+#include "adv/focus.h"
 #include "adv/message.h"
 #include "adv/screenclasses.h"
 #include "adv/sysmenus.h"
@@ -127,6 +127,10 @@ bool Adv_ButtonAdmits(int32_t id) {
     if (id < 0 || id >= UI_BUTTON_COUNT)
         return false;
     return (UiButtons[id].waitMask & ScriptWaitState) && (UiButtons[id].stateMask & SystemState);
+}
+
+bool Adv_BattleWaitPending() {
+    return BatScript.waitKind != 0;
 }
 
 // ---------------------------------------------------------------------------
@@ -248,11 +252,6 @@ constexpr int32_t kWindowHiding = 3;
 
 constexpr uint16_t kDirections = BTN_UP | BTN_DOWN | BTN_LEFT | BTN_RIGHT;
 constexpr uint16_t kActionButtons = BTN_A | BTN_B | BTN_C;
-
-// The battle's script waits on its actors (the system buttons stand back).
-bool BattleWaitPending() {
-    return BatScript.waitKind != 0;
-}
 
 // value moves from its start to its target over frames; tick counts the
 // updates up to frames. True when it moved. The distance is taken in 64
@@ -790,7 +789,7 @@ void AdventureGame::HandleInput() {
 
     const int32_t hoveredId = HoveredId();
     if (leftClick || (GameInput.pressed & BTN_A)) {
-        if (hoveredId >= 0 && Adv_ButtonAdmits(hoveredId) && !BattleWaitPending())
+        if (hoveredId >= 0 && Adv_ButtonAdmits(hoveredId) && !Adv_BattleWaitPending())
             OnSystemCommand(hoveredId);
         if (!hovered && CurrentHint) {
             CurrentHint->Close();
@@ -806,7 +805,7 @@ void AdventureGame::HandleInput() {
             CurrentHint = nullptr;
         }
     } else if ((frameActions & ACTION_HIDE_WINDOW) && !hovered && Adv_ButtonAdmits(1) &&
-               !BattleWaitPending()) {
+               !Adv_BattleWaitPending()) {
         InputConsumed = 1;
         // A choice or map selection keeps the state it remembered.
         if (!CurrentChoiceList && !CurrentSelectMap)
@@ -814,7 +813,7 @@ void AdventureGame::HandleInput() {
         Adv_HideMessageGroup();
         Adv_SetSystemState(SYS_WINDOW_HIDDEN);
     } else if ((frameActions & ACTION_AUTO) && !hovered && Adv_ButtonAdmits(4) &&
-               !BattleWaitPending() && !CurrentChoiceList && !CurrentSelectMap) {
+               !Adv_BattleWaitPending() && !CurrentChoiceList && !CurrentSelectMap) {
         // Auto mode advances the message display and is left through the
         // system menus' state machine.
         autoCounter = 0;
@@ -828,7 +827,7 @@ void AdventureGame::HandleInput() {
     for (int32_t id = 0; id < UI_BUTTON_COUNT; ++id) {
         ScreenObject* obj = UiSlots[id];
         if (!obj || !obj->HitTestPixel(AdvMouse.x, AdvMouse.y) || !Adv_ButtonAdmits(id) ||
-            BattleWaitPending())
+            Adv_BattleWaitPending())
             continue;
         if (obj != hovered)
             SetHover(id);
@@ -992,18 +991,22 @@ bool Wheel(AdventureGame* game, bool up) {
             CurrentExtraMode->SyncPage();
         return true;
     }
-    // Turned away from the player with nothing else to scroll: the backlog
-    // opens when it holds a line.
-    if (up && !game->hovered && (SystemState == SYS_NORMAL || SystemState == SYS_AUTO) &&
-        (ScriptWaitState & UiButtons[3].waitMask) && Adv_BacklogCount() > 0) {
-        game->OpenBacklog();
-        game->rememberedState = SystemState;
-        Adv_SetSystemState(SYS_BACKLOG);
-    }
+    // Turned away from the player with nothing else to scroll.
+    if (up)
+        game->OpenBacklogFromPlay();
     return true;
 }
 
 }  // namespace
+
+void AdventureGame::OpenBacklogFromPlay() {
+    if (hovered || (SystemState != SYS_NORMAL && SystemState != SYS_AUTO) ||
+        !(ScriptWaitState & UiButtons[3].waitMask) || Adv_BacklogCount() <= 0)
+        return;
+    OpenBacklog();
+    rememberedState = SystemState;
+    Adv_SetSystemState(SYS_BACKLOG);
+}
 
 bool AdventureGame::WheelUp() {
     return Wheel(this, true);
@@ -1011,55 +1014,4 @@ bool AdventureGame::WheelUp() {
 
 bool AdventureGame::WheelDown() {
     return Wheel(this, false);
-}
-
-// ---------------------------------------------------------------------------
-// Keyboard focus. Nothing moves while a confirmation or the backlog is up.
-// With a choice list up, the first key highlights its remembered item and
-// up and down then step through the items; off the list's end the focus
-// would go to the quick bar, which nothing makes, so the highlight goes.
-// The system buttons' part waits for the system menus.
-
-namespace {
-
-// The gallery's pages and its viewer move their own selection.
-bool GalleryKeys() {
-    return (SystemState & (SYS_GALLERY | SYS_CG_VIEWER)) != 0;
-}
-
-}  // namespace
-
-void AdventureGame::MoveFocusVertical(bool down) {
-    if (CurrentConfirmBox || confirmDialog || SystemState == SYS_BACKLOG || GalleryKeys())
-        return;
-    if (Adv_MoveSlotListFocus(this, down ? FOCUS_DOWN : FOCUS_UP))
-        return;
-    if (Adv_MoveBarFocus(this, down ? FOCUS_DOWN : FOCUS_UP))
-        return;
-    if (CurrentChoiceList) {
-        if (auto* list = dynamic_cast<ChoiceListBase*>(CurrentChoiceList)) {
-            if (!list->HasSelection())
-                list->MoveCursor(0);
-            else
-                list->MoveCursor(down ? 4 : 3);
-        }
-        return;
-    }
-    if (Adv_MoveConfigFocus(this, down ? FOCUS_DOWN : FOCUS_UP))
-        return;
-    Adv_NotBuiltOnce("AdventureGame::MoveFocusVertical");
-}
-
-void AdventureGame::MoveFocusHorizontal(bool right) {
-    if (CurrentConfirmBox || confirmDialog || SystemState == SYS_BACKLOG || GalleryKeys())
-        return;
-    if (Adv_MoveSlotListFocus(this, right ? FOCUS_RIGHT : FOCUS_LEFT))
-        return;
-    if (Adv_MoveBarFocus(this, right ? FOCUS_RIGHT : FOCUS_LEFT))
-        return;
-    if (CurrentChoiceList)
-        return;  // left does nothing on a choice list
-    if (Adv_MoveConfigFocus(this, right ? FOCUS_RIGHT : FOCUS_LEFT))
-        return;
-    Adv_NotBuiltOnce("AdventureGame::MoveFocusHorizontal");
 }

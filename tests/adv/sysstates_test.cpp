@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "adv/backlog.h"
+#include "adv/focus.h"
 #include "adv/saveload.h"
 #include "adv/sysmenus.h"
 #include "adv_fixture.h"
@@ -596,26 +597,32 @@ TEST_F(SysStates, KeysInTheSlotList) {
         int32_t from, top;
         FocusMove move;
         int32_t to, topAfter;
+        int32_t rememberedRow = 11;
     };
     Config.menuFocus[2] = 24;  // the remembered menu button
     const Case cases[] = {
-        {-1, 0, FOCUS_DOWN, 11, 0},     // no focus: the remembered row
-        {12, 0, FOCUS_DOWN, 13, 0},     //
-        {12, 0, FOCUS_UP, 11, 0},       //
-        {11, 5, FOCUS_UP, 11, 4},       // the list scrolls a slot back
-        {11, 0, FOCUS_UP, 24, 0},       // at the top: the menu buttons
-        {20, 98, FOCUS_DOWN, 20, 99},   // a slot on
-        {20, 99, FOCUS_DOWN, 24, 99},   // at the end: the menu buttons
-        {10, 0, FOCUS_UP, 24, 0},       //
-        {21, 0, FOCUS_DOWN, 24, 0},     //
-        {20, 0, FOCUS_UP, 19, 0},       //
-        {14, 0, FOCUS_RIGHT, 14, 10},   // a page on
-        {14, 95, FOCUS_RIGHT, 14, 99},  // to the end
-        {14, 3, FOCUS_LEFT, 14, 0},     //
-        {24, 40, FOCUS_UP, 20, 99},     // a menu button: to the last slot
-        {24, 40, FOCUS_DOWN, 11, 0},    // or the first
-        {25, 40, FOCUS_RIGHT, 23, 40},  // the menu buttons wrap
-        {23, 40, FOCUS_LEFT, 25, 40},   //
+        {-1, 0, FOCUS_DOWN, 11, 0},      // no focus: the remembered row
+        {-1, 0, FOCUS_UP, 15, 0, 15},    //
+        {-1, 0, FOCUS_LEFT, 10, 0, 10},  // or scroll button
+        {-1, 0, FOCUS_DOWN, 11, 0, 22},  // not the pin: the first row
+        {10, 0, FOCUS_DOWN, 11, 0},      //
+        {21, 0, FOCUS_UP, 20, 0},        //
+        {12, 0, FOCUS_DOWN, 13, 0},      //
+        {12, 0, FOCUS_UP, 11, 0},        //
+        {11, 5, FOCUS_UP, 11, 4},        // the list scrolls a slot back
+        {11, 0, FOCUS_UP, 24, 0},        // at the top: the menu buttons
+        {20, 98, FOCUS_DOWN, 20, 99},    // a slot on
+        {20, 99, FOCUS_DOWN, 24, 99},    // at the end: the menu buttons
+        {10, 0, FOCUS_UP, 24, 0},        //
+        {21, 0, FOCUS_DOWN, 24, 0},      //
+        {20, 0, FOCUS_UP, 19, 0},        //
+        {14, 0, FOCUS_RIGHT, 14, 10},    // a page on
+        {14, 95, FOCUS_RIGHT, 14, 99},   // to the end
+        {14, 3, FOCUS_LEFT, 14, 0},      //
+        {24, 40, FOCUS_UP, 20, 99},      // a menu button: to the last slot
+        {24, 40, FOCUS_DOWN, 11, 0},     // or the first
+        {25, 40, FOCUS_RIGHT, 23, 40},   // the menu buttons wrap
+        {23, 40, FOCUS_LEFT, 25, 40},    //
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.from) + " top " + std::to_string(c.top) + " key " +
@@ -625,7 +632,7 @@ TEST_F(SysStates, KeysInTheSlotList) {
         AdvGame->ClearHover();
         if (c.from >= 0)
             AdvGame->SetHover(c.from);
-        Config.menuFocus[1] = 11;
+        Config.menuFocus[1] = c.rememberedRow;
         Config.menuFocus[2] = 24;
         if (c.move == FOCUS_UP || c.move == FOCUS_DOWN)
             AdvGame->MoveFocusVertical(c.move == FOCUS_DOWN);

@@ -335,6 +335,30 @@ TEST_F(Choice, KeysMoveOverThePlates) {
     EXPECT_EQ(Save.GameVars[35], 3);
 }
 
+// The cursor keys of the adventure on the script's choice: down past the
+// last plate leaves it highlighted (no quick bar takes the focus), and A
+// then takes it.
+TEST_F(Choice, DownPastTheLastPlateKeepsItForTheDecideButton) {
+    game_.cursorVisible = 0;
+    RunScript(U8(kBranch));
+    ChoiceList* list = dynamic_cast<ChoiceList*>(CurrentChoiceList);
+    ASSERT_NE(list, nullptr);
+    Open(list);
+    EXPECT_EQ(list->selected, list->items[0]);
+    game_.MoveFocusVertical(true);
+    EXPECT_EQ(list->selected, list->items[2]);
+    game_.MoveFocusVertical(true);
+    EXPECT_EQ(list->selected, list->items[2]);
+    EXPECT_EQ(list->items[2]->highlight, 1);
+    EXPECT_EQ(game_.hovered, nullptr);
+    GameInput.pressed = BTN_A;
+    Frame();
+    game_.UpdateScript();
+    EXPECT_EQ(TraceLines("choice").back(), "choice take 2");
+    EXPECT_EQ(Save.GameVars[101], 1);
+    EXPECT_EQ(CurrentChoiceList, nullptr);
+}
+
 TEST_F(Choice, PlatesOpenInTurnOrAllAtOnce) {
     for (int instant : {0, 1}) {
         SCOPED_TRACE(instant);

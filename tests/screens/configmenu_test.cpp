@@ -15,6 +15,7 @@
 
 #include "adv/ani.h"
 #include "adv/cursor.h"
+#include "adv/focus.h"
 #include "adv/sysmenus.h"
 #include "platform/input/input.h"
 #include "screens/scrollbar.h"
@@ -436,7 +437,7 @@ TEST_F(Config_, DamagedSettingsOpenAndDrawWithoutFault) {
                 game_.WheelDown();
                 game_.WheelUp();
                 for (const FocusMove move : {FOCUS_DOWN, FOCUS_RIGHT, FOCUS_UP, FOCUS_LEFT})
-                    Adv_MoveConfigFocus(&game_, move);
+                    Adv_MoveFocus(&game_, move);
                 ScreenImage->Clear();
                 ObjManager->DrawAll();
                 game_.CloseConfigMenu();
@@ -482,15 +483,35 @@ TEST_F(Config_, TheKeysMoveTheFocusByRowsAndAlongThem) {
         {FOCUS_RIGHT, 40}, {FOCUS_LEFT, 42}, {FOCUS_DOWN, 56},  {FOCUS_DOWN, 57},
         {FOCUS_UP, 56},    {FOCUS_UP, 40},   {FOCUS_UP, 37},    {FOCUS_UP, 35},
     };
-    for (const Step& s : steps) {
-        ASSERT_TRUE(Adv_MoveConfigFocus(&game_, s.move));
-        EXPECT_EQ(hovered(), s.want);
-        EXPECT_EQ(Config.configScroll, std::clamp(UiButtons[s.want].y - 188, 0, kPanelH - 400))
-            << s.want;
-    }
+    const auto walk = [&](const auto& list) {
+        for (const Step& s : list) {
+            const int32_t scroll = Config.configScroll;
+            Adv_MoveFocus(&game_, s.move);
+            EXPECT_EQ(hovered(), s.want);
+            // An item is scrolled to; a menu button leaves the panel as it is.
+            EXPECT_EQ(
+                Config.configScroll,
+                s.want >= 33 ? std::clamp(UiButtons[s.want].y - 188, 0, kPanelH - 400) : scroll)
+                << s.want;
+        }
+    };
+    walk(steps);
     EXPECT_EQ(Config.menuFocus[4], 35);
+    // From the top row up to the remembered menu button, round the menu
+    // buttons, up to the lowest item, from there down to the remembered
+    // menu button again and down to the first item; along the top row.
+    for (int32_t id = 23; id <= 25; ++id)
+        UiSlots[id] = Adv_AddObject(new ScreenObject, nullptr);
+    Config.menuFocus[2] = 24;
+    game_.SetHover(34);
+    const Step menuSteps[] = {
+        {FOCUS_UP, 24},   {FOCUS_LEFT, 23}, {FOCUS_LEFT, 25},  {FOCUS_RIGHT, 23}, {FOCUS_UP, 59},
+        {FOCUS_DOWN, 23}, {FOCUS_DOWN, 33}, {FOCUS_RIGHT, 34}, {FOCUS_RIGHT, 33},
+    };
+    walk(menuSteps);
     SystemState = SYS_NORMAL;
-    EXPECT_FALSE(Adv_MoveConfigFocus(&game_, FOCUS_UP)) << "not the config menu's keys";
+    Adv_MoveFocus(&game_, FOCUS_UP);
+    EXPECT_EQ(hovered(), 33) << "not the config menu's keys";
     SystemState = SYS_CONFIG;
     game_.CloseConfigMenu();
 }

@@ -466,6 +466,7 @@ TEST_F(SelectMap, TheKeysGoBetweenTheMapAndTheSaveBar) {
     SaveBarObject = bar;
     SelectMapScreen* s = Make();
     ASSERT_TRUE(bar && s);
+    ScriptWaitState = WAIT_MAP_SELECT;  // as command 12 leaves it
     Frames(8);
     game_.cursorVisible = 0;
     game_.MoveFocusHorizontal(true);
@@ -498,6 +499,7 @@ TEST_F(SelectMap, TheKeysGoBetweenTheMapAndTheSaveBar) {
     EXPECT_EQ(Selected(s), 0);
     SaveBarObject = nullptr;
     SaveBarEnabled = 0;
+    ScriptWaitState = 0;
 }
 
 }  // namespace
