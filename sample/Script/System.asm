@@ -33,8 +33,17 @@ cmd 77 1                        # system variable 0: chapter 1 seen
 push 1
 eq
 jnz chapter2
+push 4
+cmd 81 1                        # chapter 1
+clear
+:chapter2
+push 5
+cmd 81 1                        # chapter 2
+clear
 
-# Chapter 1.
+# Chapter 1. Each chapter has a label of its own, so that a save made in it
+# resumes there whatever system variable 0 holds by the time it is loaded.
+label 4
 push 0
 push 1
 cmd 16 2                        # the chapter is 1
@@ -817,7 +826,7 @@ cmd 81 1                        # back to the title
 clear
 
 # Chapter 2.
-:chapter2
+label 5
 push 0
 push 2
 cmd 16 2                        # the chapter is 2
