@@ -22,6 +22,16 @@ if command -v convert >/dev/null 2>&1; then
   pass "gen bmp read back by ImageMagick"
 fi
 
+# A text line in the settings' default face is the one that names it.
+printf 'size 64 24\ntext 2 2 20 255 255 255 "テキスト"\n' > text.txt
+printf 'size 64 24\ntext 2 2 20 255 255 255 "ＭＳ ゴシック" "テキスト"\n' > face.txt
+"$TESSTOOL" gen bmp text.txt text.bmp || fail "gen bmp of a text exited $?"
+"$TESSTOOL" gen bmp face.txt face.bmp || fail "gen bmp of a text in a face exited $?"
+cmp -s text.bmp face.bmp || fail "the default face is not \"ＭＳ ゴシック\""
+[ "$(od -An -tu1 -j54 text.bmp | tr -s ' \n' '\n\n' | sort -u | wc -l)" -gt 20 ] \
+  || fail "the text has no grey levels"
+pass "gen bmp draws text in the default face"
+
 printf 'size 4 1\ngradient horizontal 0 30\n' > mask.txt
 "$TESSTOOL" gen fil mask.txt mask.fil || fail "gen fil exited $?"
 [ "$(od -An -tu1 mask.fil | tr -s ' ')" = " 0 10 20 30" ] || fail "mask.fil is $(od -An -tu1 mask.fil)"
@@ -57,11 +67,17 @@ set +e
 set -e
 [ "$rc" = 1 ] || fail "ani show of a cut file exited $rc"
 [ -s err.txt ] || fail "ani show of a cut file said nothing"
-printf 'size 2 2\nfill 1 2\n' > bad.txt
-set +e
-"$TESSTOOL" gen bmp bad.txt bad.bmp 2> err.txt; rc=$?
-set -e
-[ "$rc" = 1 ] || fail "gen bmp of a bad text exited $rc"
-grep -q 'line 2: fill takes 3 arguments' err.txt || { cat err.txt; fail "no line number in the error"; }
-[ ! -e bad.bmp ] || fail "gen bmp wrote a file for a bad text"
+# gen_refused TEXT ERROR: gen bmp of TEXT exits 1 with ERROR on the standard
+# error and writes no file.
+gen_refused() {
+  printf "$1" > bad.txt
+  set +e
+  "$TESSTOOL" gen bmp bad.txt bad.bmp 2> err.txt; rc=$?
+  set -e
+  [ "$rc" = 1 ] || fail "gen bmp of '$1' exited $rc"
+  grep -qF "$2" err.txt || { cat err.txt; fail "no '$2' for '$1'"; }
+  [ ! -e bad.bmp ] || fail "gen bmp wrote a file for '$1'"
+}
+gen_refused 'size 2 2\nfill 1 2\n' 'line 2: fill takes 3 arguments'
+gen_refused 'size 2 2\n# a text\ntext 0 0 12 255 255 255 "A\n' 'line 3: the text is not closed'
 pass "refusals"

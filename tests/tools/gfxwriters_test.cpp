@@ -1,14 +1,18 @@
 // The picture fixture writers and their text forms: the bytes they write,
 // read back by the host's BMP reader where it is a picture, and the errors
-// with their line numbers.
+// with their line numbers. The text lines draw with the glyph service on
+// IPAGothic (fonts-ipafont-gothic, installed by scripts/setup).
 #include "tools/fixtures/gfxwriters.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "platform/host/host.h"
 #include "platform/host/host_bmp.h"
+#include "platform/host/host_glyph.h"
 
 namespace {
 
@@ -26,6 +30,9 @@ std::vector<uint32_t> Decode(const std::vector<uint8_t>& bmp, int32_t* w, int32_
     EXPECT_EQ(Host_DecodeBmp(bmp.data(), bmp.size(), w, h, &px, &error), 1) << error;
     return px;
 }
+
+// The message font's default face name (a Shift-JIS literal).
+const char* const kDefaultFace = "ＭＳ ゴシック";
 
 TEST(BmpSpec, TheHeaderSaysWhatTheLinesAsk) {
     struct Case {
@@ -119,14 +126,126 @@ TEST(BmpSpec, ErrorsNameTheirLine) {
         {"size 2 2\ndepth 12\n", "depth must be 1, 4, 8, 16, 24 or 32"},
         {"size 2 2\nheader 56\n", "the header must have 40, 108 or 124 bytes"},
         {"", "no size line"},
+        // The text lines.
+        {"size 8 8\ntext 0 0 12 255 255 255 Word", "line 2: a text in double quotes is expected"},
+        {"size 8 8\ntext 0 0 12 255 255 255 Arial \"A\"\n",
+         "line 2: a text in double quotes is expected"},
+        {"size 8 8\ntext 0 0 12 255 255 255 \"A", "line 2: the text is not closed"},
+        {"size 8 8\ntext 0 0 12 255 255 255 \"A\"B", "line 2: a blank is expected after the text"},
+        {"size 8 8\ntext 0 0 12 255 255 \"A\"\n", "line 2: text takes 7 to 8 arguments"},
+        {"size 8 8\ntext 0 0 12 255 255 255 \"F\" \"A\" \"B\"",
+         "line 2: text takes 7 to 8 arguments"},
+        {"size 8 8\ntext 0 0 0 255 255 255 \"A\"\n", "line 2: 0 is outside 1 to 1024"},
+        {"size 8 8\ntext 0 0 1025 255 255 255 \"A\"\n", "line 2: 1025 is outside 1 to 1024"},
+        {"size 8 8\ntext 0 0 12 255 256 255 \"A\"\n", "line 2: 256 is outside 0 to 255"},
+        {"size 8 8\ntext 0 0 12 255 255 255 \"A\\nB\"", "line 2: the text has a control character"},
+        {"size 8 8\ntext 0 0 12 255 255 255 \"\xF0\x9F\x98\x80\"",
+         "line 2: the text has a character that Shift-JIS does not have"},
+        // A user-defined character of Shift-JIS (U+E000): no font has it.
+        {"size 8 8\ntext 0 0 12 255 255 255 \"A\\xF0\\x40\"",
+         "line 2: no font draws '\xEE\x80\x80'"},
     };
     for (const Case& c : cases) {
         std::vector<uint8_t> b = {1};
         std::string error;
-        EXPECT_EQ(Fixture_BmpFromText(c.text, &b, &error), 0) << c.text;
+        EXPECT_EQ(Fixture_BmpFromText(c.text, &b, &error, kDefaultFace), 0) << c.text;
         EXPECT_EQ(error, c.error) << c.text;
         EXPECT_TRUE(b.empty());
     }
+}
+
+// The pixels of the picture of a text form given as a Shift-JIS literal
+// (the form itself is UTF-8).
+std::vector<uint32_t> TextPicture(const char* sjisText, int32_t* w, int32_t* h,
+                                  const char* face = kDefaultFace) {
+    std::vector<uint8_t> b;
+    std::string error;
+    const std::string text = Host_SjisToUtf8(sjisText);
+    EXPECT_EQ(Fixture_BmpFromText(text, &b, &error, face), 1) << text << ": " << error;
+    return b.empty() ? std::vector<uint32_t>() : Decode(b, w, h);
+}
+
+// One character's coverage from the glyph service, at the weight of the
+// message glyphs and the face's own width.
+struct Coverage {
+    HostTextMetrics tm = {};
+    HostGlyphMetrics gm = {};
+    std::vector<uint8_t> bits;
+    uint32_t At(int32_t c, int32_t r) const {
+        if (c < 0 || r < 0 || c >= gm.blackBoxX || r >= gm.blackBoxY)
+            return 0;
+        return bits[size_t(r) * size_t((gm.blackBoxX + 3) & ~3) + size_t(c)];
+    }
+};
+Coverage GlyphOf(const char* sjis, int32_t height) {
+    Coverage cov;
+    HostFont* font = Host_CreateFont(kDefaultFace, height, 0, 900);
+    EXPECT_TRUE(font);
+    Host_GetTextMetrics(font, &cov.tm);
+    const auto* s = reinterpret_cast<const uint8_t*>(sjis);
+    const uint32_t code = s[0] >= 0x80 ? uint32_t(s[0]) << 8 | s[1] : s[0];
+    const int32_t size = Host_GetGlyphGray8(font, code, &cov.gm, nullptr, 0);
+    cov.bits.assign(size_t(std::max(size, 0)), 0);
+    Host_GetGlyphGray8(font, code, &cov.gm, cov.bits.data(), uint32_t(cov.bits.size()));
+    Host_DeleteFont(font);
+    return cov;
+}
+
+// A character over a background: every pixel is the glyph service's
+// coverage v of 64 blending the colour over the background, rounded, with
+// the glyph's box at its origin from the cell's top left; nothing outside
+// the box changes.
+TEST(BmpText, ACharacterIsItsCoverageBlendedOverThePicture) {
+    const Coverage cov = GlyphOf("あ", 24);
+    ASSERT_GT(cov.gm.blackBoxX, 0);
+    int32_t w = 0, h = 0;
+    const std::vector<uint32_t> px =
+        TextPicture("size 40 40\nfill 200 0 0\ntext 5 3 24 0 0 255 \"あ\"\n", &w, &h);
+    ASSERT_EQ(px.size(), 1600u);
+    const int32_t left = 5 + cov.gm.originX, top = 3 + cov.tm.ascent - cov.gm.originY;
+    int partial = 0, full = 0;
+    for (int32_t y = 0; y < h; ++y) {
+        for (int32_t x = 0; x < w; ++x) {
+            const uint32_t v = cov.At(x - left, y - top);
+            const uint32_t want = ((200 * (64 - v) + 32) / 64) << 16 | (255 * v + 32) / 64;
+            ASSERT_EQ(px[size_t(y) * w + x], want) << x << "," << y << " coverage " << v;
+            partial += v > 0 && v < 64;
+            full += v == 64;
+        }
+    }
+    // Antialiased: the edges take the levels between.
+    EXPECT_GT(partial, 20);
+    EXPECT_GT(full, 20);
+}
+
+// The characters follow each other by their advances, a blank among them;
+// the face named on the line and the writer's text face are one; a '#'
+// inside the text is a character, outside it a comment; the text is cut to
+// the picture.
+TEST(BmpText, TheLineRunsByTheAdvances) {
+    const int32_t step = GlyphOf("A", 16).gm.cellIncX + GlyphOf(" ", 16).gm.cellIncX;
+    ASSERT_GT(step, 8);
+    int32_t w = 0, h = 0;
+    const std::vector<uint32_t> one =
+        TextPicture("size 64 20\ntext 2 0 16 255 255 255 \"A\"\n", &w, &h);
+    const std::vector<uint32_t> two = TextPicture(
+        "size 64 20\ntext 2 0 16 255 255 255 \"ＭＳ ゴシック\" \"A A\"  # two\n", &w, &h, "");
+    ASSERT_EQ(one.size(), 64u * 20u);
+    ASSERT_EQ(two.size(), one.size());
+    for (int32_t y = 0; y < h; ++y) {
+        for (int32_t x = 0; x < w; ++x) {
+            const uint32_t first = one[size_t(y) * w + x];
+            const uint32_t second = x >= step ? one[size_t(y) * w + x - step] : 0;
+            ASSERT_EQ(two[size_t(y) * w + x], std::max(first, second)) << x << "," << y;
+        }
+    }
+    const std::vector<uint32_t> hash =
+        TextPicture("size 16 16\ntext 0 0 16 255 255 255 \"#\"\n", &w, &h);
+    EXPECT_TRUE(std::any_of(hash.begin(), hash.end(), [](uint32_t c) { return c != 0; }));
+    const std::vector<uint32_t> cut = TextPicture(
+        "size 8 8\ntext -6 -4 16 255 255 255 \"AB\"\ntext 0 20 16 9 9 9 \"A\"\n", &w, &h);
+    EXPECT_EQ(cut.size(), 64u);
+    EXPECT_EQ(std::count(cut.begin(), cut.end(), 0x090909u), 0);
 }
 
 TEST(FilSpec, MasksByteForByte) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "adv/config.h"
 #include "tools/fixtures/dbwriter.h"
 #include "tools/fixtures/gfxwriters.h"
 #include "tools/fixtures/mapwriter.h"
@@ -52,6 +53,13 @@ int Generate(SpecWriter writer, const std::string& specPath, const std::string& 
     return 0;
 }
 
+// A picture whose text lines are drawn in the settings' default face.
+int BmpWithDefaultFace(const std::string& text, std::vector<uint8_t>* out, std::string* error) {
+    static ConfigBlock defaults;
+    Cfg_SetDefaults(&defaults);
+    return Fixture_BmpFromText(text, out, error, defaults.fontFace);
+}
+
 }  // namespace
 
 int Cmd_Gen(const ToolArgs& args) {
@@ -59,7 +67,7 @@ int Cmd_Gen(const ToolArgs& args) {
         return Usage();
     const std::string& kind = args[0];
     if (kind == "bmp")
-        return Generate(Fixture_BmpFromText, args[1], args[2]);
+        return Generate(BmpWithDefaultFace, args[1], args[2]);
     if (kind == "fil")
         return Generate(Fixture_FilFromText, args[1], args[2]);
     if (kind == "ani")
