@@ -167,7 +167,8 @@ void HintWindow::Init(const ObjectParams* params) {
     textImage->ClearMask();
 
     // The slot's page: a used slot shows its thumbnail, caption and time;
-    // outside the slot list the instructions follow.
+    // an empty one the no-data picture, and outside the slot list the
+    // instructions.
     const bool mouse = !AdvGame || AdvGame->cursorVisible;
     const char* const instructions = mouse ? "※左クリックでセーブ@n　右クリックでロード"
                                            : "※Ａボタンでセーブ@n　Ｂボタンでロード";
@@ -186,11 +187,11 @@ void HintWindow::Init(const ObjectParams* params) {
                            int32_t(h.minute), int32_t(h.second));
         const uint16_t colour =
             Config.nameColour[h.captionColour >= 0 && h.captionColour < 20 ? h.captionColour : 0];
-        const int32_t top = SystemState == SYS_SLOT_LIST ? 16 : 4;
-        RenderText(textImage, 4, top, 172, colour, caption);
-        RenderText(textImage, 4, top + 24, 172, Colour(0, 240, 240), when);
-        if (SystemState != SYS_SLOT_LIST)
-            RenderText(textImage, 28, 52, 180, Colour(240, 240, 0), instructions);
+        // The caption has the rows above the save time to itself: its longest
+        // (26 characters) takes three lines of the small style, which end
+        // above the time. Both wrap inside the text picture.
+        RenderText(textImage, 14, 12, 180 - 14, colour, caption);
+        RenderText(textImage, 24, 72, 180 - 24, Colour(0, 240, 240), when);
         return;
     }
     if (ImgCache && AdvArchive) {

@@ -8,6 +8,7 @@
 #include "adv/message.h"
 #include "adv/saveload.h"
 #include "adv/text.h"
+#include "platform/host/host.h"
 #include "screens/confirmdialog.h"
 #include "tests/screens/screens_fixture.h"
 #include "tools/fixtures/gfxwriters.h"
@@ -241,20 +242,48 @@ TEST_F(Framed, TheHintWindowOfAUsedSlotShowsItsHeader) {
         uint32_t state;
         std::vector<std::string> texts;
     };
-    const Case cases[] = {
-        {SYS_SLOT_LIST, {"saved line", "2026/01/02 03:04:05"}},
-        {SYS_NORMAL,
-         {"saved line", "2026/01/02 03:04:05", U8(u8"※左クリックでセーブ@n　右クリックでロード")}},
-    };
-    for (const Case& c : cases) {
-        SystemState = c.state;
+    // The same in the slot list and in play (the save bar): the caption and
+    // the time, no instructions.
+    for (const uint32_t state : {SYS_SLOT_LIST, SYS_NORMAL}) {
+        SystemState = state;
         HintWindow* w = MakeHintWindow(454, 200, 7);
-        EXPECT_EQ(PendingTexts(), c.texts);
+        EXPECT_EQ(PendingTexts(), (std::vector<std::string>{"saved line", "2026/01/02 03:04:05"}));
         EXPECT_EQ(ReadImage(w->thumbnail).px, thumb.px);
         w->Kill();
         ObjManager->FlushPending();
         ObjManager->DeleteDead();
     }
+    h = SaveSlotHeader{};
+}
+
+TEST_F(Framed, TheLongestCaptionOfAUsedSlotEndsAboveItsTime) {
+    // 26 full-width characters, as long as a caption gets: its lines end
+    // above row 72, where the time begins, with an empty row between.
+    SaveSlotHeader& h = SlotHeaders[3];
+    h.chapter = 0;
+    const std::string caption =
+        Host_Utf8ToSjis(U8(u8"この町には、古い言い伝えがある。星の降る夜、塔の鐘が"));
+    ASSERT_EQ(caption.size(), 52u);
+    std::memcpy(h.caption, caption.data(), sizeof h.caption);
+    SystemState = SYS_NORMAL;
+    HintWindow* w = MakeHintWindow(454, 200, 3);
+    ASSERT_TRUE(w->textImage->HasMask());
+    auto ink = [&](int32_t y) {
+        int64_t sum = 0;
+        for (int32_t x = 0; x < 180; ++x)
+            sum += w->textImage->Mask()[size_t(y) * 180 + x];
+        return sum;
+    };
+    int32_t last = -1;
+    for (int32_t y = 0; y < 72; ++y)
+        if (ink(y) > 0)
+            last = y;
+    EXPECT_GT(last, 40) << "the caption is not three lines";
+    EXPECT_LT(last, 71) << "the caption runs into the time";
+    EXPECT_GT(ink(80), 0) << "no time";
+    w->Kill();
+    ObjManager->FlushPending();
+    ObjManager->DeleteDead();
     h = SaveSlotHeader{};
 }
 
