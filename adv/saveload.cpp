@@ -18,12 +18,14 @@
 #include "adv/message.h"
 #include "adv/screenclasses.h"
 #include "adv/screenobject.h"
+#include "adv/scriptvm.h"
 #include "adv/sound.h"
 #include "adv/text.h"
 #include "battle/snapshot.h"
 #include "platform/gfx/ddraw.h"
 #include "platform/host/host.h"
 #include "platform/host/host_files.h"
+#include "platform/io/archives.h"
 #include "platform/io/codec.h"
 #include "platform/io/datastream.h"
 #include "platform/io/debug.h"
@@ -184,6 +186,26 @@ void ReadHeader(DataStream* in, SaveSlotHeader* h) {
 // word would hold the script for good after a load.
 bool KnownWaitState(uint32_t wait) {
     return wait <= WAIT_BG_SCROLL && (wait & (wait - 1)) == 0;
+}
+
+// Why the saved script would not run again after the load, or null: the
+// restart opens it from the adventure's archive only (a name from a file
+// is never taken as a path) and jumps to the saved label, and a script
+// that does not open or lacks the label would leave the loaded scene with
+// nothing to run.
+const char* SavedScriptFault(const SaveState& s) {
+    if (s.scriptName[0] == '\0')
+        return "the save names no script";
+    if (!AdvArchive)
+        return "no adventure archive to open the saved script from";
+    switch (ScriptVM::CheckStart(AdvArchive, s.scriptName, s.scriptLabel)) {
+        case 1:
+            return nullptr;
+        case 0:
+            return "the saved script does not open";
+        default:
+            return "the saved script has no such label";
+    }
 }
 
 void EmptyHeader(SaveSlotHeader* h) {
@@ -382,21 +404,21 @@ int Save_ReadFile(const char* path, const SaveFileParts& parts, const char** why
     codec.Decode(snapshot.get(), BAT_SNAPSHOT_SIZE, bytes.data() + at2, len2);
     if (codec.LastFault() != HuffmanCodec::HUFF_OK)
         return fail("the battle snapshot does not unpack");
+    auto record = std::make_unique<SaveState>();
     {
         DataStream s;
         s.OpenMemory(state.get(), SAVE_STATE_SIZE);
-        s.Seek(int32_t(offsetof(SaveState, waitState)), 0);
-        if (!KnownWaitState(s.ReadU32()))
-            return fail("the saved wait state is not one the game has");
+        ReadSaveState(&s, record.get());
     }
+    if (!KnownWaitState(record->waitState))
+        return fail("the saved wait state is not one the game has");
     const char* snapWhy = nullptr;
     if (!Bat_CheckSnapshot(snapshot.get(), &snapWhy))
         return fail(snapWhy && *snapWhy ? snapWhy : "the battle snapshot is damaged");
-    if (parts.state) {
-        DataStream s;
-        s.OpenMemory(state.get(), SAVE_STATE_SIZE);
-        ReadSaveState(&s, parts.state);
-    }
+    if (const char* r = SavedScriptFault(*record))
+        return fail(r);
+    if (parts.state)
+        *parts.state = *record;
     if (parts.snapshot)
         std::memcpy(parts.snapshot, snapshot.get(), BAT_SNAPSHOT_SIZE);
     return 1;

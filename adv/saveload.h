@@ -22,9 +22,12 @@
 // A file is outside input. Save_ReadFile reads one and tests all of it
 // before anything of the running game is touched: the two leading words,
 // both lengths within the file, both blocks unpacking to their full size,
-// a wait state the game has (none or a single reason), and every index of
-// the snapshot in range (Bat_CheckSnapshot). A file that fails counts as an
-// empty slot: its header reads with chapter -1 and loading it is refused.
+// a wait state the game has (none or a single reason), every index of the
+// snapshot in range (Bat_CheckSnapshot), and the saved script opening from
+// the adventure's archive (AdvArchive; none mounted: refused) with its saved
+// label defined, as the restart after the load opens it
+// (ScriptVM::CheckStart). A file that fails counts as an empty slot: its
+// header reads with chapter -1 and loading it is refused.
 //
 // Main thread only.
 #pragma once

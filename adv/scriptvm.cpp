@@ -124,15 +124,43 @@ int32_t ScriptVM::OnCommand(int32_t) {
     return 0;
 }
 
-int ScriptVM::OpenNamed(PacArchive* archive, const char* name, DataStream* stream) {
+int ScriptVM::OpenNamed(PacArchive* archive, const std::string& folder, const char* name,
+                        DataStream* stream) {
     if (archive)
         return CallFileFromArchive(archive, name, stream);
-    const std::string path = folder_.empty() ? std::string(name) : folder_ + "\\" + name;
+    const std::string path = folder.empty() ? std::string(name) : folder + "\\" + name;
     return stream->OpenFile(path.c_str(), 0);
 }
 
 int ScriptVM::CallFileFromArchive(PacArchive* archive, const char* name, DataStream* stream) {
     return stream->OpenEntry(archive, name);
+}
+
+bool ScriptVM::LabelDefined(const ScriptFrame& f, int32_t label) {
+    return label >= 0 && (uint32_t)label < f.labelCount && f.labels[label] != kNoLabel;
+}
+
+std::unique_ptr<ScriptFrame> ScriptVM::ReadNamed(PacArchive* archive, const std::string& folder,
+                                                 const char* name) {
+    if (!name)
+        return nullptr;
+    if (std::strlen(name) >= SCRIPT_NAME_SIZE) {
+        Sys_DebugPrint("ScriptVM: a script name of %u bytes is too long", (unsigned)strlen(name));
+        return nullptr;
+    }
+    DataStream stream;
+    if (!OpenNamed(archive, folder, name, &stream)) {
+        Sys_DebugPrint("ScriptVM: %s does not open", name);
+        return nullptr;
+    }
+    return LoadFrame(&stream, name);
+}
+
+int ScriptVM::CheckStart(PacArchive* archive, const char* name, int32_t label) {
+    const std::unique_ptr<ScriptFrame> f = ReadNamed(archive, std::string(), name);
+    if (!f)
+        return 0;
+    return LabelDefined(*f, label) ? 1 : -1;
 }
 
 std::unique_ptr<ScriptFrame> ScriptVM::LoadFrame(DataStream* stream, const char* name) {
@@ -183,18 +211,7 @@ std::unique_ptr<ScriptFrame> ScriptVM::LoadFrame(DataStream* stream, const char*
 }
 
 int ScriptVM::Open(PacArchive* archive, const char* name) {
-    if (!name)
-        return 0;
-    if (std::strlen(name) >= SCRIPT_NAME_SIZE) {
-        Sys_DebugPrint("ScriptVM: a script name of %u bytes is too long", (unsigned)strlen(name));
-        return 0;
-    }
-    DataStream stream;
-    if (!OpenNamed(archive, name, &stream)) {
-        Sys_DebugPrint("ScriptVM: %s does not open", name);
-        return 0;
-    }
-    std::unique_ptr<ScriptFrame> f = LoadFrame(&stream, name);
+    std::unique_ptr<ScriptFrame> f = ReadNamed(archive, folder_, name);
     if (!f)
         return 0;
     frameStack_.clear();
@@ -225,7 +242,7 @@ int ScriptVM::PushAndRead(DataStream* stream, const char* name) {
 
 void ScriptVM::CallFile(const char* name) {
     DataStream stream;
-    if (!OpenNamed(archive_, name, &stream)) {
+    if (!OpenNamed(archive_, folder_, name, &stream)) {
         Sys_DebugPrint("ScriptVM: %s: the called file %s does not open", frame_->name.c_str(),
                        name);
         return;
@@ -237,7 +254,7 @@ int ScriptVM::JumpToLabel(int32_t label) {
     if (!frame_)
         return 0;
     ScriptFrame* f = frame_.get();
-    if (label < 0 || (uint32_t)label >= f->labelCount || f->labels[label] == kNoLabel) {
+    if (!LabelDefined(*f, label)) {
         f->label = -1;
         return 0;
     }

@@ -132,6 +132,12 @@ public:
     // Moves the current file to a defined label: 1. A label out of range or
     // not defined stops the script: 0. 0 with no script loaded.
     int JumpToLabel(int32_t label);
+    // Whether Open(archive, name) followed by JumpToLabel(label) would leave
+    // a script that runs, found by the same steps without loading anything
+    // into a machine: 1 it would; 0 the file does not open or is refused;
+    // -1 it opens but lacks the label. A null archive looks in the current
+    // folder.
+    static int CheckStart(PacArchive* archive, const char* name, int32_t label);
     // Runs until a host command of opcode 1024 or more has been executed (1)
     // or the script stops (0). 0 with no script loaded.
     int Run();
@@ -166,7 +172,7 @@ protected:
     // without one) and runs it in a new frame; the caller's frame waits on
     // the frame stack. A file that does not open or is refused is skipped.
     void CallFile(const char* name);
-    int CallFileFromArchive(PacArchive* archive, const char* name, DataStream* stream);
+    static int CallFileFromArchive(PacArchive* archive, const char* name, DataStream* stream);
     int PushAndRead(DataStream* stream, const char* name);
     // One instruction; returns what it did (see StepResult in scriptvm.cpp).
     int Step();
@@ -182,8 +188,17 @@ protected:
     int32_t ValueOf(const ScriptValue& value) const;
 
 private:
-    int OpenNamed(PacArchive* archive, const char* name, DataStream* stream);
-    std::unique_ptr<ScriptFrame> LoadFrame(DataStream* stream, const char* name);
+    // The entry name of archive, or without one the disk file name in
+    // folder, opened into stream.
+    static int OpenNamed(PacArchive* archive, const std::string& folder, const char* name,
+                         DataStream* stream);
+    // The named file opened and read into a new frame (as Open loads it);
+    // null, with a debug line, when it does not open or is refused.
+    static std::unique_ptr<ScriptFrame> ReadNamed(PacArchive* archive, const std::string& folder,
+                                                  const char* name);
+    static std::unique_ptr<ScriptFrame> LoadFrame(DataStream* stream, const char* name);
+    // A label JumpToLabel moves to: in range and defined.
+    static bool LabelDefined(const ScriptFrame& f, int32_t label);
     void Stop(const char* why);
     void PushInteger(int32_t n);
     bool PushRoom();

@@ -21,6 +21,7 @@
 #include "battle/world.h"
 #include "platform/host/host.h"
 #include "platform/io/archives.h"
+#include "platform/io/debug.h"
 
 namespace {
 
@@ -32,8 +33,15 @@ constexpr int32_t kBarLeft = 616, kBarTop = 24, kBarRight = 640, kBarBottom = 42
 // System sounds.
 constexpr int32_t kSeFail = 3, kSeSave = 5;
 
+// The slot's file tested before a load is offered or begins; a refusal
+// gives its reason in a debug line and the trace as the load's own does.
 int DefaultCheck(int32_t slot) {
-    return Save_CheckSlot(slot);
+    const char* why = "";
+    if (Save_CheckSlot(slot, &why))
+        return 1;
+    Sys_DebugPrint("LoadGame: slot %d refused: %s", slot, why);
+    Host_Trace("load", std::to_string(slot) + " refused");
+    return 0;
 }
 
 SaveSlotButtonBase* Row(int32_t index) {

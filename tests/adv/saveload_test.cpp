@@ -3,11 +3,15 @@
 // running game is touched.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
 #include <cstddef>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "adv/backlog.h"
@@ -44,12 +48,99 @@ std::string FileOf(int32_t slot) {
     return name;
 }
 
+// The bit at which the eight symbol bits of a leaf of symbol begin in the
+// code tree at the front of a HuffPack stream (bits from the most
+// significant down; an internal node is a 1 bit and its two subtrees, a
+// leaf a 0 bit and its symbol); -1 when the tree has no such leaf.
+int64_t HuffLeafBit(const std::vector<uint8_t>& packed, uint8_t symbol) {
+    size_t pos = 0;
+    int64_t found = -1;
+    auto bit = [&](size_t at) {
+        return at / 8 < packed.size() ? (packed[at / 8] >> (7 - at % 8)) & 1 : 1;
+    };
+    int32_t internal = 0;
+    auto node = [&](auto&& self) -> void {
+        if (found >= 0 || internal > 255)
+            return;
+        if (bit(pos++)) {
+            ++internal;
+            self(self);
+            self(self);
+            return;
+        }
+        uint8_t value = 0;
+        for (int i = 0; i < 8; ++i)
+            value = uint8_t(value << 1 | bit(pos + size_t(i)));
+        if (value == symbol)
+            found = int64_t(pos);
+        pos += 8;
+    };
+    node(node);
+    return found;
+}
+
+// Saves whose script would not run again after the load, made from a good
+// file whose record names a script with labels 0 and 4 of five: each with
+// the reason Save_ReadFile gives. One flips the lowest bit of the symbol of
+// the name's first letter in the state block's code tree: the codes keep
+// their lengths, so the block still unpacks to its full size.
+struct ScriptDamage {
+    const char* what;
+    std::vector<uint8_t> bytes;
+    const char* why;
+};
+std::vector<ScriptDamage> ScriptDamages(const std::vector<uint8_t>& good) {
+    const std::vector<uint8_t> state = adv_test::UnpackSaveState(good);
+    auto with = [&](size_t at, const std::vector<uint8_t>& bytes) {
+        std::vector<uint8_t> s = state;
+        std::memcpy(s.data() + at, bytes.data(), bytes.size());
+        return adv_test::RepackSaveState(good, s);
+    };
+    auto name = [&](const char* text) {
+        std::vector<uint8_t> field(SCRIPT_FILE_NAME_SIZE, 0);
+        std::memcpy(field.data(), text, std::strlen(text));
+        return with(offsetof(SaveState, scriptName), field);
+    };
+    auto label = [&](int32_t v) {
+        std::vector<uint8_t> word(4);
+        std::memcpy(word.data(), &v, 4);
+        return with(offsetof(SaveState, scriptLabel), word);
+    };
+    std::vector<uint8_t> flipped = good;
+    {
+        uint32_t len1 = 0;
+        std::memcpy(&len1, good.data() + SAVE_BLOCKS_OFFSET, 4);
+        const auto first = good.begin() + SAVE_BLOCKS_OFFSET + 4;
+        const std::vector<uint8_t> packed(first, first + len1);
+        const int64_t at = HuffLeafBit(packed, uint8_t(state[offsetof(SaveState, scriptName)])) + 7;
+        if (at >= 7)
+            flipped[SAVE_BLOCKS_OFFSET + 4 + size_t(at / 8)] ^= uint8_t(0x80 >> (at % 8));
+    }
+    const char* notOpen = "the saved script does not open";
+    const char* noLabel = "the saved script has no such label";
+    return {
+        {"a damaged script name", name("Te\xFF\xFFt.bin"), notOpen},
+        {"a name of no file", name("Nowhere.bin"), notOpen},
+        {"a flipped byte in the state block's code tree", flipped, notOpen},
+        {"no script name", name(""), "the save names no script"},
+        {"a label the script does not define", label(2), noLabel},
+        {"a label past the script's labels", label(5), noLabel},
+        {"a negative label", label(-1), noLabel},
+    };
+}
+
 class SaveFiles : public AdvFixture {
 protected:
     void SetUp() override {
         AdvFixture::SetUp();
         Save_LoadSlotHeaders();
+        // The game's saves name the running script, which a load opens
+        // again at the saved label.
+        PutScript("Test.bin", kTestScript);
+        AdvGame->LoadScript("Test.bin", 0);
     }
+    // Labels 0 and 4 of the five it counts (1 to 3 are not defined).
+    static constexpr const char* kTestScript = "labels 5\n:0\ncmd 4\n:4\ncmd 4";
     void TearDown() override {
         CurrentChoiceList = CurrentSelectMap = nullptr;
         AdvFixture::TearDown();
@@ -364,17 +455,28 @@ TEST_F(SaveFiles, AGameStartedOnTheTitleSavesItsScriptAndResumesBehindTheSave) {
 }
 
 TEST_F(SaveFiles, ALoadedScriptNameIsLookedUpInTheArchiveOnly) {
-    // A script beside the program, outside every archive.
+    // A script beside the program, outside every archive: a save naming it
+    // is refused, with the archive and without one.
     std::vector<uint8_t> script;
     std::string error;
     ASSERT_EQ(ScriptAsm_Assemble(":0\ncmd 4", &script, &error), 1) << error;
     WriteAll("Loose.bin", script);
     std::strcpy(Save.scriptName, "Loose.bin");
     ASSERT_EQ(Adv_SaveGame(2), 1);
-    ASSERT_EQ(Adv_LoadGame(2), 1);
+    const char* why = nullptr;
+    EXPECT_EQ(Save_CheckSlot(2, &why), 0);
+    EXPECT_STREQ(why, "the saved script does not open");
+    PacArchive* const archive = AdvArchive;
+    AdvArchive = nullptr;
+    EXPECT_EQ(Save_CheckSlot(2, &why), 0);
+    EXPECT_STREQ(why, "no adventure archive to open the saved script from");
+    AdvArchive = archive;
+    EXPECT_EQ(Adv_LoadGame(2), 0);
+
+    // The restart looks there only as well: a record naming the loose file
+    // goes back to the title.
     Config.optShowNotices = 1;
     Mark();
-    PacArchive* const archive = AdvArchive;
     AdvArchive = nullptr;
     AdvGame->slotChosen = 2;
     AdvGame->RestartLoadedScript();
@@ -420,6 +522,7 @@ TEST_F(SaveFiles, TruncatedAndDamagedFilesAreRefusedAndChangeNothing) {
     struct Case {
         const char* what;
         std::vector<uint8_t> bytes;
+        const char* why = nullptr;  // the reason, where it matters
     };
     auto cut = [&](size_t n) { return std::vector<uint8_t>(good.begin(), good.begin() + long(n)); };
     auto patched = [&](size_t at, uint32_t v) {
@@ -435,7 +538,7 @@ TEST_F(SaveFiles, TruncatedAndDamagedFilesAreRefusedAndChangeNothing) {
     std::vector<uint8_t> garbled = good;
     for (size_t i = SAVE_BLOCKS_OFFSET + 4; i < SAVE_BLOCKS_OFFSET + 4 + 40; ++i)
         garbled[i] = 0xFF;  // a tree of more internal nodes than a tree has
-    const Case cases[] = {
+    std::vector<Case> cases = {
         {"empty", {}},
         {"cut in the header", cut(100)},
         {"cut before the first length", cut(SAVE_BLOCKS_OFFSET + 2)},
@@ -451,6 +554,17 @@ TEST_F(SaveFiles, TruncatedAndDamagedFilesAreRefusedAndChangeNothing) {
         {"two wait states at once", withWait(WAIT_MESSAGE | WAIT_CHOICE)},
         {"a wait state above the known ones", withWait(0x20000000u)},
     };
+    for (ScriptDamage& d : ScriptDamages(good)) {
+        cases.push_back({d.what, d.bytes, d.why});
+        if (std::string(d.what).find("code tree") != std::string::npos) {
+            // Full size, and a name of another first letter.
+            const std::vector<uint8_t> state = adv_test::UnpackSaveState(d.bytes);
+            ASSERT_EQ(state.size(), SAVE_STATE_SIZE) << d.what;
+            EXPECT_STREQ(
+                reinterpret_cast<const char*>(state.data()) + offsetof(SaveState, scriptName),
+                "Uest.bin");
+        }
+    }
     Save.chapter = 77;
     Save.GameVars[1] = 55;
     for (const Case& c : cases) {
@@ -460,6 +574,9 @@ TEST_F(SaveFiles, TruncatedAndDamagedFilesAreRefusedAndChangeNothing) {
         EXPECT_EQ(Save_CheckSlot(6, &why), 0);
         ASSERT_NE(why, nullptr);
         EXPECT_STRNE(why, "");
+        if (c.why) {
+            EXPECT_STREQ(why, c.why);
+        }
         Mark();
         EXPECT_EQ(Adv_LoadGame(6), 0);
         EXPECT_TRUE(TraceHas("load 6 refused"));
@@ -469,6 +586,89 @@ TEST_F(SaveFiles, TruncatedAndDamagedFilesAreRefusedAndChangeNothing) {
         EXPECT_EQ(SlotHeaders[6].chapter, -1);
     }
     EXPECT_EQ(SlotHeaders[3].chapter, 4);  // the good file reads at start-up
+}
+
+// A load answered yes on the save bar, of a file whose script would not
+// run again (changed since the slots were read at start-up): refused before
+// the scene goes, and the game goes on as it was.
+TEST_F(SaveFiles, ASaveWhoseScriptWouldNotRunIsRefusedBeforeTheSceneGoes) {
+    Save.chapter = 2;
+    ASSERT_EQ(Adv_SaveGame(0), 1);
+    Save_LoadSlotHeaders();
+    ASSERT_EQ(SlotHeaders[0].chapter, 2);
+    const std::vector<uint8_t> good = ReadAll(FileOf(0));
+    // The running game's scene.
+    AdvGame->SetBackground(3, 1, 60, 0, 0);
+    ScreenObject* const background = CurrentBackground;
+    ASSERT_NE(background, nullptr);
+    Save.chapter = 5;
+    Save.GameVars[1] = 55;
+    Save.bgm = 2;
+    Adv_SetWaitState(WAIT_MESSAGE);
+    Config.optShowNotices = 1;
+    const auto before = std::make_unique<SaveState>(Save);
+    for (const ScriptDamage& d : ScriptDamages(good)) {
+        SCOPED_TRACE(d.what);
+        WriteAll(FileOf(0), d.bytes);
+        Mark();
+        AdvGame->slotChosen = 0;
+        AdvGame->loadMode = 1;
+        AdvGame->rememberedState = SYS_NORMAL;
+        AdvGame->OpenConfirmation(1, SYS_BAR_CONFIRM);
+        ConfirmResult = 1;
+        AdvGame->confirmDialog->Kill();
+        for (int32_t frame = 0; frame < 4; ++frame) {
+            ObjManager->FlushPending();
+            ObjManager->DeleteDead();
+            AdvGame->UpdateSystemState();
+        }
+        EXPECT_EQ(SystemState, SYS_NORMAL);
+        EXPECT_EQ(ScriptWaitState, WAIT_MESSAGE);
+        EXPECT_TRUE(TraceHas("load 0 refused"));
+        EXPECT_EQ(Trace({"notice"}),
+                  std::vector<std::string>{"notice red " + U8(u8"1番にはセーブされていません")});
+        EXPECT_EQ(CurrentBackground, background);
+        EXPECT_EQ(CurrentTransition, nullptr) << "no fade";
+        EXPECT_EQ(std::memcmp(&Save, before.get(), sizeof Save), 0) << "the record is as it was";
+        EXPECT_STREQ(AdvScript->Name(), "Test.bin");
+        EXPECT_TRUE(AdvScript->IsRunnable());
+    }
+}
+
+// tesstool save check in a game's folder (its archives as folders, the
+// script in Script) refuses what the game refuses, for the same reason.
+TEST_F(SaveFiles, TesstoolSaveCheckRefusesASaveWhoseScriptWouldNotRun) {
+    const char* bin = std::getenv("TESS_BINARY_DIR");
+    const std::string tool = bin ? std::string(bin) + "/tools/tesstool/tesstool" : "";
+    if (tool.empty() || !std::filesystem::exists(tool))
+        GTEST_SKIP() << "tesstool is not built";
+    for (const char* folder : {"Dat", "Bmp", "Se", "System", "Script", "Bgm", "Table"})
+        std::filesystem::create_directory(folder);
+    std::filesystem::copy_file("data/Test.bin", "Script/Test.bin");
+    ASSERT_EQ(Adv_SaveGame(3), 1);
+    const std::vector<uint8_t> good = ReadAll(FileOf(3));
+    // The tool's exit status and first line for a file in slot 6.
+    auto check = [&](const std::vector<uint8_t>& bytes, std::string* line) {
+        WriteAll(FileOf(6), bytes);
+        const int status =
+            std::system((tool + " save check Save/Save007.dat > check.txt 2> /dev/null").c_str());
+        std::ifstream in("check.txt");
+        line->clear();
+        std::getline(in, *line);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    };
+    std::string line;
+    EXPECT_EQ(check(good, &line), 0);
+    EXPECT_EQ(line, "ok");
+    for (const ScriptDamage& d : ScriptDamages(good)) {
+        SCOPED_TRACE(d.what);
+        EXPECT_EQ(check(d.bytes, &line), 1);
+        EXPECT_EQ(line, std::string("refused: ") + d.why);
+    }
+    // Outside a game's folder there is no script to look the name up in.
+    std::filesystem::remove_all("Table");
+    EXPECT_EQ(check(good, &line), 1);
+    EXPECT_EQ(line, "refused: the game's archives do not mount in this folder");
 }
 
 // A good save's record words set one at a time to hostile values: the file

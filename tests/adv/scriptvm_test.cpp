@@ -455,6 +455,41 @@ TEST(ScriptLoad, JumpToLabel) {
     }
 }
 
+// The test of a script that a load restarts answers as opening it and
+// jumping to the label would: 1 runs, 0 does not open or is refused, -1
+// lacks the label.
+TEST(ScriptLoad, CheckStartAnswersAsOpenAndJumpToLabel) {
+    std::vector<uint8_t> bad = Assemble("cmd 1");
+    PutU32(&bad, 12, 100);  // code longer than the file
+    std::string error;
+    const std::vector<uint8_t> pac =
+        Fixture_PacBuild({{"Main.bin", Assemble("labels 3\n:0\ncmd 0\nend\n:2\ncmd 2"), PAC_STORED},
+                          {"Bad.bin", bad, PAC_STORED}},
+                         &error);
+    ASSERT_FALSE(pac.empty()) << error;
+    PacArchive archive;
+    archive.Init();
+    ASSERT_EQ(archive.OpenPacMemory(pac.data(), uint32_t(pac.size()), "adv.pac"), 1);
+    struct Case {
+        std::string name;
+        int32_t label;
+        int result;
+    };
+    const Case cases[] = {
+        {"Main.bin", 0, 1},   {"main.bin", 2, 1},
+        {"Main.bin", 1, -1},  {"Main.bin", 3, -1},
+        {"Main.bin", -1, -1}, {"None.bin", 0, 0},
+        {"Bad.bin", 0, 0},    {std::string(300, 'a'), 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name.substr(0, 12) + " " + std::to_string(c.label));
+        EXPECT_EQ(ScriptVM::CheckStart(&archive, c.name.c_str(), c.label), c.result);
+        RecordingVM vm;
+        const int opened = vm.Open(&archive, c.name.c_str());
+        EXPECT_EQ(opened ? (vm.JumpToLabel(c.label) ? 1 : -1) : 0, c.result);
+    }
+}
+
 TEST(ScriptLoad, JumpAfterTheEndRunsAgain) {
     RecordingVM vm;
     ASSERT_EQ(Load(&vm, Assemble("labels 1\n:0\ncmd 1")), 1);

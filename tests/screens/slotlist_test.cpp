@@ -16,6 +16,7 @@
 #include "adv/saveload.h"
 #include "adv/text.h"
 #include "tests/screens/screens_fixture.h"
+#include "tools/fixtures/scriptasm.h"
 
 namespace screens_test {
 namespace {
@@ -112,6 +113,12 @@ TEST_F(SlotRows, ARowShowsItsSlotsHeader) {
 // slot's hint window of the save bar.
 TEST_F(SlotRows, HostileHeaderWordsAreDrawnWithinTheirFields) {
     std::snprintf(ChapterInfo[2].name, sizeof ChapterInfo[2].name, "%s", "CH2");
+    // The save names the running script, which its check opens.
+    std::vector<uint8_t> script;
+    std::string error;
+    ASSERT_EQ(ScriptAsm_Assemble(":0\ncmd 4", &script, &error), 1) << error;
+    PutFile("Test.bin", std::string(script.begin(), script.end()));
+    std::strcpy(Save.scriptName, "Test.bin");
     Save.chapter = 2;
     ASSERT_EQ(Adv_SaveGame(3), 1);
     const std::string path = At("Save/Save004.dat");

@@ -1,11 +1,13 @@
 // tesstool save info|check: a save file read and tested as the game reads
-// it at start-up and before a load.
+// it at start-up and before a load, in the game's folder: the saved script
+// is looked up in the archives mounted from the current folder.
 
 #include <cstdio>
 #include <memory>
 #include <string>
 
 #include "adv/advgame.h"
+#include "adv/archives.h"
 #include "adv/saveload.h"
 #include "battle/snapshot.h"
 #include "platform/host/host.h"
@@ -22,7 +24,8 @@ int Usage() {
         "colour, time, script, label, count, wait, background, bgm, display, map,\n"
         "and 'actor N set S side D x X y Y' for each actor of the battle snapshot.\n"
         "check prints 'ok', or the reason the game refuses the file and exits 1\n"
-        "(info does the same for a refused file).\n",
+        "(info does the same for a refused file). Run in the game's folder: the\n"
+        "saved script must open from its archives at the saved label.\n",
         stderr);
     return 2;
 }
@@ -34,12 +37,30 @@ int32_t WordAt(const uint8_t* block, uint32_t offset) {
     return s.ReadI32();
 }
 
+// The archives of the current folder as the game mounts them (the saved
+// script is looked up there), for the time of the command.
+struct MountedArchives {
+    const int ok = Adv_MountArchives();
+    MountedArchives() = default;
+    MountedArchives(const MountedArchives&) = delete;
+    MountedArchives& operator=(const MountedArchives&) = delete;
+    ~MountedArchives() {
+        Adv_DeleteBattleArchive();
+        Adv_DeleteArchives();
+    }
+};
+
 }  // namespace
 
 int Cmd_Save(const ToolArgs& args) {
     if (args.size() != 2 || (args[0] != "info" && args[0] != "check"))
         return Usage();
     const std::string path = Host_Utf8ToSjis(args[1]);
+    const MountedArchives archives;
+    if (!archives.ok) {
+        std::puts("refused: the game's archives do not mount in this folder");
+        return 1;
+    }
     auto header = std::make_unique<SaveSlotHeader>();
     auto state = std::make_unique<SaveState>();
     std::unique_ptr<uint8_t[]> snapshot(new uint8_t[BAT_SNAPSHOT_SIZE]());
