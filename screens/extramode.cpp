@@ -692,8 +692,11 @@ void ExtraMode::Update() {
             y = std::max(kOutY, y - kSlide);
             if (step > 0)
                 value += step--;
-            if (!CurrentTransition)
+            if (!CurrentTransition) {
+                // The ground goes with the mode: the title shows its own.
+                Adv_RemoveBackground();
                 Kill();
+            }
             break;
         case 4:
             Viewer();

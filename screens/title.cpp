@@ -160,6 +160,14 @@ void Title::Update() {
             Adv_SetSystemState(SYS_LEAVING);
             Kill();
             break;
+        case TITLE_EXTRA:
+            // The gallery has gone after its closing fade: the title comes
+            // back with its music, which the gallery faded out.
+            if (CurrentExtraMode)
+                break;
+            Bgm_Play(kTitleTrack, 100, 0);
+            Show();
+            break;
         case TITLE_OPEN_EXTRA:
             if (CurrentTransition)
                 break;

@@ -7,7 +7,9 @@
 // and opens the config menu over it, and the adventure shows the title again
 // (Title::Show) when that menu closes; exit shows the farewell plate, fades
 // out and leaves the program (SystemState 0x2000000). Button C opens the
-// gallery's picture page (the extra mode) the same way as config.
+// gallery's picture page (the extra mode) the same way as config; once the
+// gallery has gone after its closing fade the title shows itself again and
+// starts its music anew (the gallery faded the music out).
 //
 // Every object counts its animations in the slowing-slide words value, step
 // and total (total = step + (step - 1) + ... + 1). Missing pictures and

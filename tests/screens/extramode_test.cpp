@@ -419,6 +419,7 @@ TEST_F(Extra, CancelClosesTheModeBackToTheTitle) {
     for (int i = 0; i < 40 && CurrentExtraMode; ++i)
         Frame();
     EXPECT_EQ(CurrentExtraMode, nullptr);
+    EXPECT_EQ(CurrentBackground, nullptr) << "its ground went with it: the title shows";
     for (int i = 0; i < 40; ++i)
         Frame();
     EXPECT_TRUE(ObjManager->LayerEmpty(LAYER_TEXT)) << "every child is gone";

@@ -34,13 +34,22 @@ ExtraLog& Extra() {
     static ExtraLog log;
     return log;
 }
-class FakeExtraMode : public ScreenObject {
+// The gallery as the title sees it: it is current from its Init to its
+// Release.
+class FakeExtraMode : public ExtraModeBase {
 public:
     void Init(const ObjectParams* p) override {
         ++Extra().made;
         Extra().page = p ? p->Word(1) : -1;
         Save.screenFill = 1;  // the gallery shows its own fill
+        CurrentExtraMode = this;
     }
+    void Release() override {
+        if (CurrentExtraMode == this)
+            CurrentExtraMode = nullptr;
+    }
+    void OpenTab(uint32_t) override {}
+    void SyncPage() override {}
 };
 
 class TitleScreen : public AdvFrames {
@@ -54,12 +63,17 @@ protected:
         Extra() = ExtraLog{};
     }
     void TearDown() override {
-        Screen_Register(SCREEN_EXTRA_MODE, previousExtra_);
+        if (replacedExtra_)
+            Screen_Register(SCREEN_EXTRA_MODE, previousExtra_);
         AdvFrames::TearDown();
     }
+    // The gallery's maker for this test: the stand-in, or none at all.
     void RegisterExtraMode() {
-        previousExtra_ =
-            Screen_Register(SCREEN_EXTRA_MODE, []() -> ScreenObject* { return new FakeExtraMode; });
+        SetExtraMode([]() -> ScreenObject* { return new FakeExtraMode; });
+    }
+    void SetExtraMode(ScreenMaker maker) {
+        previousExtra_ = Screen_Register(SCREEN_EXTRA_MODE, maker);
+        replacedExtra_ = true;
     }
 
     Title* title() { return dynamic_cast<Title*>(CurrentTitle); }
@@ -93,6 +107,7 @@ protected:
     static int32_t ItemY(int32_t n) { return 28 * (n + 10); }
 
     ScreenMaker previousExtra_ = nullptr;
+    bool replacedExtra_ = false;
     int32_t frame0_ = 0;
 };
 
@@ -440,14 +455,34 @@ TEST_F(TitleScreen, ButtonCOpensTheGalleryAndTheTitleReturns) {
     Frames(5);
     EXPECT_EQ(t->state, TITLE_EXTRA);
     EXPECT_EQ(t->Selected(), 0);
-    // The gallery closes after its fade: the title comes back, fill off.
-    EXPECT_EQ(Save.screenFill, 1);
-    t->Show();
+    // The gallery closes: the system state is the title's, the music fades
+    // out and, after the fade, the gallery kills itself. The title comes
+    // back by itself in the next frame: its menu, logos and background
+    // show again, the fill is off and its music plays again.
+    ASSERT_NE(CurrentExtraMode, nullptr);
+    Adv_SetSystemState(SYS_TITLE);
+    Bgm_Stop();
+    ASSERT_EQ(CurrentBgm, nullptr);
+    CurrentExtraMode->Kill();
+    Frame();
+    EXPECT_EQ(CurrentExtraMode, nullptr);
+    EXPECT_EQ(t->state, TITLE_EXTRA) << "the gallery went after the title's update";
+    Frame();
+    EXPECT_EQ(t->state, TITLE_RETURNING);
+    EXPECT_EQ(SystemState, SYS_TITLE);
     EXPECT_EQ(Save.screenFill, 0);
-    EXPECT_EQ(FramesUntil([t] { return t->state == TITLE_MENU; }, 40), 17);
+    EXPECT_EQ(t->background->state, 3) << "showing";
+    EXPECT_NE(CurrentBgm, nullptr) << "the title music again";
+    EXPECT_EQ(FramesUntil([t] { return t->state == TITLE_MENU; }, 40), 16);
+    // The menu takes input again: A starts the game.
+    EXPECT_EQ(t->Selected(), 0);
+    Press(BTN_A);
+    Frame();
+    EXPECT_EQ(t->state, TITLE_STARTING);
 }
 
 TEST_F(TitleScreen, WithoutAGalleryTheTitleComesBack) {
+    SetExtraMode(nullptr);
     Title* t = OpenMenu();
     ASSERT_NE(t, nullptr);
     Press(BTN_C);
