@@ -233,11 +233,16 @@ void ScriptVM::CallFile(const char* name) {
     PushAndRead(&stream, name);
 }
 
+int ScriptVM::HasLabel(int32_t label) const {
+    const ScriptFrame* f = frame_.get();
+    return f && label >= 0 && (uint32_t)label < f->labelCount && f->labels[label] != kNoLabel;
+}
+
 int ScriptVM::JumpToLabel(int32_t label) {
     if (!frame_)
         return 0;
     ScriptFrame* f = frame_.get();
-    if (label < 0 || (uint32_t)label >= f->labelCount || f->labels[label] == kNoLabel) {
+    if (!HasLabel(label)) {
         f->label = -1;
         return 0;
     }

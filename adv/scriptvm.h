@@ -132,6 +132,9 @@ public:
     // Moves the current file to a defined label: 1. A label out of range or
     // not defined stops the script: 0. 0 with no script loaded.
     int JumpToLabel(int32_t label);
+    // 1 when the current file defines the label (JumpToLabel would move
+    // there), else 0; nothing changes.
+    int HasLabel(int32_t label) const;
     // Runs until a host command of opcode 1024 or more has been executed (1)
     // or the script stops (0). 0 with no script loaded.
     int Run();
