@@ -106,6 +106,13 @@ enum : uint32_t {
 // The states in which the shake and the wave run.
 inline constexpr uint32_t SYS_SCENE_LIVE = 0x8CF07;
 
+// The game variable that is non-zero while a scene of the gallery is
+// replayed (the scene + 1), and the labels of the current script that start
+// and end a replay (AdventureGame::StartSceneReplay).
+inline constexpr int32_t GAMEVAR_SCENE_REPLAY = 37;
+inline constexpr int32_t REPLAY_START_LABEL = 2;
+inline constexpr int32_t REPLAY_END_LABEL = 3;
+
 // Host commands run since the last label jump; after a load every command up
 // to the saved count passes without effect.
 extern int32_t CommandCounter;
@@ -329,7 +336,8 @@ public:
     void CloseConfigMenu();
     // Leaving the config menu by the player (a right click, B or the close
     // button): closed, the message group shown, then the title again when it
-    // is there, else the message group's return.
+    // stands behind the menus (not behind a scene replay), else the message
+    // group's return.
     void LeaveConfigMenu(int32_t sound);
     // A config item's setting takes a value: stored, traced "config ID VALUE"
     // and applied (volumes to the playing sounds, the key map to the input).
@@ -365,6 +373,25 @@ public:
     // the voice, the backlog, the title and game-over screens, behind a
     // fade to black.
     void ResetScene(int32_t time);
+    // The scene replay of the gallery. The scene page sets ReplayScene and
+    // closes the extra mode; once it has gone after its closing fade (no
+    // transition running) and while the title still lives behind it, the
+    // system-state machine calls StartSceneReplay: game variable 37 becomes
+    // ReplayScene + 1 (non-zero while a replay runs; the scenario reads the
+    // scene from it), normal play, and the current script (the title's)
+    // runs from label 2, where the scenario plays the scene. Meanwhile the
+    // title stays alive in its waiting state, its background filling the
+    // screen black under the scene; because it lives, saving and loading are
+    // refused, and it does not show itself when a menu closes. A script
+    // without label 2 is refused with a debug line, and the title comes back.
+    // EndSceneReplay (a left click inside the window or A on a line that
+    // counts as read, step 11 of Update): label 3 of the current script,
+    // every script picture closed, ResetScene(50) (which kills the title and
+    // clears ReplayScene), the battle released, the background removed and
+    // the transition wait; the scenario's label 3 clears game variable 37
+    // and goes back to the title. Trace: "replay start N", "replay end".
+    void StartSceneReplay();
+    void EndSceneReplay();
     // The last step of a load: the saved script reopened at its saved label
     // with the replay up to the saved command, normal play, the staged
     // battle run again when the save was taken at its start, and the

@@ -270,8 +270,17 @@ extern ScreenObject* CurrentChoiceList;
 extern ScreenObject* CurrentSelectCharacter;
 // The chapter title or eye catch while its sequence runs.
 extern ScreenObject* CurrentChapterTitle;
-// The scene of the scene gallery being replayed, -1 while none is.
+// The scene of the scene gallery being replayed, -1 while none is: the
+// extra mode clears it when it opens and sets it when a scene is chosen;
+// the replay starts once the extra mode is gone (AdventureGame::
+// StartSceneReplay) and ResetScene clears it again as it kills the title
+// at the replay's end. Meanwhile the title waits behind the scene.
 extern int32_t ReplayScene;
+// The title screen stands behind the system menus and shows itself again
+// when they close (not while it only waits behind a scene replay).
+inline bool Adv_TitleBehindMenus() {
+    return CurrentTitle && ReplayScene < 0;
+}
 
 // The answer of the last confirmation dialog (1 yes), which the system
 // menus read while they wait for it.

@@ -250,6 +250,10 @@ void ScriptVM::CallFile(const char* name) {
     PushAndRead(&stream, name);
 }
 
+int ScriptVM::HasLabel(int32_t label) const {
+    return frame_ && LabelDefined(*frame_, label) ? 1 : 0;
+}
+
 int ScriptVM::JumpToLabel(int32_t label) {
     if (!frame_)
         return 0;

@@ -138,6 +138,9 @@ public:
     // -1 it opens but lacks the label. A null archive looks in the current
     // folder.
     static int CheckStart(PacArchive* archive, const char* name, int32_t label);
+    // 1 when the current file defines the label (JumpToLabel would move
+    // there), else 0; nothing changes.
+    int HasLabel(int32_t label) const;
     // Runs until a host command of opcode 1024 or more has been executed (1)
     // or the script stops (0). 0 with no script loaded.
     int Run();

@@ -145,7 +145,7 @@ void AdventureGame::LeaveSlotList(int32_t sound) {
         // The scenario's list (command 21): the script goes on.
         Adv_SetSystemState(SYS_NORMAL);
         Adv_SetWaitState(WAIT_RUNNING);
-    } else if (CurrentTitle && ReplayScene == -1) {
+    } else if (Adv_TitleBehindMenus()) {
         CurrentTitle->Show();
         Adv_SetSystemState(SYS_TITLE);
     } else if (CurrentGameOver) {

@@ -313,7 +313,7 @@ void AdventureGame::LeaveConfigMenu(int32_t sound) {
     CloseConfigMenu();
     Adv_ShowMessageGroup();
     Adv_PlaySystemSe(sound);
-    if (CurrentTitle) {
+    if (Adv_TitleBehindMenus()) {
         // The title shows itself again and takes its state.
         CurrentTitle->Show();
         Adv_SetSystemState(SYS_TITLE);

@@ -1,11 +1,13 @@
 // The adventure's per-frame step: the mouse and keys and this frame's
 // actions, play time, shake and the whole-screen effects, the scene replay's
 // exit, the pointer over the system buttons, then the script and the screen
-// objects. Also the table of system and configuration buttons and the names
-// of the keys the key assignment accepts.
+// objects; the start and the end of a scene replay. Also the table of system
+// and configuration buttons and the names of the keys the key assignment
+// accepts.
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <string>
 
 #include "adv/advgame.h"
 #include "adv/ani.h"
@@ -14,6 +16,7 @@
 #include "adv/focus.h"
 #include "adv/message.h"
 #include "adv/screenclasses.h"
+#include "adv/scriptvm.h"
 #include "adv/sysmenus.h"
 #include "battle/battle.h"
 #include "battle/frames.h"
@@ -364,7 +367,8 @@ void AdventureGame::Update() {
         (SystemState == SYS_SKIP) ||
         ((SystemState == SYS_NORMAL || SystemState == SYS_AUTO) && (frameActions & ACTION_SKIP));
     if ((Config.optSkipReadOnly && !Adv_IsTextRead()) || CurrentChoiceList || CurrentSelectMap ||
-        CurrentSelectCharacter || Save.GameVars[37] != 0 || Save.GameVars[39] != 0)
+        CurrentSelectCharacter || Save.GameVars[GAMEVAR_SCENE_REPLAY] != 0 ||
+        Save.GameVars[39] != 0)
         SkipFlag = 0;
 
     // 8. Play time. The counters come from the settings file: one at or
@@ -439,20 +443,10 @@ void AdventureGame::Update() {
     }
 
     // 11. A click ends the scene replay of the gallery.
-    if (Save.GameVars[37] != 0 && Adv_IsTextRead() &&
+    if (Save.GameVars[GAMEVAR_SCENE_REPLAY] != 0 && Adv_IsTextRead() &&
         (((AdvMouse.buttons & ADVMOUSE_LEFT_PRESSED) && Adv_IsMouseInWindow()) ||
-         (GameInput.pressed & BTN_A))) {
-        JumpLabel(3);
-        for (ScreenObject*& slot : PictureSlots) {
-            if (slot)
-                slot->Close();
-            slot = nullptr;
-        }
-        ResetScene(50);
-        Bat_Release();
-        Adv_RemoveBackground();
-        Adv_SetWaitState(WAIT_TRANSITION);
-    }
+         (GameInput.pressed & BTN_A)))
+        EndSceneReplay();
 
     // 12.
     HandleInput();
@@ -464,6 +458,36 @@ void AdventureGame::Update() {
         ObjManager->DeleteDead();
     }
     UpdateSystemState();
+}
+
+void AdventureGame::StartSceneReplay() {
+    const int32_t scene = ReplayScene;
+    if (!AdvScript || !AdvScript->HasLabel(REPLAY_START_LABEL)) {
+        // Without the scenario's replay the title comes back.
+        Sys_DebugPrint("scene replay %d: the script has no label %d; the title comes back", scene,
+                       REPLAY_START_LABEL);
+        ReplayScene = -1;
+        return;
+    }
+    Host_Trace("replay", "start " + std::to_string(scene));
+    Save.GameVars[GAMEVAR_SCENE_REPLAY] = scene + 1;
+    Adv_SetSystemState(SYS_NORMAL);
+    JumpLabel(REPLAY_START_LABEL);
+    Adv_SetWaitState(WAIT_RUNNING);
+}
+
+void AdventureGame::EndSceneReplay() {
+    Host_Trace("replay", "end");
+    JumpLabel(REPLAY_END_LABEL);
+    for (ScreenObject*& slot : PictureSlots) {
+        if (slot)
+            slot->Close();
+        slot = nullptr;
+    }
+    ResetScene(50);
+    Bat_Release();
+    Adv_RemoveBackground();
+    Adv_SetWaitState(WAIT_TRANSITION);
 }
 
 void AdventureGame::UpdateSystemState() {
@@ -514,7 +538,10 @@ void AdventureGame::UpdateSystemState() {
         }
         case SYS_TITLE:
             // The title screen: its menu reads the input and leaves this
-            // state itself.
+            // state itself. A scene chosen in the gallery is replayed once
+            // the gallery has gone after its closing fade.
+            if (CurrentTitle && ReplayScene >= 0 && !CurrentExtraMode && !CurrentTransition)
+                StartSceneReplay();
             break;
         case SYS_LEAVING:
             // Leaving the program: the farewell voice plays to its end, then
@@ -530,7 +557,7 @@ void AdventureGame::UpdateSystemState() {
             if (auto* menu = dynamic_cast<ConfigMenuBase*>(ConfigMenuObject); !menu) {
                 // No config menu could be made: the title shows itself again
                 // on its own; over the scene the message group comes back.
-                if (!CurrentTitle)
+                if (!Adv_TitleBehindMenus())
                     LeaveConfigMenu(3);
                 break;
             } else if (menu->state != CONFIG_MENU_OPEN) {

@@ -42,9 +42,10 @@ bool ScreenOfItsOwn() {
     return CurrentChapterTitle || CurrentSelectCharacter || CurrentGameOver;
 }
 
-// A scene of the gallery is being replayed.
+// A scene of the gallery is being replayed (the game variable stays set
+// until the scenario's end of the replay clears it).
 bool ReplayRunning() {
-    return Save.GameVars[37] != 0;
+    return ReplayScene >= 0 || Save.GameVars[GAMEVAR_SCENE_REPLAY] != 0;
 }
 
 void MakeButtons(ScreenObject* bar, const ButtonPlace (&places)[3], const char* aniName,

@@ -462,6 +462,7 @@ void ExtraMode::Init(const ObjectParams* params) {
     viewing = nullptr;
     variant = 0;
     state = 0;
+    ReplayScene = -1;
     // The remembered rows come from the settings file.
     for (int32_t p = 0; p < 3; ++p)
         Config.galleryPage[p] = std::clamp(Config.galleryPage[p], 0, MaxFirstRow(p));
@@ -692,8 +693,12 @@ void ExtraMode::Update() {
             y = std::max(kOutY, y - kSlide);
             if (step > 0)
                 value += step--;
-            if (!CurrentTransition)
+            if (!CurrentTransition) {
+                // The ground goes with the mode: the title or the replayed
+                // scene shows its own.
+                Adv_RemoveBackground();
                 Kill();
+            }
             break;
         case 4:
             Viewer();
@@ -881,10 +886,13 @@ void ExtraMode::Decide() {
         if (t->Locked()) {
             if (AdvGame)
                 AdvGame->ShowNotice("一度も見たことがないシーンです", 1);
-        } else {
-            Adv_NotBuilt("scene replay");
+            Adv_PlaySystemSe(3);
+            return;
         }
-        Adv_PlaySystemSe(3);
+        // The adventure replays the scene once the mode has gone.
+        ReplayScene = FirstRow() * 5 + t->index;
+        Close();
+        Adv_PlaySystemSe(1);
         return;
     }
     if (page == kMusicPage) {

@@ -16,9 +16,11 @@
 // it, the keys move the selection by the page's grid (scrolling at the first
 // and last rows), decide opens a set in the viewer or plays a track (a
 // locked one gives its notice and the fail sound), cancel closes the mode;
-// a scene is refused with the fail sound until scene replay exists. Closing
-// fades to black, lets the music fade and returns the system state to the
-// title's; the mode kills itself when the fade has ended. The trace has
+// a seen scene is chosen for its replay (ReplayScene) and closes the mode,
+// and the adventure replays it once the mode has gone. Closing fades to
+// black, lets the music fade and returns the system state to the title's;
+// the mode kills itself when the fade has ended, and takes its ground (the
+// background picture) with it. The trace has
 // "screen open ExtraMode", "screen close ExtraMode" and "menu extra select
 // N" whenever item N becomes the selection.
 #pragma once

@@ -117,6 +117,10 @@ void Title::Release() {
 }
 
 void Title::Update() {
+    // Killed earlier in this frame (the scene reset at a replay's end): the
+    // title does nothing more.
+    if (dead)
+        return;
     const bool lastIdle = !menu[ITEM_EXIT] || menu[ITEM_EXIT]->state == TITLE_MENU_IDLE;
     switch (state) {
         case TITLE_APPEARING:
@@ -159,6 +163,16 @@ void Title::Update() {
                 break;
             Adv_SetSystemState(SYS_LEAVING);
             Kill();
+            break;
+        case TITLE_EXTRA:
+            // The gallery has gone after its closing fade: the title comes
+            // back with its music, which the gallery faded out. A scene
+            // chosen there is replayed meanwhile (the adventure starts it);
+            // the title waits behind it until the scene reset kills it.
+            if (CurrentExtraMode || ReplayScene >= 0)
+                break;
+            Bgm_Play(kTitleTrack, 100, 0);
+            Show();
             break;
         case TITLE_OPEN_EXTRA:
             if (CurrentTransition)

@@ -7,7 +7,12 @@
 // and opens the config menu over it, and the adventure shows the title again
 // (Title::Show) when that menu closes; exit shows the farewell plate, fades
 // out and leaves the program (SystemState 0x2000000). Button C opens the
-// gallery's picture page (the extra mode) the same way as config.
+// gallery's picture page (the extra mode) the same way as config; once the
+// gallery has gone after its closing fade the title shows itself again and
+// starts its music anew (the gallery faded the music out). When a scene was
+// chosen there the title stays, waiting, while the adventure replays the
+// scene (AdventureGame::StartSceneReplay); its background then only fills
+// the screen black, and the scene reset at the replay's end kills it.
 //
 // Every object counts its animations in the slowing-slide words value, step
 // and total (total = step + (step - 1) + ... + 1). Missing pictures and
@@ -42,7 +47,7 @@ enum TitleState : int32_t {
     TITLE_STARTING = 4,    // the fade of a new game runs
     TITLE_QUITTING = 5,    // the fade of the program's end runs
     TITLE_OPEN_EXTRA = 6,  // the gallery opens once no transition runs
-    TITLE_EXTRA = 7,       // the gallery is open
+    TITLE_EXTRA = 7,       // the gallery is open, or a scene of it replayed
 };
 
 // The controller (layer 6; draws nothing). Init clears the game state and

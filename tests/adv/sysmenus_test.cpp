@@ -122,6 +122,7 @@ TEST_F(SysMenus, LeavingTheConfigMenu) {
         bool title;
         bool consumed;
         uint32_t after;
+        int32_t replay = -1;  // the scene of the gallery replayed
     };
     const Case cases[] = {
         {"B, no title", [] { GameInput.pressed = BTN_B; }, false, false, SYS_MESSAGE_BACK},
@@ -129,6 +130,8 @@ TEST_F(SysMenus, LeavingTheConfigMenu) {
         {"B in a frame whose input is used", [] { GameInput.pressed = BTN_B; }, false, true,
          SYS_CONFIG},
         {"the close button", [] { AdvGame->OnSystemCommand(25); }, false, false, SYS_MESSAGE_BACK},
+        {"B with the title behind a scene replay", [] { GameInput.pressed = BTN_B; }, true, false,
+         SYS_MESSAGE_BACK, 3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -137,6 +140,7 @@ TEST_F(SysMenus, LeavingTheConfigMenu) {
         Adv_SetSystemState(SYS_CONFIG);
         menu_->state = CONFIG_MENU_OPEN;
         CurrentTitle = c.title ? Adv_AddObject(new Shown(SCREEN_TITLE), nullptr) : nullptr;
+        ReplayScene = c.replay;
         c.input();
         InputConsumed = c.consumed;
         if (SystemState == SYS_CONFIG)  // the close button has left already
@@ -147,7 +151,7 @@ TEST_F(SysMenus, LeavingTheConfigMenu) {
         EXPECT_EQ(std::filesystem::exists("Save/Config.dat"), c.after != SYS_CONFIG)
             << "the settings are saved as the menu closes";
         if (c.title) {
-            EXPECT_TRUE(Called("Show " + std::to_string(SCREEN_TITLE)));
+            EXPECT_EQ(Called("Show " + std::to_string(SCREEN_TITLE)), c.replay < 0);
         }
         if (CurrentTitle)
             CurrentTitle->Kill();
@@ -155,6 +159,7 @@ TEST_F(SysMenus, LeavingTheConfigMenu) {
         ObjManager->DeleteDead();
         InputConsumed = 0;
     }
+    ReplayScene = -1;
 }
 
 TEST_F(SysMenus, BOverAConfigItemLeavesTheMenu) {

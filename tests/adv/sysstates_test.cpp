@@ -514,6 +514,7 @@ TEST_F(SysStates, LeavingTheSlotList) {
         uint32_t wait;
         int32_t screen;  // a title or game-over screen up (-1 none)
         uint32_t after, waitAfter;
+        int32_t replay = -1;  // the scene of the gallery replayed
     };
     auto b = [] { GameInput.pressed = BTN_B; };
     const Case cases[] = {
@@ -523,6 +524,8 @@ TEST_F(SysStates, LeavingTheSlotList) {
         {"B in the scenario's list", b, WAIT_SLOT_LIST, -1, SYS_NORMAL, WAIT_RUNNING},
         {"B with the title", b, WAIT_MESSAGE, SCREEN_TITLE, SYS_TITLE, WAIT_MESSAGE},
         {"B with the game-over screen", b, WAIT_MESSAGE, SCREEN_GAME_OVER, SYS_MODAL, WAIT_MESSAGE},
+        {"B with the title behind a scene replay", b, WAIT_MESSAGE, SCREEN_TITLE, SYS_MESSAGE_BACK,
+         WAIT_MESSAGE, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -535,6 +538,7 @@ TEST_F(SysStates, LeavingTheSlotList) {
             if (c.screen == SCREEN_GAME_OVER)
                 CurrentGameOver = screen;
         }
+        ReplayScene = c.replay;
         c.input();
         if (SystemState == SYS_SLOT_LIST)
             AdvGame->UpdateSystemState();
@@ -543,12 +547,13 @@ TEST_F(SysStates, LeavingTheSlotList) {
         EXPECT_EQ(ScriptWaitState, c.waitAfter);
         EXPECT_TRUE(Called("Row 9 Close"));
         if (screen) {
-            EXPECT_TRUE(Called("Show " + std::to_string(c.screen)));
+            EXPECT_EQ(Called("Show " + std::to_string(c.screen)), c.replay < 0);
             screen->Kill();
         }
         CurrentTitle = CurrentGameOver = nullptr;
         Settle();
     }
+    ReplayScene = -1;
 }
 
 // The slot list opens for saving or loading and reacts once its rows are

@@ -1,6 +1,7 @@
 // The adventure's per-frame update: the shake, the whole-screen effects,
 // play time, the skip flag, the actions of one frame, the key capture of the
-// key assignment and the hover over the system buttons.
+// key assignment, the hover over the system buttons, and the start and end
+// of the gallery's scene replay.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -603,7 +604,104 @@ TEST_F(Update, TheMouseIsInTheWindowOnlyWithTheFocus) {
 }
 
 // ---------------------------------------------------------------------------
-// The scene replay of the gallery ends on a click.
+// The scene replay of the gallery: it starts once the gallery has gone and
+// ends on a click.
+
+// The gallery while it fades out (current until it is deleted).
+class FakeGallery : public ExtraModeBase {
+public:
+    void Init(const ObjectParams*) override { CurrentExtraMode = this; }
+    void Release() override { CurrentExtraMode = nullptr; }
+    void OpenTab(uint32_t) override {}
+    void SyncPage() override {}
+};
+
+TEST_F(Update, AChosenSceneIsReplayedOnceTheGalleryHasGone) {
+    struct Case {
+        const char* name;
+        bool title, gallery, transition;
+        int32_t scene;
+        bool starts;
+    };
+    const Case cases[] = {
+        {"the gallery still fading", true, true, false, 4, false},
+        {"a transition running", true, false, true, 4, false},
+        {"no title", false, false, false, 4, false},
+        {"no scene chosen", true, false, false, -1, false},
+        {"the gallery gone", true, false, false, 4, true},
+        {"scene 0", true, false, false, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AdvScript = new AdvScriptVM();
+        PutScript("Test.bin", ":0\ncmd 4\nend\n:2\ncmd 17\nend\n:3\nend");
+        AdvGame->LoadScript("Test.bin", 0);
+        Adv_SetWaitState(WAIT_MESSAGE);
+        Adv_SetSystemState(SYS_TITLE);
+        Save.GameVars[37] = 0;
+        ReplayScene = c.scene;
+        ScreenObject* title =
+            c.title ? Adv_AddObject(new FakeScreen(SCREEN_TITLE), nullptr) : nullptr;
+        ScreenObject* gallery = c.gallery ? Adv_AddObject(new FakeGallery, nullptr) : nullptr;
+        const ObjectParams fade = [] {
+            ObjectParams p;
+            p.w[9] = 100;
+            return p;
+        }();
+        if (c.transition)
+            Adv_AddObject(new FakeScreen(SCREEN_FADE_TRANSITION), &fade);
+        Mark();
+        AdvGame->UpdateSystemState();
+        if (c.starts) {
+            EXPECT_EQ(Save.GameVars[37], c.scene + 1);
+            EXPECT_EQ(Save.scriptLabel, 2);
+            EXPECT_EQ(SystemState, SYS_NORMAL);
+            EXPECT_EQ(ScriptWaitState, WAIT_RUNNING);
+            EXPECT_EQ(Trace({"replay"}),
+                      std::vector<std::string>{"replay start " + std::to_string(c.scene)});
+            AdvGame->UpdateScript();
+            EXPECT_EQ(Trace({"cmd"}), std::vector<std::string>{"cmd 17"}) << "label 2 plays";
+        } else {
+            EXPECT_EQ(Save.GameVars[37], 0);
+            EXPECT_EQ(Save.scriptLabel, 0);
+            EXPECT_EQ(SystemState, SYS_TITLE);
+            EXPECT_EQ(ScriptWaitState, WAIT_MESSAGE);
+        }
+        EXPECT_EQ(ReplayScene, c.scene) << "cleared only by the scene reset";
+        EXPECT_EQ(CurrentTitle, title);
+        for (ScreenObject* obj : {title, gallery, CurrentTransition})
+            if (obj)
+                obj->Kill();
+        ObjManager->FlushPending();
+        ObjManager->DeleteDead();
+        delete AdvScript;
+        AdvScript = nullptr;
+    }
+    ReplayScene = -1;
+    Save.GameVars[37] = 0;
+}
+
+// A script without label 2 cannot replay a scene: a debug line, the title
+// comes back (the replay index cleared) and the script stays where it was.
+TEST_F(Update, WithoutLabel2NoSceneIsReplayed) {
+    AdvScript = new AdvScriptVM();
+    PutScript("Test.bin", ":0\ncmd 4\nend\n:3\nend");
+    AdvGame->LoadScript("Test.bin", 0);
+    Adv_SetWaitState(WAIT_MESSAGE);
+    Adv_SetSystemState(SYS_TITLE);
+    ScreenObject* title = Adv_AddObject(new FakeScreen(SCREEN_TITLE), nullptr);
+    ReplayScene = 1;
+    Mark();
+    AdvGame->UpdateSystemState();
+    EXPECT_EQ(ReplayScene, -1);
+    EXPECT_EQ(Save.GameVars[37], 0);
+    EXPECT_EQ(SystemState, SYS_TITLE);
+    EXPECT_EQ(ScriptWaitState, WAIT_MESSAGE);
+    EXPECT_TRUE(AdvScript->IsRunnable()) << "the script is not stopped";
+    EXPECT_TRUE(TraceHas("debug scene replay 1: the script has no label 2; the title comes back"));
+    EXPECT_TRUE(Trace({"replay"}).empty());
+    title->Kill();
+}
 
 TEST_F(Update, AClickEndsTheSceneReplay) {
     AdvScript = new AdvScriptVM();
@@ -611,6 +709,9 @@ TEST_F(Update, AClickEndsTheSceneReplay) {
     AdvGame->LoadScript("Test.bin", 0);
     Adv_AddObject(new FakeScreen(SCREEN_CINEMA_BARS), nullptr);
     PictureSlots[9] = ObjManager->Pending().back();
+    // The title waits behind the scene.
+    Adv_AddObject(new FakeScreen(SCREEN_TITLE), nullptr);
+    ReplayScene = 0;
     Save.GameVars[37] = 1;
     Adv_SetWaitState(WAIT_MESSAGE);
     GameInput.pressed = BTN_A;
@@ -619,6 +720,9 @@ TEST_F(Update, AClickEndsTheSceneReplay) {
     EXPECT_EQ(Save.scriptLabel, 3);
     EXPECT_EQ(PictureSlots[9], nullptr);
     EXPECT_EQ(Log().calls, std::vector<std::string>{"Close 16"});
+    EXPECT_EQ(CurrentTitle, nullptr) << "the scene reset kills the title";
+    EXPECT_EQ(ReplayScene, -1);
+    EXPECT_EQ(Trace({"replay"}), std::vector<std::string>{"replay end"});
     // The scene reset's fade to black: the script goes on at label 3 once
     // it has run.
     ASSERT_NE(CurrentTransition, nullptr);

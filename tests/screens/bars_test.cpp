@@ -154,6 +154,12 @@ TEST_F(Bars, SaveBarRules) {
              Save.GameVars[37] = 1;
          },
          0},
+        {"a scene chosen for its replay hides it", 0,
+         [](SaveBar*) {
+             AdvMouse.x = 620;
+             ReplayScene = 0;
+         },
+         0},
         {"the slot list shows it wherever the pointer is", 0,
          [](SaveBar*) { SystemState = SYS_SLOT_LIST; }, 1},
         {"the config menu shows it", 0, [](SaveBar*) { SystemState = SYS_CONFIG; }, 1},
@@ -209,6 +215,7 @@ TEST_F(Bars, SaveBarRules) {
         Config.optSaveBarPinned = 0;
         SkipFlag = 0;
         Save.GameVars[37] = 0;
+        ReplayScene = -1;
         CurrentChapterTitle = CurrentSelectCharacter = CurrentGameOver = nullptr;
         k.set(&bar);
         bar.Update();
@@ -216,6 +223,7 @@ TEST_F(Bars, SaveBarRules) {
         CurrentChapterTitle = CurrentSelectCharacter = CurrentGameOver = nullptr;
     }
     Save.GameVars[37] = 0;
+    ReplayScene = -1;
 }
 
 TEST_F(Bars, PointerEnterHoldsTheBarOnlyInPlay) {

@@ -1,7 +1,8 @@
 // The extra mode on the object manager: which sets and scenes are locked,
 // the thumbnails taking turns, the scene page's keys at its scroll edges,
 // the music page's absent plate, stored rows that are out of range, the CG
-// viewer and its cancel, and the way back to the title.
+// viewer and its cancel, a scene chosen for its replay, and the way back to
+// the title.
 #include "screens/extramode.h"
 
 #include <gtest/gtest.h>
@@ -277,6 +278,8 @@ TEST_F(Extra, DamagedVisualNumbersBrowseWithoutFault) {
         Frame(0, BTN_A);
         if (c.page == SYS_GALLERY_CG) {
             EXPECT_EQ(SystemState, SYS_CG_VIEWER);
+        } else {
+            EXPECT_EQ(ReplayScene, 0) << "the seen scene is chosen: the mode closes";
         }
         for (int step = 0; step < 3; ++step) {
             for (int i = 0; i < 30; ++i)
@@ -285,11 +288,13 @@ TEST_F(Extra, DamagedVisualNumbersBrowseWithoutFault) {
             ObjManager->DrawAll();
             Frame(0, BTN_A);
         }
-        for (int i = 0; i < 40 && mode->state != 2; ++i)
+        for (int i = 0; i < 40 && CurrentExtraMode && CurrentExtraMode->state != 2; ++i)
             Frame();
-        mode->Kill();
+        if (CurrentExtraMode)
+            CurrentExtraMode->Kill();
         for (int i = 0; i < 40; ++i)
             Frame();
+        ReplayScene = -1;
     }
     Adv_SetVisualSeen(715, 0);
     Config.sceneSeen[0] = 0;
@@ -407,6 +412,40 @@ TEST_F(Extra, CancelInTheViewerReturnsToTheCgPage) {
     EXPECT_EQ(mode->state, 5);
 }
 
+// On the scene page a locked scene is refused; a seen one (first row x 5 +
+// the item) becomes the scene to replay and the mode closes to the title's
+// state; once its fade is over it kills itself and takes its ground along.
+TEST_F(Extra, ASeenSceneIsChosenForItsReplay) {
+    ReplayScene = 9;  // left from before: the mode starts with none
+    for (int32_t scene : {6, 7})
+        SceneInfo[scene].entry[0] = 100 + scene;
+    Config.sceneSeen[7] = 1;
+    Config.galleryPage[2] = 1;
+    ExtraMode* mode = Open(SYS_GALLERY_SCENE);
+    EXPECT_EQ(ReplayScene, -1);
+    Browse(mode);
+    ASSERT_EQ(Selected(mode), 0);
+    Frame(BTN_RIGHT);
+    ASSERT_EQ(Selected(mode), 1);
+    Frame(0, BTN_A);
+    EXPECT_EQ(ReplayScene, -1) << "scene 6 is locked";
+    EXPECT_EQ(mode->state, 2);
+    Frame(BTN_RIGHT);
+    ASSERT_EQ(Selected(mode), 2);
+    Frame(0, BTN_A);
+    EXPECT_EQ(ReplayScene, 7);
+    EXPECT_EQ(mode->state, 3);
+    EXPECT_EQ(SystemState, SYS_TITLE);
+    ASSERT_NE(CurrentBackground, nullptr) << "the ground under the fade";
+    for (int i = 0; i < 40 && CurrentExtraMode; ++i)
+        Frame();
+    EXPECT_EQ(CurrentExtraMode, nullptr);
+    EXPECT_EQ(CurrentBackground, nullptr);
+    EXPECT_EQ(ReplayScene, 7) << "kept for the adventure's replay";
+    ReplayScene = -1;
+    Config.sceneSeen[7] = 0;
+}
+
 TEST_F(Extra, CancelClosesTheModeBackToTheTitle) {
     ExtraMode* mode = Open(SYS_GALLERY_CG);
     Browse(mode);
@@ -419,6 +458,7 @@ TEST_F(Extra, CancelClosesTheModeBackToTheTitle) {
     for (int i = 0; i < 40 && CurrentExtraMode; ++i)
         Frame();
     EXPECT_EQ(CurrentExtraMode, nullptr);
+    EXPECT_EQ(CurrentBackground, nullptr) << "its ground went with it: the title shows";
     for (int i = 0; i < 40; ++i)
         Frame();
     EXPECT_TRUE(ObjManager->LayerEmpty(LAYER_TEXT)) << "every child is gone";

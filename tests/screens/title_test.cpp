@@ -1,6 +1,7 @@
 // The title screen on the object manager: when its background is finished,
 // the menu's stagger, the menu's input, the three items' decisions, the
-// return from the config menu and the gallery, and the farewell plate.
+// return from the config menu and the gallery, a scene of the gallery
+// replayed behind it, and the farewell plate.
 #include "screens/title.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "screens/exitpicture.h"
+#include "screens/extramode.h"
 #include "tests/screens/adv_frames.h"
 
 namespace screens_test {
@@ -34,13 +36,22 @@ ExtraLog& Extra() {
     static ExtraLog log;
     return log;
 }
-class FakeExtraMode : public ScreenObject {
+// The gallery as the title sees it: it is current from its Init to its
+// Release.
+class FakeExtraMode : public ExtraModeBase {
 public:
     void Init(const ObjectParams* p) override {
         ++Extra().made;
         Extra().page = p ? p->Word(1) : -1;
         Save.screenFill = 1;  // the gallery shows its own fill
+        CurrentExtraMode = this;
     }
+    void Release() override {
+        if (CurrentExtraMode == this)
+            CurrentExtraMode = nullptr;
+    }
+    void OpenTab(uint32_t) override {}
+    void SyncPage() override {}
 };
 
 class TitleScreen : public AdvFrames {
@@ -54,12 +65,21 @@ protected:
         Extra() = ExtraLog{};
     }
     void TearDown() override {
-        Screen_Register(SCREEN_EXTRA_MODE, previousExtra_);
+        if (replacedExtra_)
+            Screen_Register(SCREEN_EXTRA_MODE, previousExtra_);
         AdvFrames::TearDown();
+        for (ScreenObject*& slot : UiSlots)
+            slot = nullptr;
+        CurrentExtraMode = nullptr;
+        ReplayScene = -1;
     }
+    // The gallery's maker for this test: the stand-in, or none at all.
     void RegisterExtraMode() {
-        previousExtra_ =
-            Screen_Register(SCREEN_EXTRA_MODE, []() -> ScreenObject* { return new FakeExtraMode; });
+        SetExtraMode([]() -> ScreenObject* { return new FakeExtraMode; });
+    }
+    void SetExtraMode(ScreenMaker maker) {
+        previousExtra_ = Screen_Register(SCREEN_EXTRA_MODE, maker);
+        replacedExtra_ = true;
     }
 
     Title* title() { return dynamic_cast<Title*>(CurrentTitle); }
@@ -93,6 +113,7 @@ protected:
     static int32_t ItemY(int32_t n) { return 28 * (n + 10); }
 
     ScreenMaker previousExtra_ = nullptr;
+    bool replacedExtra_ = false;
     int32_t frame0_ = 0;
 };
 
@@ -440,14 +461,140 @@ TEST_F(TitleScreen, ButtonCOpensTheGalleryAndTheTitleReturns) {
     Frames(5);
     EXPECT_EQ(t->state, TITLE_EXTRA);
     EXPECT_EQ(t->Selected(), 0);
-    // The gallery closes after its fade: the title comes back, fill off.
-    EXPECT_EQ(Save.screenFill, 1);
-    t->Show();
+    // The gallery closes: the system state is the title's, the music fades
+    // out and, after the fade, the gallery kills itself. The title comes
+    // back by itself in the next frame: its menu, logos and background
+    // show again, the fill is off and its music plays again.
+    ASSERT_NE(CurrentExtraMode, nullptr);
+    Adv_SetSystemState(SYS_TITLE);
+    Bgm_Stop();
+    ASSERT_EQ(CurrentBgm, nullptr);
+    CurrentExtraMode->Kill();
+    Frame();
+    EXPECT_EQ(CurrentExtraMode, nullptr);
+    EXPECT_EQ(t->state, TITLE_EXTRA) << "the gallery went after the title's update";
+    Frame();
+    EXPECT_EQ(t->state, TITLE_RETURNING);
+    EXPECT_EQ(SystemState, SYS_TITLE);
     EXPECT_EQ(Save.screenFill, 0);
-    EXPECT_EQ(FramesUntil([t] { return t->state == TITLE_MENU; }, 40), 17);
+    EXPECT_EQ(t->background->state, 3) << "showing";
+    EXPECT_NE(CurrentBgm, nullptr) << "the title music again";
+    EXPECT_EQ(FramesUntil([t] { return t->state == TITLE_MENU; }, 40), 16);
+    // The menu takes input again: A starts the game.
+    EXPECT_EQ(t->Selected(), 0);
+    Press(BTN_A);
+    Frame();
+    EXPECT_EQ(t->state, TITLE_STARTING);
+}
+
+// The whole way of a scene replay with the gallery itself: the scene page,
+// a seen scene chosen, the gallery gone after its fade; then the title's
+// script plays label 2 with game variable 37 = the scene + 1 in normal play
+// while the title waits behind it, filling the screen black, and saving and
+// loading are refused; A on a read line (a script without read marks) ends
+// it: label 3, the transition wait, the title killed and the replay index
+// cleared; label 3 shows the title again.
+TEST_F(TitleScreen, AChosenSceneIsReplayedBehindTheTitleUntilAClick) {
+    ObjManager->WatchPointers(UiSlots, UI_BUTTON_COUNT);
+    Config.optShowNotices = 1;
+    for (auto& rec : SceneInfo)
+        for (int32_t& v : rec.entry)
+            v = -1;
+    SceneInfo[2].entry[0] = 3;
+    Config.sceneSeen[2] = 1;
+    RunScript(R"(
+:0
+cmd 0
+clear
+end
+:2
+push 37
+cmd 75 1
+clear
+push 27
+push 0
+cmd 28 2
+clear
+end
+:3
+push 37
+push 0
+cmd 74 2
+clear
+cmd 0
+clear
+end
+)");
+    Frame();
+    Title* t = title();
+    ASSERT_NE(t, nullptr);
+    FramesUntil([t] { return t->state == TITLE_MENU; }, 200);
+    Frames(20);  // the background finished: the weapon picture
+    ASSERT_EQ(ScreenImage->GetPixel(100, 100), Pack(kWeapon));
+    Press(BTN_C);
+    Frames(2);
+    auto* mode = dynamic_cast<ExtraMode*>(CurrentExtraMode);
+    ASSERT_NE(mode, nullptr);
+    ASSERT_GE(FramesUntil([mode] { return mode->state == 2; }, 100), 0);
+    game_.OnSystemCommand(32);  // the scene page's button
+    ASSERT_GE(FramesUntil([mode] { return mode->state == 2; }, 100), 0);
+    ASSERT_EQ(SystemState, SYS_GALLERY_SCENE);
+    ExtraModeThumbnail* thumb = mode->thumbs[2];
+    ASSERT_NE(thumb, nullptr);
+    Point(thumb->x + 10, thumb->y + 10);
+    Frame();
+    ASSERT_EQ(mode->selected, thumb);
+    Click();
+    Frame();
+    EXPECT_EQ(ReplayScene, 2);
+    EXPECT_EQ(mode->state, 3) << "closing";
+    EXPECT_EQ(SystemState, SYS_TITLE);
+    EXPECT_TRUE(TraceLines("replay").empty()) << "not while the gallery fades";
+
+    // The gallery gone: the replay starts in the same frame.
+    ASSERT_GE(FramesUntil([] { return CurrentExtraMode == nullptr; }, 100), 0);
+    EXPECT_EQ(TraceLines("replay"), std::vector<std::string>{"replay start 2"});
+    EXPECT_EQ(Save.GameVars[37], 3);
+    EXPECT_EQ(Save.scriptLabel, 2);
+    EXPECT_EQ(SystemState, SYS_NORMAL);
+    EXPECT_EQ(CurrentBackground, nullptr) << "the gallery's ground went with it";
+    ASSERT_GE(FramesUntil([] { return ScriptWaitState == WAIT_STOPPED; }, 100), 0);
+    EXPECT_NE(TraceFrames("cmd 75 37").size(), 0u) << "label 2 ran";
+    EXPECT_EQ(CurrentTitle, t);
+    EXPECT_EQ(t->state, TITLE_EXTRA);
+    EXPECT_EQ(Save.screenFill, 0) << "the scene's fade turned the fill off";
+    Frames(3);
+    EXPECT_EQ(ScreenImage->GetPixel(100, 100), 0) << "the title's background fills black";
+    EXPECT_EQ(t->state, TITLE_EXTRA) << "the title does not come back";
+
+    // No saving or loading during the scene.
+    game_.OnSystemCommand(6);
+    game_.OnSystemCommand(7);
+    EXPECT_EQ(SystemState, SYS_NORMAL);
+    EXPECT_EQ(TraceLines("notice"),
+              (std::vector<std::string>{U8(u8"notice red 回想モードではセーブできません"),
+                                        U8(u8"notice red 回想モードではロードできません")}));
+
+    // A ends it: the whole adventure update's step.
+    Press(BTN_A);
+    game_.Update();
+    GameInput.pressed = 0;
+    EXPECT_EQ(TraceLines("replay").back(), "replay end");
+    EXPECT_EQ(Save.scriptLabel, 3);
+    EXPECT_EQ(ScriptWaitState, WAIT_TRANSITION);
+    EXPECT_EQ(CurrentTitle, nullptr);
+    EXPECT_EQ(ReplayScene, -1);
+    EXPECT_EQ(SystemState, SYS_NORMAL) << "the killed title does not show itself";
+    EXPECT_TRUE(LiveObjects<Title>().empty());
+    // Label 3 once the scene's fade has gone: the variable cleared, the
+    // title again.
+    ASSERT_GE(FramesUntil([] { return CurrentTitle != nullptr; }, 100), 0);
+    EXPECT_EQ(Save.GameVars[37], 0);
+    EXPECT_EQ(SystemState, SYS_TITLE);
 }
 
 TEST_F(TitleScreen, WithoutAGalleryTheTitleComesBack) {
+    SetExtraMode(nullptr);
     Title* t = OpenMenu();
     ASSERT_NE(t, nullptr);
     Press(BTN_C);

@@ -1,0 +1,101 @@
+#!/usr/bin/env bash
+# The gallery as the player meets it in the sample. Button C on the title
+# opens it and X closes it: after the closing fade the title comes back
+# (its picture, logos, menu and music) and takes input, A starting the game.
+# Then scene 0, marked seen as chapter 1 begins (kept in Save/Config.dat),
+# is replayed from the gallery's scene page: the scene plays in normal play
+# behind the waiting title, and a click on a read line ends it; the first
+# time the scene's lines are new, so the click on its last line only takes
+# that line away and the scene plays once more. Then the title is back.
+source "$(dirname "$0")/lib.bash"
+
+# frame_of FILE TEXT: the frame of the first trace line whose text is TEXT.
+frame_of() { grep -m1 -xE "[0-9]+ $2" "$1" | cut -d' ' -f1; }
+# pixel BMP X Y: the 8-bit blue, green and red of a 640 x 480 dump.
+pixel() { od -An -tu1 -j $((54 + ((479 - $3) * 640 + $2) * 3)) -N3 "$1" | tr -s ' ' | sed 's/^ //'; }
+# same_title BMP: BMP shows the title as the first dump of the run does, at
+# places of its picture and logo away from the menu's glow.
+same_title() {
+  local x y
+  for xy in "440 200" "600 250" "20 20" "320 80" "560 400"; do
+    read -r x y <<<"$xy"
+    [ "$(pixel "$1" "$x" "$y")" = "$(pixel title.bmp "$x" "$y")" ] ||
+      fail "$1 at ($x, $y) is $(pixel "$1" "$x" "$y"), the title $(pixel title.bmp "$x" "$y")"
+  done
+}
+
+# 1. C and X on the title, then A.
+cat > in1.txt <<'EOT'
+60 key down C
+62 key up C
+200 key down X
+202 key up X
+420 key down Z
+422 key up Z
+EOT
+timeout 60 "$TESSALINE" --headless --frames 600 --input in1.txt --trace t1.txt \
+  --dump-frame 58:title.bmp --dump-frame 400:back.bmp 2>/dev/null || fail "run 1 exited $?"
+[ "$(pixel title.bmp 440 200)" != "0 0 0" ] || fail "no title at frame 58"
+closed=$(frame_of t1.txt 'screen close ExtraMode')
+[ -n "$closed" ] || fail "the gallery did not close"
+expect_line t1.txt "$((closed + 1)) sound start bgm Title.ogg"
+same_title back.bmp
+expect_line t1.txt "420 menu title decide 0"
+expect_line t1.txt "541 sys 0x100000 0x1"
+expect_line t1.txt "541 screen close Title"
+pass "the title comes back from the gallery and starts the game"
+
+# 2. Chapter 1 far enough to see scene 0, then the program ends.
+printf '60 key down Z\n62 key up Z\n' > in2.txt
+timeout 60 "$TESSALINE" --headless --frames 700 --input in2.txt --trace t2.txt 2>/dev/null ||
+  fail "run 2 exited $?"
+[ -n "$(frame_of t2.txt 'cmd 78 0')" ] || fail "chapter 1 did not mark scene 0 seen"
+[ "$("$TESSTOOL" config get Save/Config.dat 'sceneSeen[0]')" = "sceneSeen 1" ] ||
+  fail "Config.dat does not keep scene 0 seen"
+
+# 3. The gallery's scene page (its button in the top band), scene 0 (the
+# first thumbnail) clicked; then a click every 40 frames at the bottom left.
+cat > in3.txt <<'EOT'
+60 key down C
+62 key up C
+120 mouse 596 11
+122 mouse down left
+123 mouse up left
+160 mouse 60 90
+162 mouse down left
+163 mouse up left
+170 mouse 10 460
+EOT
+for f in $(seq 400 40 1200); do printf '%d mouse down left\n%d mouse up left\n' "$f" $((f + 1)); done >> in3.txt
+timeout 60 "$TESSALINE" --headless --frames 1500 --input in3.txt --trace t3.txt \
+  --dump-frame 300:scene.bmp --dump-frame 1450:again.bmp 2>/dev/null || fail "run 3 exited $?"
+expect_line t3.txt "122 sys 0x200000 0x800000"
+expect_line t3.txt "162 sys 0x800000 0x100000"
+closed=$(frame_of t3.txt 'screen close ExtraMode')
+[ -n "$closed" ] || fail "the gallery did not close"
+for line in "replay start 0" "sys 0x100000 0x1" "wait 0x4 0x2"; do
+  expect_line t3.txt "$closed $line"
+done
+expect_line t3.txt "$((closed + 1)) cmd 75 37"
+expect_line t3.txt "$((closed + 1)) cmd 25 0 0 0 0 0"
+# The scene shows over the title's black: the room, not the title.
+[ "$(pixel scene.bmp 440 200)" != "0 0 0" ] || fail "the scene is black"
+[ "$(pixel scene.bmp 440 200)" != "$(pixel title.bmp 440 200)" ] || fail "the title shows"
+# The first time the last line is new: its click takes it away and the
+# scene plays again; a click then ends the replay.
+last=$(frame_of t3.txt 'msg 1 -1 ソラ\|……誰か来る！')
+[ -n "$last" ] || fail "the scene's last line was not shown"
+expect_line t3.txt "$(frame_of t3.txt 'cmd 81 2') cmd 75 37"
+end=$(frame_of t3.txt 'replay end')
+[ -n "$end" ] || fail "the replay did not end"
+[ "$(grep -c ' cmd 81 2$' t3.txt)" = 1 ] || fail "the scene did not play exactly twice"
+[ $(((end - 400) % 40)) = 0 ] || fail "the replay ended at $end, not at a click"
+expect_line t3.txt "$end screen close Title"
+# Label 3 once the scene's fade has gone: the variable back to 0 and the
+# title again.
+back=$(frame_of t3.txt 'cmd 74 37 0')
+[ -n "$back" ] && [ "$back" -gt "$end" ] || fail "label 3 did not run after the end"
+expect_line t3.txt "$back screen open Title"
+expect_no_match <(sed -n "/ replay end$/,\$p" t3.txt) "replay start"
+same_title again.bmp
+pass "scene 0 is replayed from the gallery until a click, and the title is back"
