@@ -1,6 +1,7 @@
 # The sample scenario's first script. The adventure opens it at label 0;
-# label 1 is the title that the scenario comes back to; labels 2 and 3, at
-# the end, play and end a scene replay of the gallery.
+# label 1 is the title that the scenario comes back to; label 2, at the end,
+# plays a scene replay of the gallery from the scene's own script (label 3
+# of that script ends it); labels 4 and 5 are the two chapters.
 #
 # On the title, Start plays the story. Its first chapter: a chapter title,
 # a scene with music, a named line with its voice (it goes on by itself, or
@@ -1117,65 +1118,17 @@ cmd 81 1                        # back to the title
 clear
 
 # The scene replay of the gallery. A scene chosen on the gallery's scene
-# page (button C on the title) plays here: the adventure runs label 2 with
-# game variable 37 = the scene + 1, while the title waits behind the scene.
-# A click or A on a line read before ends the replay: the adventure takes
-# the scene down and goes on at label 3. So the lines go on by themselves,
-# and the last one waits for the player. The first time, the lines are new
-# to this label (not yet read): the click only takes the last line away,
-# and the scene plays once more, now read, until a click ends it.
+# page (button C on the title) plays from here: the adventure runs label 2
+# with game variable 37 = the scene + 1, while the title waits behind the
+# scene. Each scene is a script of its own, which has no row of read marks:
+# all its lines count as read, so a click or A ends the replay at once (the
+# adventure takes the scene down and goes on at that script's label 3).
 label 2
 push 37
 cmd 75 1                        # game variable 37: the scene + 1
-push 1
-eq
-jnz replay0
+clear
 # The sample has scene 0 only; any other number plays it too.
-
-# Scene 0: the arrival in the room, as chapter 1 opens.
-:replay0
+push "Scene00.bin"
 push 0
-push 0
-push 0
-push 0
-push 0
-cmd 25 5                        # background: visual 0 (Room), no effect
-clear
-push 100
-push 0
-cmd 28 2                        # fade from black, 1 s
-clear
-push 0
-cmd 68 1                        # open the message window
-clear
-push 1
-push -1
-push "ソラ"
-push "やっと着いた。ここが、テッサリンの町……。@a"
-cmd 70 4                        # goes on by itself
-clear
-push 0
-push -1
-push ""
-push "遠くで、塔の鐘が鳴ったような気がした。@a"
-cmd 70 4                        # goes on by itself
-clear
-push 1
-push -1
-push "ソラ"
-push "……誰か来る！"
-cmd 70 4                        # waits for the player's click
-clear
-push 2
-cmd 81 1                        # the scene again, until a click ends the replay
-clear
-
-# The end of a replay: no scene is replayed any more, and the title again.
-label 3
-push 37
-push 0
-cmd 74 2                        # game variable 37 back to 0
-clear
-push 1
-cmd 81 1                        # back to the title
+cmd 80 2                        # scene 0's script, from its label 0
 clear

@@ -4,9 +4,9 @@
 # (its picture, logos, menu and music) and takes input, A starting the game.
 # Then scene 0, marked seen as chapter 1 begins (kept in Save/Config.dat),
 # is replayed from the gallery's scene page: the scene plays in normal play
-# behind the waiting title, and a click on a read line ends it; the first
-# time the scene's lines are new, so the click on its last line only takes
-# that line away and the scene plays once more. Then the title is back.
+# behind the waiting title: its lines go on by themselves up to the last,
+# which waits, and a click ends the replay (the scene's own script has no
+# read marks: all its lines count as read). Then the title is back.
 source "$(dirname "$0")/lib.bash"
 
 # frame_of FILE TEXT: the frame of the first trace line whose text is TEXT.
@@ -54,7 +54,8 @@ timeout 60 "$TESSALINE" --headless --frames 700 --input in2.txt --trace t2.txt 2
   fail "Config.dat does not keep scene 0 seen"
 
 # 3. The gallery's scene page (its button in the top band), scene 0 (the
-# first thumbnail) clicked; then a click every 40 frames at the bottom left.
+# first thumbnail) clicked; the scene watched to its last line, then a click
+# at the bottom left.
 cat > in3.txt <<'EOT'
 60 key down C
 62 key up C
@@ -66,7 +67,7 @@ cat > in3.txt <<'EOT'
 163 mouse up left
 170 mouse 10 460
 EOT
-for f in $(seq 400 40 1200); do printf '%d mouse down left\n%d mouse up left\n' "$f" $((f + 1)); done >> in3.txt
+printf '900 mouse down left\n901 mouse up left\n' >> in3.txt
 timeout 60 "$TESSALINE" --headless --frames 1500 --input in3.txt --trace t3.txt \
   --dump-frame 300:scene.bmp --dump-frame 1450:again.bmp 2>/dev/null || fail "run 3 exited $?"
 expect_line t3.txt "122 sys 0x200000 0x800000"
@@ -77,24 +78,24 @@ for line in "replay start 0" "sys 0x100000 0x1" "wait 0x4 0x2"; do
   expect_line t3.txt "$closed $line"
 done
 expect_line t3.txt "$((closed + 1)) cmd 75 37"
+expect_line t3.txt "$((closed + 1)) cmd 80 \"Scene00.bin\" 0"
 expect_line t3.txt "$((closed + 1)) cmd 25 0 0 0 0 0"
 # The scene shows over the title's black: the room, not the title.
 [ "$(pixel scene.bmp 440 200)" != "0 0 0" ] || fail "the scene is black"
 [ "$(pixel scene.bmp 440 200)" != "$(pixel title.bmp 440 200)" ] || fail "the title shows"
-# The first time the last line is new: its click takes it away and the
-# scene plays again; a click then ends the replay.
+# The lines went on by themselves to the last one, which waited; the click
+# ended the replay there.
 last=$(frame_of t3.txt 'msg 1 -1 ソラ\|……誰か来る！')
-[ -n "$last" ] || fail "the scene's last line was not shown"
-expect_line t3.txt "$(frame_of t3.txt 'cmd 81 2') cmd 75 37"
-end=$(frame_of t3.txt 'replay end')
-[ -n "$end" ] || fail "the replay did not end"
-[ "$(grep -c ' cmd 81 2$' t3.txt)" = 1 ] || fail "the scene did not play exactly twice"
-[ $(((end - 400) % 40)) = 0 ] || fail "the replay ended at $end, not at a click"
+[ -n "$last" ] && [ "$last" -lt 900 ] || fail "the scene's last line was not shown by itself"
+[ "$(grep -c ' msg ' t3.txt)" = 3 ] || fail "not the scene's three lines"
+expect_line t3.txt "900 replay end"
+end=900
 expect_line t3.txt "$end screen close Title"
 # Label 3 once the scene's fade has gone: the variable back to 0 and the
 # title again.
 back=$(frame_of t3.txt 'cmd 74 37 0')
 [ -n "$back" ] && [ "$back" -gt "$end" ] || fail "label 3 did not run after the end"
+expect_line t3.txt "$back cmd 80 \"System.bin\" 1"
 expect_line t3.txt "$back screen open Title"
 expect_no_match <(sed -n "/ replay end$/,\$p" t3.txt) "replay start"
 same_title again.bmp
