@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "app/app.h"
+#include "app/battlerun.h"
 #include "platform/gfx/bmpwrite.h"
 #include "platform/gfx/ddraw.h"
 #include "platform/host/host.h"
 #include "platform/host/host_input.h"
-#include "app/app.h"
-#include "app/battlerun.h"
 #include "platform/sound/sound.h"
 
 namespace {
@@ -42,7 +42,8 @@ const char kUsage[] =
     "  --clock-start N          the clock's value at start (decimal or 0x hex)\n"
     "  --audio-refuse RATE,...  the sound device refuses these output rates\n"
     "  --save-stall MS          the save writer pauses MS after the file's header\n"
-    "  --lock-dir DIR           keep the single-instance lock in DIR\n";
+    "  --lock-dir DIR           keep the single-instance lock in DIR\n"
+    "  --debug-out              developer output on standard error outside debug mode\n";
 
 bool ParseUint(const char* s, uint32_t* out) {
     if (!s || !*s)
@@ -210,6 +211,8 @@ int main(int argc, char** argv) {
                 return 2;
             }
             host.saveStallMs = ms;
+        } else if (a == "--debug-out") {
+            host.debugOut = true;
         } else if (a == "--lock-dir") {
             host.lockDir = need();
         } else if (a == "--battle") {

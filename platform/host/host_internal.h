@@ -51,6 +51,7 @@ struct HostSettings {
     uint32_t clockStart = 0;
     std::vector<uint32_t> audioRefuse;  // output rates the sound device refuses
     uint32_t saveStallMs = 0;           // the save writer's test pause
+    bool debugOut = false;              // developer output on standard error
 };
 const HostSettings& Settings();
 
@@ -60,6 +61,8 @@ bool ParsePixelFormat(const std::string& text, bool* is555);                    
 bool ParseDepth(const std::string& text, int* bits);                             // decimal, > 0
 bool ParseScreenSize(const std::string& text, int32_t* width, int32_t* height);  // "WxH"
 bool ParseClockStart(const std::string& text, uint32_t* start);  // decimal or 0x hex
+// "1" is on, anything else off.
+bool ParseDebugOut(const std::string& text);
 // Rates separated by anything that is not a digit.
 bool ParseRateList(const std::string& text, std::vector<uint32_t>* rates);
 
