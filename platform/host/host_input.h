@@ -7,6 +7,12 @@
 // that a headless run sees its input exactly as a window would. Nothing here
 // is read while the window has no focus: the keyboard and joystick reads
 // fail, as the program's device layer expects of foreground devices.
+//
+// The program reads its devices once a frame. A key, mouse button or
+// joystick button that goes down is shown down until a read has seen it;
+// when it goes up before that read, it is shown up from the next frame on
+// (Host_InputRunScript begins each frame), so that a tap shorter than a
+// frame is pressed in one frame and released in the next.
 #pragma once
 
 #include <cstdint>
@@ -92,7 +98,9 @@ void Host_GetMouse(int32_t* x, int32_t* y, uint32_t* buttons);
 // (or why the file cannot be read), and nothing loaded.
 int Host_InputLoadScript(const char* path, std::string* error);
 int Host_InputParseScript(const std::string& text, std::string* error);
-// Applies every scripted event of frames up to this one not applied yet.
+// The input of a frame begins: the releases kept for the last frame's reads
+// take effect, then every scripted event of frames up to this one not
+// applied yet is applied.
 void Host_InputRunScript(uint32_t frame);
 // Applies one event now, written as in a script without the frame (tests).
 // 1 ok; 0 with *error when the event is refused.
