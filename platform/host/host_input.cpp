@@ -385,12 +385,11 @@ SDL_Event WindowEvent(uint8_t which) {
     return e;
 }
 
-// Applies one event: keys, mouse, focus and close as events of the window
-// system, so that they change the same state and post the same messages;
-// the wheel as its message; the virtual joysticks directly.
-void Apply(const ScriptEvent& ev) {
+// One event: keys, mouse, focus and close as events of the window system,
+// so that they change the same state and post the same messages; the wheel
+// as its message; the virtual joysticks directly.
+void ApplyEvent(const ScriptEvent& ev) {
     InputHost& h = H();
-    Host_Trace("input", DescribeScriptEvent(ev));
     switch (ev.kind) {
         case Ev::KeyDown:
         case Ev::KeyUp: {
@@ -466,11 +465,113 @@ void Apply(const ScriptEvent& ev) {
     }
 }
 
+// While a script's event is applied, the window system's events it makes
+// are the script's, recorded as such.
+bool g_applying = false;
+
+// Applies a script's event: traced, recorded, then applied.
+void Apply(const ScriptEvent& ev, Arrival arrival) {
+    Host_Trace("input", DescribeScriptEvent(ev));
+    Record(ev, arrival);
+    g_applying = true;
+    ApplyEvent(ev);
+    g_applying = false;
+}
+
 // Every scripted event of frames up to this one not applied yet.
-void ApplyScriptUpTo(uint32_t frame) {
+void ApplyScriptUpTo(uint32_t frame, Arrival arrival) {
     Script& s = Sc();
     while (s.next < s.events.size() && s.events[s.next].frame <= frame)
-        Apply(s.events[s.next++]);
+        Apply(s.events[s.next++], arrival);
+}
+
+// The position of the pointer within the numbers a script takes.
+int32_t ScriptCoordinate(int32_t v) {
+    return v < -32768 ? -32768 : v > 32767 ? 32767 : v;
+}
+
+// An event of the window system into the record, as the script event that
+// does the same (before the event changes the state).
+void RecordWindowSystemEvent(const SDL_Event& e) {
+    InputHost& h = H();
+    ScriptEvent ev;
+    switch (e.type) {
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+            ev.kind = e.type == SDL_KEYDOWN ? Ev::KeyDown : Ev::KeyUp;
+            ev.a = Host_DikOfScancode(e.key.keysym.scancode);
+            if (!ev.a)
+                return;
+            break;
+        case SDL_MOUSEMOTION:
+            ev.kind = Ev::MouseMove;
+            ev.a = ScriptCoordinate(e.motion.x);
+            ev.b = ScriptCoordinate(e.motion.y);
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: {
+            if (MouseIndex(e.button.button) < 0)
+                return;
+            // The button's event places the pointer too.
+            if (e.button.x != h.mouseX || e.button.y != h.mouseY) {
+                ScriptEvent move;
+                move.kind = Ev::MouseMove;
+                move.a = ScriptCoordinate(e.button.x);
+                move.b = ScriptCoordinate(e.button.y);
+                Record(move, Arrival::Between);
+            }
+            ev.kind = e.type == SDL_MOUSEBUTTONDOWN ? Ev::MouseDown : Ev::MouseUp;
+            ev.a = e.button.button;
+            break;
+        }
+        case SDL_MOUSEWHEEL:
+            ev.kind = Ev::Wheel;
+            ev.a = WheelDistance(e.wheel);
+            if (!ev.a)
+                return;
+            break;
+        case SDL_JOYBUTTONDOWN:
+        case SDL_JOYBUTTONUP:
+        case SDL_JOYAXISMOTION: {
+            const SDL_JoystickID id = e.type == SDL_JOYAXISMOTION ? e.jaxis.which : e.jbutton.which;
+            const RealPad* p = RealPadOf(id);
+            if (!p)
+                return;
+            ev.a = int32_t(h.virtualPads.size() + size_t(p - h.realPads.data()));
+            if (ev.a >= kMaxJoysticks)
+                return;
+            if (e.type == SDL_JOYAXISMOTION) {
+                if (e.jaxis.axis > 1)
+                    return;
+                ev.kind = Ev::PadAxis;
+                ev.b = e.jaxis.axis;
+                ev.c = e.jaxis.value;
+            } else {
+                if (e.jbutton.button >= 32)
+                    return;
+                ev.kind = e.type == SDL_JOYBUTTONDOWN ? Ev::PadDown : Ev::PadUp;
+                ev.b = e.jbutton.button;
+            }
+            break;
+        }
+        case SDL_WINDOWEVENT:
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED ||
+                e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+                ev.kind = Ev::Focus;
+                ev.a = e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED;
+            } else if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
+                ev.kind = Ev::Close;
+            } else {
+                return;
+            }
+            break;
+        case SDL_QUIT:
+            ev.kind = Ev::Close;
+            break;
+        default:
+            return;
+    }
+    Record(ev, Arrival::Between);
 }
 
 }  // namespace
@@ -616,7 +717,9 @@ void Host_InputRunScript(uint32_t frame) {
         p.buttons.NextFrame();
     for (RealPad& p : h.realPads)
         p.buttons.NextFrame();
-    ApplyScriptUpTo(frame);
+    RecordFrameBegins(frame);
+    ApplyScriptUpTo(frame, Arrival::FrameStart);
+    RecordFrameApplied();
 }
 
 int Host_InputApply(const std::string& event, std::string* error) {
@@ -627,8 +730,12 @@ int Host_InputApply(const std::string& event, std::string* error) {
             *error = why;
         return 0;
     }
-    Apply(ev);
+    Apply(ev, Arrival::Between);
     return 1;
+}
+
+int Host_InputRecord(const char* path, std::string* error) {
+    return RecordStart(path ? path : "", error);
 }
 
 // ===========================================================================
@@ -638,6 +745,8 @@ namespace host_detail {
 
 void InputOnEvent(const SDL_Event& e) {
     InputHost& h = H();
+    if (!g_applying && Recording())
+        RecordWindowSystemEvent(e);
     switch (e.type) {
         case SDL_KEYDOWN:
         case SDL_KEYUP:
@@ -714,11 +823,12 @@ bool InputScriptTakeNext() {
     Script& s = Sc();
     if (s.next >= s.events.size())
         return false;
-    ApplyScriptUpTo(s.events[s.next].frame);
+    ApplyScriptUpTo(s.events[s.next].frame, Arrival::Waiting);
     return true;
 }
 
 void InputQuit() {
+    RecordStop();
     CloseAllRealPads();
     InputHost& h = H();
     h = InputHost{};

@@ -105,3 +105,13 @@ void Host_InputRunScript(uint32_t frame);
 // Applies one event now, written as in a script without the frame (tests).
 // 1 ok; 0 with *error when the event is refused.
 int Host_InputApply(const std::string& event, std::string* error);
+
+// ---------------------------------------------------------------------------
+// Recording. Every event the devices take from now on (the window system's
+// and the script's) is written to a file (UTF-8 path, emptied first) as a
+// script that plays the same input to the same frames: each event at the
+// frame whose start applies it when played (see host_inputrecord.cpp), the
+// pointer's position and each joystick axis once a frame. A frame's lines
+// are written as it begins; the rest when the host ends (Host_Quit).
+// 1 ok; 0 with *error when the file cannot be written.
+int Host_InputRecord(const char* path, std::string* error);

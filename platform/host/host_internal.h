@@ -17,6 +17,7 @@
 #include "platform/host/host.h"
 
 union SDL_Event;
+struct SDL_MouseWheelEvent;
 struct SDL_Window;
 
 // One window. The core keeps the window-mode placement; the back end keeps
@@ -136,6 +137,9 @@ void TranslateEvent(const SDL_Event& e);
 // The window system's scancode (SDL_Scancode) of a virtual-key code; 0 when
 // it has none.
 int ScancodeOfVk(uint32_t vk);
+// The signed distance of a wheel event in WM_MOUSEWHEEL's units (120 a
+// notch away from the user), within -32768..32767; 0 for none.
+int WheelDistance(const SDL_MouseWheelEvent& wheel);
 
 // host_input.cpp: every event passes here first; the next scripted frame's
 // events (false when the script has none left); forgets every device, state
