@@ -38,7 +38,7 @@
 #include "platform/sound/soundbuffer.h"
 
 uint32_t ScriptWaitState = 0;
-uint32_t SystemState = 1;
+uint32_t SystemState = 0;  // none until Init enters normal play
 int32_t CommandCounter = 0;
 ScreenObject* PictureSlots[PICTURE_SLOT_COUNT] = {};
 SoundObjectBase* SoundSlots[SOUND_SLOT_COUNT] = {};

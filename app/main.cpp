@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "app/app.h"
+#include "app/battlerun.h"
 #include "platform/gfx/bmpwrite.h"
 #include "platform/gfx/ddraw.h"
 #include "platform/host/host.h"
 #include "platform/host/host_input.h"
-#include "app/app.h"
-#include "app/battlerun.h"
 #include "platform/sound/sound.h"
 
 namespace {
@@ -32,6 +32,7 @@ const char kUsage[] =
     "  --dump-frame N:FILE      write the picture presented at frame N as a BMP\n"
     "  --trace FILE             write a trace of events, one line each\n"
     "  --input FILE             play the input script FILE (lines FRAME EVENT ARGS)\n"
+    "  --record-input FILE      write the input of the run to FILE as an input script\n"
     "  --audio-out FILE         write the mixed sound of the run to FILE as WAVE\n"
     "  --debug                  debug mode on\n"
     "  --battle FILE            run the battle that FILE describes, print each frame\n"
@@ -42,7 +43,8 @@ const char kUsage[] =
     "  --clock-start N          the clock's value at start (decimal or 0x hex)\n"
     "  --audio-refuse RATE,...  the sound device refuses these output rates\n"
     "  --save-stall MS          the save writer pauses MS after the file's header\n"
-    "  --lock-dir DIR           keep the single-instance lock in DIR\n";
+    "  --lock-dir DIR           keep the single-instance lock in DIR\n"
+    "  --debug-out              developer output on standard error outside debug mode\n";
 
 bool ParseUint(const char* s, uint32_t* out) {
     if (!s || !*s)
@@ -115,7 +117,7 @@ void DumpFrames() {
 
 int main(int argc, char** argv) {
     HostOptions host;
-    std::string inputScript;
+    std::string inputScript, inputRecord;
     for (int i = 1; i < argc; i++) {
         const std::string a = argv[i];
         const char* next = i + 1 < argc ? argv[i + 1] : nullptr;
@@ -165,6 +167,8 @@ int main(int argc, char** argv) {
             host.tracePath = need();
         } else if (a == "--input") {
             inputScript = need();
+        } else if (a == "--record-input") {
+            inputRecord = need();
         } else if (a == "--audio-out") {
             Snd_SetAudioOut(need());
         } else if (a == "--pixel-format") {
@@ -210,6 +214,8 @@ int main(int argc, char** argv) {
                 return 2;
             }
             host.saveStallMs = ms;
+        } else if (a == "--debug-out") {
+            host.debugOut = true;
         } else if (a == "--lock-dir") {
             host.lockDir = need();
         } else if (a == "--battle") {
@@ -236,6 +242,14 @@ int main(int argc, char** argv) {
     if (!Host_Init(host)) {
         std::fprintf(stderr, "tessaline: cannot start the window system\n");
         return 1;
+    }
+    if (!inputRecord.empty()) {
+        std::string error;
+        if (!Host_InputRecord(inputRecord.c_str(), &error)) {
+            std::fprintf(stderr, "tessaline: %s: %s\n", inputRecord.c_str(), error.c_str());
+            Host_Quit();
+            return 2;
+        }
     }
     if (!Dumps.empty())
         App_AfterFrame = DumpFrames;

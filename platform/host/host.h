@@ -99,6 +99,9 @@ struct HostOptions {
     // so that a test can kill the program in the middle of a save
     // (TESSALINE_SAVE_STALL, milliseconds; default none).
     std::optional<uint32_t> saveStallMs;
+    // Developer output on standard error also outside debug mode
+    // (TESSALINE_DEBUG_OUT=1; default off).
+    std::optional<bool> debugOut;
 };
 int Host_Init(const HostOptions& options);  // 1 ok, 0 failed
 void Host_Quit();
@@ -195,9 +198,13 @@ int Host_MessageBox(HostWindow* owner, const char* text, const char* title, uint
 
 // ---------------------------------------------------------------------------
 // Developer output and the trace.
-// One message, one line: on standard error (the line end added) and in the
-// trace as "FRAME debug TEXT". The text has no line end of its own.
-void Host_DebugOutput(const char* sjisLine);
+// One message, one line: in the trace as "FRAME debug TEXT" and, when
+// console is set or HostOptions::debugOut is on, on standard error (the line
+// end added). The text has no line end of its own. Before Host_Init the
+// switch is taken from its environment variable.
+void Host_DebugOutput(const char* sjisLine, bool console);
+// HostOptions::debugOut as resolved at Host_Init (before it: the variable).
+bool Host_DebugOutOn();
 // One trace line "FRAME KIND TEXT" (text UTF-8). No-op without a trace file.
 // Each line is written whole at the file's end and flushed at once, so that
 // lines of several threads, or of standard error sent to the same file, stay

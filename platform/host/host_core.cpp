@@ -200,6 +200,7 @@ HostSettings Resolve(const HostOptions& o) {
         t.saveStallMs = *o.saveStallMs;
     else
         ParseClockStart(Env("TESSALINE_SAVE_STALL"), &t.saveStallMs);
+    t.debugOut = o.debugOut ? *o.debugOut : ParseDebugOut(Env("TESSALINE_DEBUG_OUT"));
     return t;
 }
 
@@ -239,6 +240,10 @@ bool ParseClockStart(const std::string& text, uint32_t* start) {
         return false;
     *start = (uint32_t)strtoull(text.c_str(), nullptr, 0);
     return true;
+}
+
+bool ParseDebugOut(const std::string& text) {
+    return text == "1";
 }
 
 bool ParseRateList(const std::string& text, std::vector<uint32_t>* rates) {
@@ -733,9 +738,15 @@ int Host_MessageBox(HostWindow* owner, const char* text, const char* title, uint
 // ===========================================================================
 // Developer output and the trace.
 
-void Host_DebugOutput(const char* sjisLine) {
+bool Host_DebugOutOn() {
+    const HostState& s = S();
+    return s.initialized ? s.settings.debugOut : ParseDebugOut(Env("TESSALINE_DEBUG_OUT"));
+}
+
+void Host_DebugOutput(const char* sjisLine, bool console) {
     std::string line = Host_SjisToUtf8(sjisLine ? sjisLine : "");
-    WriteLine(stderr, line);
+    if (console || Host_DebugOutOn())
+        WriteLine(stderr, line);
     Host_Trace("debug", line);
 }
 
@@ -744,9 +755,11 @@ void Host_Trace(const char* kind, const std::string& utf8Text) {
     if (!g_traceFile)
         return;
     // One line per call: line ends inside the text are written as \n, \r.
-    std::string text = ReplaceAll(ReplaceAll(utf8Text, "\r", "\\r"), "\n", "\\n");
-    WriteLine(g_traceFile,
-              std::to_string(g_traceFrame.load()) + " " + (kind ? kind : "") + " " + text);
+    // An empty text leaves the line at its kind, without a blank behind it.
+    std::string line = std::to_string(g_traceFrame.load()) + " " + (kind ? kind : "");
+    if (!utf8Text.empty())
+        line += " " + ReplaceAll(ReplaceAll(utf8Text, "\r", "\\r"), "\n", "\\n");
+    WriteLine(g_traceFile, line);
 }
 
 void Host_SetTraceFrame(uint32_t frame) {

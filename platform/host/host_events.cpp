@@ -91,6 +91,14 @@ int ScancodeOfVk(uint32_t vk) {
     return ScancodeOf(vk);
 }
 
+int WheelDistance(const SDL_MouseWheelEvent& wheel) {
+    int64_t notches = wheel.y;
+    if (wheel.direction == SDL_MOUSEWHEEL_FLIPPED)
+        notches = -notches;
+    const int64_t delta = notches * 120;
+    return int(delta > 32767 ? 32767 : delta < -32768 ? -32768 : delta);
+}
+
 void TranslateEvent(const SDL_Event& e) {
     InputOnEvent(e);  // keyboard, mouse, focus and joystick state
     switch (e.type) {
@@ -132,16 +140,9 @@ void TranslateEvent(const SDL_Event& e) {
             HostWindow* w = Backend().WindowOfId(e.wheel.windowID);
             if (!w)
                 break;
-            int notches = e.wheel.y;
-            if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED)
-                notches = -notches;
-            if (notches == 0)
+            const int delta = WheelDistance(e.wheel);
+            if (delta == 0)
                 break;
-            int delta = notches * 120;
-            if (delta > 32767)
-                delta = 32767;
-            if (delta < -32768)
-                delta = -32768;
             int mx = 0, my = 0;
             Backend().GlobalMouse(&mx, &my);
             uintptr_t wParam = (uintptr_t)((uint32_t)(uint16_t)(int16_t)delta << 16);

@@ -5,6 +5,8 @@
 #include "platform/host/host.h"
 #include "platform/host/host_internal.h"
 
+#include <SDL.h>
+
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -73,8 +75,12 @@ public:
 
     void Poll() override {
         if (g_sigterm) {
+            // The close request that SDL's quit event is on a desktop (the
+            // input record takes it as such).
             g_sigterm = 0;
-            RequestClose();
+            SDL_Event e{};
+            e.type = SDL_QUIT;
+            TranslateEvent(e);
         }
     }
 

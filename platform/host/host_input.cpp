@@ -8,6 +8,7 @@
 #include <SDL.h>
 
 #include <array>
+#include <bitset>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -190,23 +191,82 @@ const KeyIndex& Keys() {
 // ---------------------------------------------------------------------------
 // Device state.
 
+// Buttons (keys, mouse buttons, joystick buttons) as the program's reads
+// see them. The program reads its devices once a frame, so a press and
+// release that both fall between two reads would be lost: a press is shown
+// until a read has seen it, and a release that comes before that read waits
+// until the next frame begins (or the next event of that button), so that
+// the frame sees the button down and the next one sees it up.
+template <size_t N>
+class ButtonLatch {
+public:
+    void Down(size_t i) {
+        Settle(i);
+        if (!shown_.test(i))
+            unread_.set(i);  // a new press (a repeat of a held one is none)
+        shown_.set(i);
+        pendingUp_.reset(i);
+    }
+    void Up(size_t i) {
+        Settle(i);
+        if (unread_.test(i))
+            pendingUp_.set(i);
+        else
+            shown_.reset(i);
+    }
+    // What a read sees; every press shown so far has been seen then.
+    const std::bitset<N>& Read() {
+        unread_.reset();
+        return shown_;
+    }
+    // A new frame: the releases whose press has been read take effect.
+    void NextFrame() {
+        shown_ &= ~(pendingUp_ & ~unread_);
+        pendingUp_ &= unread_;
+    }
+    bool Shown(size_t i) const { return shown_.test(i); }
+    // Down at the device now (a release kept for the read is not).
+    bool Held(size_t i) const { return shown_.test(i) && !pendingUp_.test(i); }
+    void Clear() {
+        shown_.reset();
+        unread_.reset();
+        pendingUp_.reset();
+    }
+
+private:
+    void Settle(size_t i) {
+        if (pendingUp_.test(i) && !unread_.test(i)) {
+            shown_.reset(i);
+            pendingUp_.reset(i);
+        }
+    }
+    std::bitset<N> shown_, unread_, pendingUp_;
+};
+
+using PadButtons = ButtonLatch<32>;
+
+uint32_t Mask(const std::bitset<32>& bits) {
+    return uint32_t(bits.to_ulong());
+}
+
 struct VirtualPad {
     int16_t axis[2] = {0, 0};
-    uint32_t buttons = 0;
+    PadButtons buttons;
 };
 
 struct RealPad {
     SDL_Joystick* joystick = nullptr;
     SDL_JoystickID id = -1;
+    PadButtons buttons;  // from the joystick's button events
 };
 
 struct InputHost {
     bool open = false;
     bool joystickService = false;  // SDL's joystick subsystem started by us
     bool focus = true;
-    std::array<uint8_t, 256> keys{};
+    ButtonLatch<256> keys;  // by key code
     int32_t mouseX = 0, mouseY = 0;
-    uint32_t mouseButtons = 0;
+    ButtonLatch<3> mouseButtons;  // bit 0 left, 1 right, 2 middle
     std::vector<VirtualPad> virtualPads;
     std::vector<RealPad> realPads;
 };
@@ -218,8 +278,15 @@ InputHost& H() {
 
 void ClearKeysAndButtons() {
     InputHost& h = H();
-    h.keys.fill(0);
-    h.mouseButtons = 0;
+    h.keys.Clear();
+    h.mouseButtons.Clear();
+}
+
+RealPad* RealPadOf(SDL_JoystickID id) {
+    for (RealPad& p : H().realPads)
+        if (p.id == id)
+            return &p;
+    return nullptr;
 }
 
 void OpenRealPad(int deviceIndex) {
@@ -236,6 +303,11 @@ void OpenRealPad(int deviceIndex) {
     RealPad p;
     p.joystick = j;
     p.id = SDL_JoystickInstanceID(j);
+    // The buttons held already; later ones come as events.
+    const int n = SDL_JoystickNumButtons(j) < 32 ? SDL_JoystickNumButtons(j) : 32;
+    for (int i = 0; i < n; ++i)
+        if (SDL_JoystickGetButton(j, i))
+            p.buttons.Down(size_t(i));
     h.realPads.push_back(p);
 }
 
@@ -267,16 +339,17 @@ int32_t ScaleAxis(int32_t v) {
     return int32_t((int64_t(v) + 32768) * 200 / 65535) - 100;
 }
 
-uint32_t MouseBit(uint8_t sdlButton) {
+// The mouse latch's index of an SDL button; -1 for the others.
+int MouseIndex(uint8_t sdlButton) {
     switch (sdlButton) {
         case SDL_BUTTON_LEFT:
-            return 1;
-        case SDL_BUTTON_RIGHT:
-            return 2;
-        case SDL_BUTTON_MIDDLE:
-            return 4;
-        default:
             return 0;
+        case SDL_BUTTON_RIGHT:
+            return 1;
+        case SDL_BUTTON_MIDDLE:
+            return 2;
+        default:
+            return -1;
     }
 }
 
@@ -312,12 +385,11 @@ SDL_Event WindowEvent(uint8_t which) {
     return e;
 }
 
-// Applies one event: keys, mouse, focus and close as events of the window
-// system, so that they change the same state and post the same messages;
-// the wheel as its message; the virtual joysticks directly.
-void Apply(const ScriptEvent& ev) {
+// One event: keys, mouse, focus and close as events of the window system,
+// so that they change the same state and post the same messages; the wheel
+// as its message; the virtual joysticks directly.
+void ApplyEvent(const ScriptEvent& ev) {
     InputHost& h = H();
-    Host_Trace("input", DescribeScriptEvent(ev));
     switch (ev.kind) {
         case Ev::KeyDown:
         case Ev::KeyUp: {
@@ -326,13 +398,16 @@ void Apply(const ScriptEvent& ev) {
                 return;  // the window would not hear of it
             const int sc = Host_ScancodeOfDik(ev.a);
             if (!sc) {  // a code no key of this keyboard gives
-                h.keys[ev.a] = down ? 0x80 : 0;
+                if (down)
+                    h.keys.Down(size_t(ev.a));
+                else
+                    h.keys.Up(size_t(ev.a));
                 return;
             }
             SDL_Event e{};
             e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
             e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-            e.key.repeat = down && h.keys[ev.a] ? 1 : 0;
+            e.key.repeat = down && h.keys.Held(size_t(ev.a)) ? 1 : 0;
             e.key.keysym.scancode = SDL_Scancode(sc);
             TranslateEvent(e);
             return;
@@ -375,9 +450,9 @@ void Apply(const ScriptEvent& ev) {
             if (ev.kind == Ev::PadAxis)
                 p.axis[ev.b] = int16_t(ev.c);
             else if (ev.kind == Ev::PadDown)
-                p.buttons |= 1u << ev.b;
+                p.buttons.Down(size_t(ev.b));
             else
-                p.buttons &= ~(1u << ev.b);
+                p.buttons.Up(size_t(ev.b));
             return;
         }
         case Ev::Focus:
@@ -388,6 +463,115 @@ void Apply(const ScriptEvent& ev) {
             TranslateEvent(WindowEvent(SDL_WINDOWEVENT_CLOSE));
             return;
     }
+}
+
+// While a script's event is applied, the window system's events it makes
+// are the script's, recorded as such.
+bool g_applying = false;
+
+// Applies a script's event: traced, recorded, then applied.
+void Apply(const ScriptEvent& ev, Arrival arrival) {
+    Host_Trace("input", DescribeScriptEvent(ev));
+    Record(ev, arrival);
+    g_applying = true;
+    ApplyEvent(ev);
+    g_applying = false;
+}
+
+// Every scripted event of frames up to this one not applied yet.
+void ApplyScriptUpTo(uint32_t frame, Arrival arrival) {
+    Script& s = Sc();
+    while (s.next < s.events.size() && s.events[s.next].frame <= frame)
+        Apply(s.events[s.next++], arrival);
+}
+
+// The position of the pointer within the numbers a script takes.
+int32_t ScriptCoordinate(int32_t v) {
+    return v < -32768 ? -32768 : v > 32767 ? 32767 : v;
+}
+
+// An event of the window system into the record, as the script event that
+// does the same (before the event changes the state).
+void RecordWindowSystemEvent(const SDL_Event& e) {
+    InputHost& h = H();
+    ScriptEvent ev;
+    switch (e.type) {
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+            ev.kind = e.type == SDL_KEYDOWN ? Ev::KeyDown : Ev::KeyUp;
+            ev.a = Host_DikOfScancode(e.key.keysym.scancode);
+            if (!ev.a)
+                return;
+            break;
+        case SDL_MOUSEMOTION:
+            ev.kind = Ev::MouseMove;
+            ev.a = ScriptCoordinate(e.motion.x);
+            ev.b = ScriptCoordinate(e.motion.y);
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: {
+            if (MouseIndex(e.button.button) < 0)
+                return;
+            // The button's event places the pointer too.
+            if (e.button.x != h.mouseX || e.button.y != h.mouseY) {
+                ScriptEvent move;
+                move.kind = Ev::MouseMove;
+                move.a = ScriptCoordinate(e.button.x);
+                move.b = ScriptCoordinate(e.button.y);
+                Record(move, Arrival::Between);
+            }
+            ev.kind = e.type == SDL_MOUSEBUTTONDOWN ? Ev::MouseDown : Ev::MouseUp;
+            ev.a = e.button.button;
+            break;
+        }
+        case SDL_MOUSEWHEEL:
+            ev.kind = Ev::Wheel;
+            ev.a = WheelDistance(e.wheel);
+            if (!ev.a)
+                return;
+            break;
+        case SDL_JOYBUTTONDOWN:
+        case SDL_JOYBUTTONUP:
+        case SDL_JOYAXISMOTION: {
+            const SDL_JoystickID id = e.type == SDL_JOYAXISMOTION ? e.jaxis.which : e.jbutton.which;
+            const RealPad* p = RealPadOf(id);
+            if (!p)
+                return;
+            ev.a = int32_t(h.virtualPads.size() + size_t(p - h.realPads.data()));
+            if (ev.a >= kMaxJoysticks)
+                return;
+            if (e.type == SDL_JOYAXISMOTION) {
+                if (e.jaxis.axis > 1)
+                    return;
+                ev.kind = Ev::PadAxis;
+                ev.b = e.jaxis.axis;
+                ev.c = e.jaxis.value;
+            } else {
+                if (e.jbutton.button >= 32)
+                    return;
+                ev.kind = e.type == SDL_JOYBUTTONDOWN ? Ev::PadDown : Ev::PadUp;
+                ev.b = e.jbutton.button;
+            }
+            break;
+        }
+        case SDL_WINDOWEVENT:
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED ||
+                e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+                ev.kind = Ev::Focus;
+                ev.a = e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED;
+            } else if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
+                ev.kind = Ev::Close;
+            } else {
+                return;
+            }
+            break;
+        case SDL_QUIT:
+            ev.kind = Ev::Close;
+            break;
+        default:
+            return;
+    }
+    Record(ev, Arrival::Between);
 }
 
 }  // namespace
@@ -443,6 +627,9 @@ int Host_InputOpen() {
     if (!Host_IsHeadless() && SDL_WasInit(SDL_INIT_VIDEO)) {
         if (SDL_InitSubSystem(SDL_INIT_JOYSTICK) == 0) {
             h.joystickService = true;
+            // The buttons are followed by their events (a press between two
+            // reads is kept for the read).
+            SDL_JoystickEventState(SDL_ENABLE);
             for (int i = 0; i < SDL_NumJoysticks(); ++i)
                 OpenRealPad(i);
         } else {
@@ -466,7 +653,9 @@ int Host_ReadKeyboard(uint8_t state[256]) {
     InputHost& h = H();
     if (!h.focus)
         return 0;
-    std::memcpy(state, h.keys.data(), 256);
+    const std::bitset<256>& keys = h.keys.Read();
+    for (size_t i = 0; i < 256; ++i)
+        state[i] = keys.test(i) ? 0x80 : 0;
     return 1;
 }
 
@@ -482,22 +671,20 @@ int Host_ReadJoystick(int index, int32_t* x, int32_t* y, uint32_t* buttons) {
     int32_t ax = 0, ay = 0;
     uint32_t b = 0;
     if (index < int(h.virtualPads.size())) {
-        const VirtualPad& p = h.virtualPads[index];
+        VirtualPad& p = h.virtualPads[index];
         ax = p.axis[0];
         ay = p.axis[1];
-        b = p.buttons;
+        b = Mask(p.buttons.Read());
     } else {
-        SDL_Joystick* j = h.realPads[index - h.virtualPads.size()].joystick;
+        RealPad& p = h.realPads[index - h.virtualPads.size()];
+        SDL_Joystick* j = p.joystick;
         if (!SDL_JoystickGetAttached(j))
             return 0;
         if (SDL_JoystickNumAxes(j) > 0)
             ax = SDL_JoystickGetAxis(j, 0);
         if (SDL_JoystickNumAxes(j) > 1)
             ay = SDL_JoystickGetAxis(j, 1);
-        const int n = SDL_JoystickNumButtons(j) < 32 ? SDL_JoystickNumButtons(j) : 32;
-        for (int i = 0; i < n; ++i)
-            if (SDL_JoystickGetButton(j, i))
-                b |= 1u << i;
+        b = Mask(p.buttons.Read());
     }
     if (x)
         *x = ScaleAxis(ax);
@@ -509,22 +696,30 @@ int Host_ReadJoystick(int index, int32_t* x, int32_t* y, uint32_t* buttons) {
 }
 
 void Host_GetMouse(int32_t* x, int32_t* y, uint32_t* buttons) {
-    const InputHost& h = H();
+    InputHost& h = H();
     if (x)
         *x = h.mouseX;
     if (y)
         *y = h.mouseY;
     if (buttons)
-        *buttons = h.mouseButtons;
+        *buttons = uint32_t(h.mouseButtons.Read().to_ulong());
 }
 
 // ===========================================================================
 // Scripts.
 
 void Host_InputRunScript(uint32_t frame) {
-    Script& s = Sc();
-    while (s.next < s.events.size() && s.events[s.next].frame <= frame)
-        Apply(s.events[s.next++]);
+    InputHost& h = H();
+    // A new frame: releases kept for the last frame's reads take effect.
+    h.keys.NextFrame();
+    h.mouseButtons.NextFrame();
+    for (VirtualPad& p : h.virtualPads)
+        p.buttons.NextFrame();
+    for (RealPad& p : h.realPads)
+        p.buttons.NextFrame();
+    RecordFrameBegins(frame);
+    ApplyScriptUpTo(frame, Arrival::FrameStart);
+    RecordFrameApplied();
 }
 
 int Host_InputApply(const std::string& event, std::string* error) {
@@ -535,8 +730,12 @@ int Host_InputApply(const std::string& event, std::string* error) {
             *error = why;
         return 0;
     }
-    Apply(ev);
+    Apply(ev, Arrival::Between);
     return 1;
+}
+
+int Host_InputRecord(const char* path, std::string* error) {
+    return RecordStart(path ? path : "", error);
 }
 
 // ===========================================================================
@@ -546,15 +745,17 @@ namespace host_detail {
 
 void InputOnEvent(const SDL_Event& e) {
     InputHost& h = H();
+    if (!g_applying && Recording())
+        RecordWindowSystemEvent(e);
     switch (e.type) {
         case SDL_KEYDOWN:
         case SDL_KEYUP:
             // A window without the focus hears of no key going down.
             if (const int dik = Host_DikOfScancode(e.key.keysym.scancode)) {
                 if (e.type == SDL_KEYUP)
-                    h.keys[dik] = 0;
+                    h.keys.Up(size_t(dik));
                 else if (h.focus)
-                    h.keys[dik] = 0x80;
+                    h.keys.Down(size_t(dik));
             }
             break;
         case SDL_MOUSEMOTION:
@@ -568,10 +769,21 @@ void InputOnEvent(const SDL_Event& e) {
         case SDL_MOUSEBUTTONUP:
             h.mouseX = e.button.x;
             h.mouseY = e.button.y;
-            if (e.type == SDL_MOUSEBUTTONUP)
-                h.mouseButtons &= ~MouseBit(e.button.button);
-            else if (h.focus)
-                h.mouseButtons |= MouseBit(e.button.button);
+            if (const int i = MouseIndex(e.button.button); i >= 0) {
+                if (e.type == SDL_MOUSEBUTTONUP)
+                    h.mouseButtons.Up(size_t(i));
+                else if (h.focus)
+                    h.mouseButtons.Down(size_t(i));
+            }
+            break;
+        case SDL_JOYBUTTONDOWN:
+        case SDL_JOYBUTTONUP:
+            if (RealPad* p = RealPadOf(e.jbutton.which); p && e.jbutton.button < 32) {
+                if (e.type == SDL_JOYBUTTONDOWN)
+                    p->buttons.Down(e.jbutton.button);
+                else
+                    p->buttons.Up(e.jbutton.button);
+            }
             break;
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
@@ -611,11 +823,12 @@ bool InputScriptTakeNext() {
     Script& s = Sc();
     if (s.next >= s.events.size())
         return false;
-    Host_InputRunScript(s.events[s.next].frame);
+    ApplyScriptUpTo(s.events[s.next].frame, Arrival::Waiting);
     return true;
 }
 
 void InputQuit() {
+    RecordStop();
     CloseAllRealPads();
     InputHost& h = H();
     h = InputHost{};

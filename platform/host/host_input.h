@@ -7,6 +7,12 @@
 // that a headless run sees its input exactly as a window would. Nothing here
 // is read while the window has no focus: the keyboard and joystick reads
 // fail, as the program's device layer expects of foreground devices.
+//
+// The program reads its devices once a frame. A key, mouse button or
+// joystick button that goes down is shown down until a read has seen it;
+// when it goes up before that read, it is shown up from the next frame on
+// (Host_InputRunScript begins each frame), so that a tap shorter than a
+// frame is pressed in one frame and released in the next.
 #pragma once
 
 #include <cstdint>
@@ -92,8 +98,20 @@ void Host_GetMouse(int32_t* x, int32_t* y, uint32_t* buttons);
 // (or why the file cannot be read), and nothing loaded.
 int Host_InputLoadScript(const char* path, std::string* error);
 int Host_InputParseScript(const std::string& text, std::string* error);
-// Applies every scripted event of frames up to this one not applied yet.
+// The input of a frame begins: the releases kept for the last frame's reads
+// take effect, then every scripted event of frames up to this one not
+// applied yet is applied.
 void Host_InputRunScript(uint32_t frame);
 // Applies one event now, written as in a script without the frame (tests).
 // 1 ok; 0 with *error when the event is refused.
 int Host_InputApply(const std::string& event, std::string* error);
+
+// ---------------------------------------------------------------------------
+// Recording. Every event the devices take from now on (the window system's
+// and the script's) is written to a file (UTF-8 path, emptied first) as a
+// script that plays the same input to the same frames: each event at the
+// frame whose start applies it when played (see host_inputrecord.cpp), the
+// pointer's position and each joystick axis once a frame. A frame's lines
+// are written as it begins; the rest when the host ends (Host_Quit).
+// 1 ok; 0 with *error when the file cannot be written.
+int Host_InputRecord(const char* path, std::string* error);

@@ -204,6 +204,14 @@ std::string DescribeScriptEvent(const ScriptEvent& ev) {
     return "";
 }
 
+std::string ScriptEventText(const ScriptEvent& ev) {
+    if (ev.kind != Ev::KeyDown && ev.kind != Ev::KeyUp)
+        return DescribeScriptEvent(ev);
+    const char* name = Host_DikName(ev.a);
+    return std::string("key ") + (ev.kind == Ev::KeyDown ? "down " : "up ") +
+           (name ? std::string(name) : Hex2(ev.a));
+}
+
 }  // namespace host_detail
 
 using namespace host_detail;

@@ -41,9 +41,34 @@ bool ParseScriptEvent(const std::vector<std::string>& words, size_t first, Scrip
                       std::string* why);
 // The canonical form of an event, as the trace shows it ("key down 0x2C Z").
 std::string DescribeScriptEvent(const ScriptEvent& ev);
+// The event as a script line takes it, without the frame ("key down Z", or
+// the code where the key has no name: "key down 0x93").
+std::string ScriptEventText(const ScriptEvent& ev);
 
 // host_input.cpp: takes a script read whole (events in frame order) whose
 // joysticks are 0 .. padCount - 1.
 void InputSetScript(std::vector<ScriptEvent> events, int padCount);
+
+// ---------------------------------------------------------------------------
+// The input record (host_inputrecord.cpp): the events the input devices take,
+// written as a script, each at the frame whose start applies it when the
+// script is played, so that playing the record gives the same frames.
+//
+// How an event came:
+enum class Arrival {
+    FrameStart,  // the script's, applied as frame F begins: frame F
+    Between,     // the window system's (or a test's), between two frames
+    Waiting,     // the script's, taken while the program waits for a message
+};
+// Starts writing to a file (UTF-8 path), emptied. 1 ok; 0 with *error.
+int RecordStart(const std::string& path, std::string* error);
+bool Recording();
+// Frame F begins: the events taken since the last frame belong to it.
+void RecordFrameBegins(uint32_t frame);
+// Frame F's events are all there (the script's too): its lines are written.
+void RecordFrameApplied();
+void Record(const ScriptEvent& ev, Arrival arrival);
+// Writes what is left and closes the file.
+void RecordStop();
 
 }  // namespace host_detail

@@ -17,6 +17,7 @@
 #include "platform/host/host.h"
 
 union SDL_Event;
+struct SDL_MouseWheelEvent;
 struct SDL_Window;
 
 // One window. The core keeps the window-mode placement; the back end keeps
@@ -51,6 +52,7 @@ struct HostSettings {
     uint32_t clockStart = 0;
     std::vector<uint32_t> audioRefuse;  // output rates the sound device refuses
     uint32_t saveStallMs = 0;           // the save writer's test pause
+    bool debugOut = false;              // developer output on standard error
 };
 const HostSettings& Settings();
 
@@ -60,6 +62,8 @@ bool ParsePixelFormat(const std::string& text, bool* is555);                    
 bool ParseDepth(const std::string& text, int* bits);                             // decimal, > 0
 bool ParseScreenSize(const std::string& text, int32_t* width, int32_t* height);  // "WxH"
 bool ParseClockStart(const std::string& text, uint32_t* start);  // decimal or 0x hex
+// "1" is on, anything else off.
+bool ParseDebugOut(const std::string& text);
 // Rates separated by anything that is not a digit.
 bool ParseRateList(const std::string& text, std::vector<uint32_t>* rates);
 
@@ -133,6 +137,9 @@ void TranslateEvent(const SDL_Event& e);
 // The window system's scancode (SDL_Scancode) of a virtual-key code; 0 when
 // it has none.
 int ScancodeOfVk(uint32_t vk);
+// The signed distance of a wheel event in WM_MOUSEWHEEL's units (120 a
+// notch away from the user), within -32768..32767; 0 for none.
+int WheelDistance(const SDL_MouseWheelEvent& wheel);
 
 // host_input.cpp: every event passes here first; the next scripted frame's
 // events (false when the script has none left); forgets every device, state

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "platform/host/host.h"
+#include "platform/io/gamestate.h"
 #include "platform/io/random.h"
 #include "platform/io/sjis.h"
 
@@ -46,7 +47,9 @@ void Sys_DebugPrint(const char* format, ...) {
     // converts it to UTF-8.
     if (n >= (int)sizeof line)
         line[Sjis_CompleteLength(line)] = '\0';
-    Host_DebugOutput(line);
+    // The console hears of it only in debug mode (or with the host's test
+    // switch); the trace always.
+    Host_DebugOutput(line, DebugMode != 0);
 }
 
 size_t Sys_MakeErrorText(char* out, int faceIndex, const char* message) {

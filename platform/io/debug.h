@@ -4,7 +4,9 @@
 #include <cstddef>
 
 // Formats (printf style, at most 1,023 bytes) and writes one line to the
-// debugger output (standard error, and the trace as kind "debug").
+// debugger output: the trace as kind "debug", and standard error in debug
+// mode (DebugMode) or with the host's developer-output switch
+// (HostOptions::debugOut).
 void Sys_DebugPrint(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // While muted, Sys_DebugPrint writes nothing (the fuzz targets mute it: they
 // feed damaged data by the million, and each input would print its lines).

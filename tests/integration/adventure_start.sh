@@ -55,6 +55,8 @@ printf '150 key down Z\n151 key up Z\n' > in1.txt
 timeout 20 "$TESSALINE" --headless --frames 160 --input in1.txt --trace t1.txt \
   --dump-frame 30:f30.bmp --dump-frame 65:f65.bmp 2>/dev/null || fail "run exited $?"
 expect_line t1.txt "0 wait 0x0 0x2"
+# The system state's first value, normal play, is traced as every later one.
+[ "$(grep -m1 '^[0-9]* sys ' t1.txt)" = "0 sys 0x0 0x1" ] || fail "first sys line: $(grep -m1 ' sys ' t1.txt)"
 # The room comes up from black in one second (60 frames) and the script
 # waits for it: the fade ends in the update of frame 61, the wait in 62.
 expect_line t1.txt '1 cmd 25 0 0 0 0 0'

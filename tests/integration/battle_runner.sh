@@ -8,8 +8,17 @@ source "$(dirname "$0")/lib.bash"
 
 # The sample's duel runs; once the sample's database holds the actors' move
 # sets (4 and 5), both actors stand on the map.
-"$TESSALINE" --headless --seed 5 --battle duel.txt --frames 3 > sample_out.txt \
+"$TESSALINE" --headless --seed 5 --battle duel.txt --frames 3 > sample_out.txt 2> sample_err.txt \
   || fail "the sample's duel exited $?"
+# Its lines go to standard output; outside debug mode no debug line reaches
+# the console, in debug mode they do, and the lines stay the same (but for
+# the task numbers: the debug overlay's windows come first).
+[ ! -s sample_err.txt ] || fail "debug lines outside debug mode: $(head -3 sample_err.txt)"
+"$TESSALINE" --headless --debug --seed 5 --battle duel.txt --frames 3 > sample_debug.txt \
+  2> sample_debug_err.txt || fail "the sample's duel in debug mode exited $?"
+grep -q "■Bat_Release" sample_debug_err.txt || fail "no debug lines in debug mode"
+diff <(sed 's/ task=[0-9]*//' sample_out.txt) <(sed 's/ task=[0-9]*//' sample_debug.txt) \
+  || fail "the sample's duel prints other lines in debug mode"
 grep -q '^0 db ' sample_out.txt || fail "the sample's duel printed no counts"
 [ "$(grep -c ' cam ' sample_out.txt)" = 3 ] || fail "the sample's duel ran other than 3 frames"
 if [ "$(sed -n 's/^0 db .* grp=\([0-9]*\) .*/\1/p' sample_out.txt)" -ge 6 ]; then

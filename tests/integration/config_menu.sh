@@ -56,6 +56,7 @@ timeout 60 "$TESSALINE" --headless --frames 500 --input in.txt --trace t.txt 2>/
 grep -E '^[0-9]+ (config|sys|menu) |^[0-9]+ screen (open|close) (ConfigMenu|ExtraMode)$' t.txt |
   cut -d' ' -f2- > order.txt
 cat > want.txt <<'EOT'
+sys 0x0 0x1
 sys 0x1 0x100000
 menu title select 0
 menu title select 1

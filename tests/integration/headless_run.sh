@@ -13,12 +13,28 @@ expect_line t1.txt "20 debug  ( 終了 ) "
 # The first script ran: its host commands reached the trace.
 expect_line t1.txt '1 cmd 0'
 expect_no_match t1.txt " box "
-grep -qF " ( 終了 ) " err1.txt || fail "debug line not on standard error"
+# Normal play keeps its debug lines off the console (the trace has them).
+[ ! -s err1.txt ] || fail "normal play wrote to standard error: $(head -3 err1.txt)"
 [ "$(reg_get WndMode)" = "dword 0" ] || fail "WndMode after full screen: $(reg_get WndMode)"
 reg_get WndRect >/dev/null 2>&1 && fail "WndRect written in full screen"
 [ "$(stat -c %s f10.bmp)" = 921654 ] || fail "frame dump is not a 640x480 24-bit BMP"
 [ "$(head -c 2 f10.bmp)" = BM ] || fail "frame dump has no BMP signature"
 pass "full screen run"
+
+# Debug mode, the switch and its variable put them on standard error, every
+# one of them from the start-up's first on: the same lines as the trace's.
+timeout 20 "$TESSALINE" --headless --frames 5 --debug --trace tb.txt >/dev/null 2>err1b.txt \
+  || fail "--debug exited $?"
+timeout 20 "$TESSALINE" --headless --frames 5 --debug-out --trace tc.txt >/dev/null 2>err1c.txt \
+  || fail "--debug-out exited $?"
+TESSALINE_DEBUG_OUT=1 timeout 20 "$TESSALINE" --headless --frames 5 --trace td.txt >/dev/null \
+  2>err1d.txt || fail "TESSALINE_DEBUG_OUT=1 exited $?"
+for r in b c d; do
+  sed -n 's/^[0-9]* debug //p' "t$r.txt" > "debug$r.txt"
+  grep -qF " ( 終了 ) " "debug$r.txt" || fail "t$r.txt: no debug lines"
+  cmp -s "debug$r.txt" "err1$r.txt" || { diff "debug$r.txt" "err1$r.txt"; fail "err1$r.txt: not the trace's debug lines"; }
+done
+pass "debug lines on standard error in debug mode and with the switch"
 
 # Window mode from the store: closing asks, yes ends it and stores the
 # window's place.
@@ -76,7 +92,8 @@ for _ in $(seq 100); do grep -q "mode 0 0" t6.txt 2>/dev/null && break; sleep 0.
 expect_line t6.txt "0 mode 0 0"
 timeout 10 "$TESSALINE" --headless --trace t7.txt 2>err7.txt || fail "second instance exited $?"
 expect_no_match t7.txt "mode"
-grep -q 'running already' err7.txt || fail "second instance says nothing"
+grep -q ' debug .*running already' t7.txt || fail "second instance says nothing"
+[ ! -s err7.txt ] || fail "second instance wrote to standard error: $(cat err7.txt)"
 kill -0 "$first" || fail "first instance ended"
 # SIGTERM is a close request: full screen closes at once and shuts down.
 kill -TERM "$first"

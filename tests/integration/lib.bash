@@ -64,3 +64,42 @@ frame_row_count() {
   od -An -v -tu1 -w3 -j $((54 + (479 - $2) * 640 * 3)) -N $((640 * 3)) "$1" | tr -s ' ' |
     sed 's/^ //' | grep -cxF -- "$3" || true
 }
+
+skip() { echo "SKIP: $*"; exit 77; }
+# Polls a command until it succeeds (about 10 s).
+until_ok() { for _ in $(seq 100); do if "$@"; then return 0; fi; sleep 0.1; done; return 1; }
+
+# start_desktop [TOOL...]: an X server of the test's own (Xvfb, 1280 x 1024)
+# with a window manager (openbox), as a person's desktop, for the real window;
+# DISPLAY and HOME are set for it, and xdotool and wmctrl drive it. Skips the
+# test (exit 77) where no X server starts or a tool (these and the ones named)
+# is missing. Both end with the scratch folder.
+start_desktop() {
+  local tool wm
+  for tool in Xvfb xdotool openbox wmctrl "$@"; do
+    command -v "$tool" >/dev/null || skip "$tool is not installed"
+  done
+  # The window system's client libraries are loaded and unloaded at run time
+  # and keep a few blocks that leak checking then cannot even name; the
+  # program's own leaks are checked by the headless tests.
+  export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+  # A free display number from the server itself.
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>display.txt 2>xvfb.log &
+  for _ in $(seq 100); do [ -s display.txt ] && break; sleep 0.1; done
+  [ -s display.txt ] || skip "no X server could be started: $(tail -1 xvfb.log)"
+  export DISPLAY=:$(head -1 display.txt)
+  export HOME=$SCRATCH
+  # The window manager may take a while to come up on a loaded machine; one
+  # that died is started once more.
+  openbox --sm-disable >openbox.log 2>&1 &
+  wm=$!
+  for _ in $(seq 300); do
+    wmctrl -m >/dev/null 2>&1 && break
+    if ! kill -0 "$wm" 2>/dev/null; then
+      openbox --sm-disable >>openbox.log 2>&1 &
+      wm=$!
+    fi
+    sleep 0.1
+  done
+  wmctrl -m >/dev/null 2>&1 || { cat openbox.log >&2; fail "no window manager"; }
+}

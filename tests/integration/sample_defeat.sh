@@ -42,12 +42,12 @@ timeout 240 "$TESSALINE" --headless --debug --frames 2400 --input retry.txt --tr
   2>/dev/null || fail "the retry run exited $?"
 cut -d' ' -f2- t.txt > lines.txt
 grep -qE '^battle end lose event 2 clock [0-9]+$' lines.txt || fail "the defeat did not end the battle"
-grep -qxE 'gameover ?' lines.txt || fail "no game over"
+grep -qx 'gameover' lines.txt || fail "no game over"
 in_order lines.txt "battle fight 1" "battle end lose event 2" "gameover" "gameover choice 0" \
   "actor 0 set 4 side 0 x 240 y 400" "load 109 ok" "battle fight 1" "battle end win event 0" \
   "msg 1 -1 ソラ|……なんとか" "battle release" "msg 0 -1 |この町の古い本には"
 # The game over's picture (visual 451) and music (track 11) are there.
-sed -n '/^gameover $/,/^gameover choice/p' lines.txt > shown.txt
+sed -n '/^gameover$/,/^gameover choice/p' lines.txt > shown.txt
 expect_line shown.txt "sound start bgm GameOver.ogg"
 expect_no_match shown.txt "BackgroundImage:"
 # The defeat is no victory: nothing of the victory before the game over.

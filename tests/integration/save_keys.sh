@@ -68,6 +68,7 @@ timeout 60 "$TESSALINE" --headless --frames 300 --input in.txt --trace t.txt 2>/
 
 grep -E '^[0-9]+ (sys|notice|save|load) ' t.txt | cut -d' ' -f2- > order.txt
 cat > want.txt <<'EOT'
+sys 0x0 0x1
 save 99 begin
 save 99 ok
 notice green オートセーブしました

@@ -10,46 +10,18 @@
 HERE=$(cd "$(dirname "$0")" && pwd)
 source "$HERE/lib.bash"
 
-skip() { echo "SKIP: $*"; exit 77; }
-# The window system's client libraries are loaded and unloaded at run time
-# and keep a few blocks that leak checking then cannot even name; the
-# program's own leaks are checked by the headless tests.
-export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
-for tool in Xvfb xdotool xwininfo xprop openbox wmctrl dbus-daemon; do
-  command -v "$tool" >/dev/null || skip "$tool is not installed"
-done
 # Debian's Python with its accessibility bindings (python3-pyatspi).
 PY=/usr/bin/python3
 "$PY" -c 'import pyatspi' 2>/dev/null || skip "python3-pyatspi is not installed"
 LABELS=$HERE/atspi_labels.py
 
-# A free display number from the server itself.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>display.txt 2>xvfb.log &
-for _ in $(seq 100); do [ -s display.txt ] && break; sleep 0.1; done
-[ -s display.txt ] || skip "no X server could be started: $(tail -1 xvfb.log)"
-export DISPLAY=:$(head -1 display.txt)
-export HOME=$SCRATCH
-# The window manager may take a while to come up on a loaded machine; one that
-# died is started once more.
-openbox --sm-disable >openbox.log 2>&1 &
-wm=$!
-for _ in $(seq 300); do
-  wmctrl -m >/dev/null 2>&1 && break
-  if ! kill -0 "$wm" 2>/dev/null; then
-    openbox --sm-disable >>openbox.log 2>&1 &
-    wm=$!
-  fi
-  sleep 0.1
-done
-wmctrl -m >/dev/null 2>&1 || { cat openbox.log >&2; fail "no window manager"; }
+start_desktop xwininfo xprop dbus-daemon
 # A session bus of its own, on which the accessibility service starts.
 dbus-daemon --session --nofork --print-address=3 3>bus.txt >dbus.log 2>&1 &
 for _ in $(seq 100); do [ -s bus.txt ] && break; sleep 0.1; done
 [ -s bus.txt ] || fail "no session bus: $(tail -1 dbus.log)"
 export DBUS_SESSION_BUS_ADDRESS=$(head -1 bus.txt)
 
-# Polls a command until it succeeds (about 10 s).
-until_ok() { for _ in $(seq 100); do if "$@"; then return 0; fi; sleep 0.1; done; return 1; }
 geometry() { xwininfo -id "$1" | awk '/Absolute upper-left X/{x=$4} /Absolute upper-left Y/{y=$4}
   /Width:/{w=$2} /Height:/{h=$2} END{print x, y, w, h}'; }
 size_is() { [ "$(geometry "$1" | cut -d' ' -f3-)" = "$2" ]; }

@@ -309,13 +309,14 @@ protected:
     }
 
     // The trace lines of a kind ("screen" for "screen open X"), without
-    // their frames: the lines equal to "KIND TEXT".
+    // their frames: the lines equal to "KIND TEXT", or "KIND" for an empty
+    // text.
     std::vector<std::string> TraceLines(const std::string& kind) {
         std::ifstream in(At("trace.txt"));
         std::vector<std::string> out;
         for (std::string line; std::getline(in, line);) {
             const std::string rest = line.substr(line.find(' ') + 1);
-            if (rest.compare(0, kind.size() + 1, kind + " ") == 0)
+            if (rest == kind || rest.compare(0, kind.size() + 1, kind + " ") == 0)
                 out.push_back(rest);
         }
         return out;

@@ -61,6 +61,9 @@ int main(int argc, char** argv) {
                 continue;
             HostOptions o;
             o.headless = true;
+            // The commands run the game's readers for a developer: what
+            // they say about the data is their output.
+            o.debugOut = true;
             if (!Host_Init(o)) {
                 std::fprintf(stderr, "tesstool: cannot start the host\n");
                 return 1;

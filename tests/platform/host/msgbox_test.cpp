@@ -5,6 +5,7 @@
 #include <unistd.h>
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -82,16 +83,71 @@ TEST_P(HostBoxes, LinesAreWrittenAtOnceAndStayOneLine) {
     EXPECT_EQ(lines[1], "4000000000 box t|a\\nb|ok");
 }
 
+// A debug line reaches standard error only when the caller asks (debug
+// mode) or the switch is on, by option or environment (the option wins);
+// the trace has it always.
 TEST_P(HostTrace, DebugOutput) {
-    Start(IDYES);
-    Host_SetTraceFrame(7);
+    struct Row {
+        bool console;
+        std::optional<bool> option;
+        const char* env;  // TESSALINE_DEBUG_OUT, nullptr: unset
+        bool heard;
+    };
+    const Row rows[] = {
+        {false, std::nullopt, nullptr, false},
+        {true, std::nullopt, nullptr, true},
+        {false, true, nullptr, true},
+        {false, std::nullopt, "1", true},
+        {false, std::nullopt, "0", false},
+        {false, std::nullopt, "yes", false},
+        {false, false, "1", false},
+        {true, false, nullptr, true},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(std::string("console ") + (r.console ? "1" : "0") + " option " +
+                     (r.option ? (*r.option ? "1" : "0") : "-") + " env " + (r.env ? r.env : "-"));
+        ScopedEnv env("TESSALINE_DEBUG_OUT", r.env);
+        HostOptions o;
+        o.tracePath = trace();
+        o.debugOut = r.option;
+        ASSERT_EQ(StartHost(o), 1);
+        EXPECT_EQ(Host_DebugOutOn(), r.option ? *r.option : (r.env && std::string(r.env) == "1"));
+        Host_SetTraceFrame(7);
+        testing::internal::CaptureStderr();
+        Host_DebugOutput(" ( 終了 ) ", r.console);
+        std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(err, r.heard ? U8(u8" ( 終了 ) \n") : "");
+        std::vector<std::string> lines = ReadLines(trace());
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(lines[0], "7 debug " + U8(u8" ( 終了 ) "));
+        Host_Quit();
+    }
+}
+
+// Before the host starts, the switch comes from the environment.
+TEST(HostDebugOut, BeforeTheHostStarts) {
+    Host_Quit();
+    {
+        ScopedEnv on("TESSALINE_DEBUG_OUT", "1");
+        EXPECT_TRUE(Host_DebugOutOn());
+        testing::internal::CaptureStderr();
+        Host_DebugOutput("early", false);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "early\n");
+    }
+    ScopedEnv off("TESSALINE_DEBUG_OUT", nullptr);
+    EXPECT_FALSE(Host_DebugOutOn());
     testing::internal::CaptureStderr();
-    Host_DebugOutput(" ( 終了 ) ");
-    std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(err, U8(u8" ( 終了 ) \n"));
-    std::vector<std::string> lines = ReadLines(trace());
-    ASSERT_EQ(lines.size(), 1u);
-    EXPECT_EQ(lines[0], "7 debug " + U8(u8" ( 終了 ) "));
+    Host_DebugOutput("early", false);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
+// A trace line without text ends at its kind.
+TEST_P(HostTrace, EmptyTextHasNoTrailingBlank) {
+    Start(IDYES);
+    Host_SetTraceFrame(3);
+    Host_Trace("gameover", "");
+    Host_Trace("gameover", "choice 0");
+    EXPECT_EQ(ReadLines(trace()), (std::vector<std::string>{"3 gameover", "3 gameover choice 0"}));
 }
 
 namespace {
@@ -122,8 +178,8 @@ TEST_P(HostTrace, DebugMessagesAreOneLineEach) {
     Start(IDYES);
     {
         StderrToFile both(trace());
-        Host_DebugOutput("first");
-        Host_DebugOutput("second");
+        Host_DebugOutput("first", true);
+        Host_DebugOutput("second", true);
         Host_Trace("mode", "0 1");
     }
     EXPECT_EQ(ReadLines(trace()), (std::vector<std::string>{"first", "0 debug first", "second",
@@ -141,7 +197,7 @@ TEST_P(HostTrace, DebugMessagesAreOneLineEach) {
                     const std::string text = "thread " + std::to_string(t) + " message " +
                                              std::to_string(i) + " " +
                                              std::string(size_t(i * 7 % 900), 'x');
-                    Host_DebugOutput(text.c_str());
+                    Host_DebugOutput(text.c_str(), true);
                 }
             });
         }

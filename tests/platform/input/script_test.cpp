@@ -279,3 +279,40 @@ TEST(InputScript, HeldMouseButtonIsPressedOnce) {
 }
 
 }  // namespace
+
+// A key, a mouse button and a joystick button each pressed and let go
+// within one frame (between two polls): the logical record shows the
+// button pressed in that frame and released in the next; the mouse word
+// shows the press.
+TEST(InputScript, ShortTapsArePressedThenReleased) {
+    HeadlessInput in;
+    ASSERT_TRUE(in.ok);
+    std::string error;
+    ASSERT_EQ(Host_InputParseScript("1 key down Z\n1 key up Z\n"
+                                    "3 mouse down left\n3 mouse up left\n"
+                                    "5 pad 0 down 1\n5 pad 0 up 1\n",
+                                    &error),
+              1)
+        << error;
+    struct Frame {
+        uint16_t pressed, released, held;
+        uint32_t mouse;
+    };
+    const Frame want[] = {
+        {BTN_A, 0, BTN_A, 0}, {0, BTN_A, 0, 0},     {0, 0, 0, 0x5},
+        {0, 0, 0, 0},         {BTN_B, 0, BTN_B, 0}, {0, BTN_B, 0, 0},
+    };
+    for (uint32_t f = 1; f <= 6; f++) {
+        SCOPED_TRACE("frame " + std::to_string(f));
+        Host_InputRunScript(f);
+        in.PollAt(f * 16);
+        Mouse_Update();
+        uint32_t mouse = 0;
+        Mouse_Get(nullptr, nullptr, &mouse);
+        const Frame& w = want[f - 1];
+        EXPECT_EQ(in.state.pressed, w.pressed);
+        EXPECT_EQ(in.state.released, w.released);
+        EXPECT_EQ(in.state.held, w.held);
+        EXPECT_EQ(mouse, w.mouse);
+    }
+}

@@ -12,6 +12,7 @@
 #include "platform/host/host.h"
 #include "platform/io/random.h"
 #include "platform/io/sjis.h"
+#include "tests/support/debug_mode.h"
 
 namespace {
 
@@ -126,7 +127,33 @@ TEST_F(ErrorBoxTrace, ShowsFaceAndTextUnderItsTitleAndDrawsOnce) {
     }
 }
 
+// Outside debug mode the line goes to the trace only; in debug mode, or with
+// the host's switch, to standard error as well.
+TEST_F(ErrorBoxTrace, DebugLinesReachTheConsoleInDebugModeOnly) {
+    testing::internal::CaptureStderr();
+    Host_SetTraceFrame(5);
+    Sys_DebugPrint("TASK_DATA %d", 1);
+    {
+        DebugModeOn on;
+        Sys_DebugPrint("TASK_DATA %d", 2);
+    }
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "TASK_DATA 2\n");
+    const std::string trace = io_test::ReadAll(trace_);
+    EXPECT_NE(trace.find("5 debug TASK_DATA 1\n"), std::string::npos) << trace;
+    EXPECT_NE(trace.find("5 debug TASK_DATA 2\n"), std::string::npos) << trace;
+
+    Host_Quit();
+    HostOptions options;
+    options.headless = true;
+    options.debugOut = true;
+    ASSERT_EQ(Host_Init(options), 1);
+    testing::internal::CaptureStderr();
+    Sys_DebugPrint("TASK_DATA %d", 3);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "TASK_DATA 3\n");
+}
+
 TEST(DebugPrint, OverlongLineEndsOnAWholeCharacter) {
+    DebugModeOn on;
     // 600 two-byte characters do not fit in 1,023 bytes; the 512th would be
     // cut in half.
     std::string wide;
@@ -143,6 +170,7 @@ TEST(DebugPrint, OverlongLineEndsOnAWholeCharacter) {
 }
 
 TEST(DebugPrint, MutedWritesNothing) {
+    DebugModeOn on;
     testing::internal::CaptureStderr();
     Sys_SetDebugMuted(true);
     Sys_DebugPrint("muted %d", 1);

@@ -16,6 +16,7 @@
 #include "platform/io/archives.h"
 #include "platform/io/datastream.h"
 #include "platform/io/path.h"
+#include "tests/support/debug_mode.h"
 #include "tools/fixtures/pacwriter.h"
 
 namespace {
@@ -455,6 +456,7 @@ TEST_F(PacFiles, PackedEntryClaimingAHugeSizeIsRefusedBeforeItIsUnpacked) {
     EXPECT_EQ(e->size, 0xC0000000u);
 
     const size_t before = PeakResident();
+    DebugModeOn debugLines;
     testing::internal::CaptureStderr();
     DataStream s;
     EXPECT_EQ(s.OpenEntry(&archive_, "huge.bin"), 0);
