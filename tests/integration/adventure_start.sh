@@ -73,9 +73,7 @@ expect_line t1.txt '75 wait 0x2 0x4'
 expect_line t1.txt '150 wait 0x4 0x2'
 expect_line t1.txt '150 msg 0 -1 |この町には、古い言い伝えがある。@p星の降る夜、塔の鐘がひとりでに鳴るのだという。'
 # Half-way the room is on the screen at half brightness, then in full: the
-# lamp's light at (480, 300) of the frame dumps (BMP rows bottom up).
-pixel() { od -An -tu1 -j $((54 + ((479 - $3) * 640 + $2) * 3)) -N3 "$1" | tr -s ' ' | sed 's/^ //'; }
-half=$(pixel f30.bmp 480 300); full=$(pixel f65.bmp 480 300)
+half=$(frame_pixel f30.bmp 480 300); full=$(frame_pixel f65.bmp 480 300)
 [ "$full" != "0 0 0" ] || fail "the room is not shown after the fade"
 for i in 1 2 3; do
   h=$(echo "$half" | cut -d' ' -f$i); f=$(echo "$full" | cut -d' ' -f$i)

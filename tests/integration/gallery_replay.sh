@@ -9,21 +9,6 @@
 # read marks: all its lines count as read). Then the title is back.
 source "$(dirname "$0")/lib.bash"
 
-# frame_of FILE TEXT: the frame of the first trace line whose text is TEXT.
-frame_of() { grep -m1 -xE "[0-9]+ $2" "$1" | cut -d' ' -f1; }
-# pixel BMP X Y: the 8-bit blue, green and red of a 640 x 480 dump.
-pixel() { od -An -tu1 -j $((54 + ((479 - $3) * 640 + $2) * 3)) -N3 "$1" | tr -s ' ' | sed 's/^ //'; }
-# same_title BMP: BMP shows the title as the first dump of the run does, at
-# places of its picture and logo away from the menu's glow.
-same_title() {
-  local x y
-  for xy in "440 200" "600 250" "20 20" "320 80" "560 400"; do
-    read -r x y <<<"$xy"
-    [ "$(pixel "$1" "$x" "$y")" = "$(pixel title.bmp "$x" "$y")" ] ||
-      fail "$1 at ($x, $y) is $(pixel "$1" "$x" "$y"), the title $(pixel title.bmp "$x" "$y")"
-  done
-}
-
 # 1. C and X on the title, then A.
 cat > in1.txt <<'EOT'
 60 key down C
@@ -35,11 +20,11 @@ cat > in1.txt <<'EOT'
 EOT
 timeout 60 "$TESSALINE" --headless --frames 600 --input in1.txt --trace t1.txt \
   --dump-frame 58:title.bmp --dump-frame 400:back.bmp 2>/dev/null || fail "run 1 exited $?"
-[ "$(pixel title.bmp 440 200)" != "0 0 0" ] || fail "no title at frame 58"
-closed=$(frame_of t1.txt 'screen close ExtraMode')
+[ "$(frame_pixel title.bmp 440 200)" != "0 0 0" ] || fail "no title at frame 58"
+closed=$(trace_frame t1.txt 'screen close ExtraMode')
 [ -n "$closed" ] || fail "the gallery did not close"
 expect_line t1.txt "$((closed + 1)) sound start bgm Title.ogg"
-same_title back.bmp
+same_title back.bmp title.bmp
 expect_line t1.txt "420 menu title decide 0"
 expect_line t1.txt "541 sys 0x100000 0x1"
 expect_line t1.txt "541 screen close Title"
@@ -49,7 +34,7 @@ pass "the title comes back from the gallery and starts the game"
 printf '60 key down Z\n62 key up Z\n' > in2.txt
 timeout 60 "$TESSALINE" --headless --frames 700 --input in2.txt --trace t2.txt 2>/dev/null ||
   fail "run 2 exited $?"
-[ -n "$(frame_of t2.txt 'cmd 78 0')" ] || fail "chapter 1 did not mark scene 0 seen"
+[ -n "$(trace_frame t2.txt 'cmd 78 0')" ] || fail "chapter 1 did not mark scene 0 seen"
 [ "$("$TESSTOOL" config get Save/Config.dat 'sceneSeen[0]')" = "sceneSeen 1" ] ||
   fail "Config.dat does not keep scene 0 seen"
 
@@ -72,7 +57,7 @@ timeout 60 "$TESSALINE" --headless --frames 1500 --input in3.txt --trace t3.txt 
   --dump-frame 300:scene.bmp --dump-frame 1450:again.bmp 2>/dev/null || fail "run 3 exited $?"
 expect_line t3.txt "122 sys 0x200000 0x800000"
 expect_line t3.txt "162 sys 0x800000 0x100000"
-closed=$(frame_of t3.txt 'screen close ExtraMode')
+closed=$(trace_frame t3.txt 'screen close ExtraMode')
 [ -n "$closed" ] || fail "the gallery did not close"
 for line in "replay start 0" "sys 0x100000 0x1" "wait 0x4 0x2"; do
   expect_line t3.txt "$closed $line"
@@ -81,11 +66,11 @@ expect_line t3.txt "$((closed + 1)) cmd 75 37"
 expect_line t3.txt "$((closed + 1)) cmd 80 \"Scene00.bin\" 0"
 expect_line t3.txt "$((closed + 1)) cmd 25 0 0 0 0 0"
 # The scene shows over the title's black: the room, not the title.
-[ "$(pixel scene.bmp 440 200)" != "0 0 0" ] || fail "the scene is black"
-[ "$(pixel scene.bmp 440 200)" != "$(pixel title.bmp 440 200)" ] || fail "the title shows"
+[ "$(frame_pixel scene.bmp 440 200)" != "0 0 0" ] || fail "the scene is black"
+[ "$(frame_pixel scene.bmp 440 200)" != "$(frame_pixel title.bmp 440 200)" ] || fail "the title shows"
 # The lines went on by themselves to the last one, which waited; the click
 # ended the replay there.
-last=$(frame_of t3.txt 'msg 1 -1 ソラ\|……誰か来る！')
+last=$(trace_frame t3.txt 'msg 1 -1 ソラ\|……誰か来る！')
 [ -n "$last" ] && [ "$last" -lt 900 ] || fail "the scene's last line was not shown by itself"
 [ "$(grep -c ' msg ' t3.txt)" = 3 ] || fail "not the scene's three lines"
 expect_line t3.txt "900 replay end"
@@ -93,10 +78,10 @@ end=900
 expect_line t3.txt "$end screen close Title"
 # Label 3 once the scene's fade has gone: the variable back to 0 and the
 # title again.
-back=$(frame_of t3.txt 'cmd 74 37 0')
+back=$(trace_frame t3.txt 'cmd 74 37 0')
 [ -n "$back" ] && [ "$back" -gt "$end" ] || fail "label 3 did not run after the end"
 expect_line t3.txt "$back cmd 80 \"System.bin\" 1"
 expect_line t3.txt "$back screen open Title"
 expect_no_match <(sed -n "/ replay end$/,\$p" t3.txt) "replay start"
-same_title again.bmp
+same_title again.bmp title.bmp
 pass "scene 0 is replayed from the gallery until a click, and the title is back"

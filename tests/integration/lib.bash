@@ -56,6 +56,21 @@ run_to_frame() {
   return "$reached"
 }
 
+# in_order FILE STEP...: FILE has lines that start with the STEPs, in this
+# order (a trace cut to its text, or any file of lines).
+in_order() {
+  local file=$1 last=0 n step
+  shift
+  for step in "$@"; do
+    n=$(awk -v from="$last" -v s="$step" 'NR > from && index($0, s) == 1 { print NR; exit }' "$file")
+    [ -n "$n" ] || {
+      grep -E '^(battle|actor|gameover|load|save|notice|msg|replay|menu|config|screen open Title)' "$file"
+      fail "'$step' is not in its place"
+    }
+    last=$n
+  done
+}
+
 # frame_pixel FILE X Y: the pixel (x, y) of a 640 x 480 24-bit BMP written by
 # --dump-frame, as "B G R" (the file's byte order).
 frame_pixel() { od -An -tu1 -j $((54 + ((479 - $3) * 640 + $2) * 3)) -N3 "$1" | tr -s ' ' | sed 's/^ //'; }
@@ -63,6 +78,32 @@ frame_pixel() { od -An -tu1 -j $((54 + ((479 - $3) * 640 + $2) * 3)) -N3 "$1" | 
 frame_row_count() {
   od -An -v -tu1 -w3 -j $((54 + (479 - $2) * 640 * 3)) -N $((640 * 3)) "$1" | tr -s ' ' |
     sed 's/^ //' | grep -cxF -- "$3" || true
+}
+# same_pixels FILE REF "X Y"...: FILE has the pixels of REF at those places.
+same_pixels() {
+  local file=$1 ref=$2 x y
+  shift 2
+  for xy in "$@"; do
+    read -r x y <<<"$xy"
+    [ "$(frame_pixel "$file" "$x" "$y")" = "$(frame_pixel "$ref" "$x" "$y")" ] ||
+      fail "$file at ($x, $y) is $(frame_pixel "$file" "$x" "$y"), $ref $(frame_pixel "$ref" "$x" "$y")"
+  done
+}
+# same_title FILE REF: FILE shows the title as REF, a dump of the title, does,
+# at places of its picture and logo away from the menu's glow.
+same_title() { same_pixels "$1" "$2" "440 200" "600 250" "20 20" "320 80" "560 400"; }
+# trace_frame FILE TEXT: the frame of the first trace line whose text is TEXT
+# (an extended regular expression of the whole text).
+trace_frame() { grep -m1 -xE "[0-9]+ $2" "$1" | cut -d' ' -f1; }
+# expect_battle_frame FILE: a frame of the sample's fight on the duel map:
+# the grass chips at 400 and the earth below across the screen (no window
+# over them), the player (blue) and an enemy (red) on the ground.
+expect_battle_frame() {
+  local grass="49 150 57" earth="41 81 123" hero="222 89 57" enemy="49 48 206"
+  [ "$(frame_row_count "$1" 405 "$grass")" -gt 500 ] || fail "$1: no grass chips"
+  [ "$(frame_row_count "$1" 450 "$earth")" -gt 500 ] || fail "$1: no earth chips, or a window over them"
+  [ "$(frame_row_count "$1" 380 "$hero")" -gt 10 ] || fail "$1: the player is not drawn"
+  [ "$(frame_row_count "$1" 380 "$enemy")" -gt 10 ] || fail "$1: no enemy is drawn"
 }
 
 skip() { echo "SKIP: $*"; exit 77; }

@@ -19,13 +19,9 @@ cut -d' ' -f2- t.txt > lines.txt
 # The sky of the map's back layer where the room stood; the chips of the
 # ground (grass at 400, earth below); the player (blue) and the enemy (red)
 # on it; in the fight no message window over the ground.
-sky="231 166 123" grass="49 150 57" earth="41 81 123" hero="222 89 57" enemy="49 48 206"
-[ "$(frame_pixel staged.bmp 500 200)" = "$sky" ] || fail "no map behind the staged line"
-[ "$(frame_pixel staged.bmp 5 450)" = "$earth" ] || fail "no ground beside the staged line's window"
-[ "$(frame_row_count fight.bmp 405 "$grass")" -gt 500 ] || fail "no grass chips in the fight"
-[ "$(frame_row_count fight.bmp 450 "$earth")" -gt 500 ] || fail "no earth chips, or a window over the fight"
-[ "$(frame_row_count fight.bmp 380 "$hero")" -gt 10 ] || fail "the player is not drawn"
-[ "$(frame_row_count fight.bmp 380 "$enemy")" -gt 10 ] || fail "the enemy is not drawn"
+[ "$(frame_pixel staged.bmp 500 200)" = "231 166 123" ] || fail "no map's sky behind the staged line"
+[ "$(frame_pixel staged.bmp 5 450)" = "41 81 123" ] || fail "no ground beside the staged line's window"
+expect_battle_frame fight.bmp
 
 expect_line lines.txt "battle start"
 expect_line lines.txt "actor 0 set 4 side 0 x 240 y 400"

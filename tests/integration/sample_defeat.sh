@@ -24,20 +24,6 @@ defeat() {
   printf '1134 key down Z\n1136 key up Z\n'
 } > title.txt
 
-# The steps of STEPS are lines of FILE in this order (each a line start).
-in_order() {
-  local file=$1 last=0 n step
-  shift
-  for step in "$@"; do
-    n=$(awk -v from="$last" -v s="$step" 'NR > from && index($0, s) == 1 { print NR; exit }' "$file")
-    [ -n "$n" ] || {
-      grep -E '^(battle|actor|gameover|load|save|notice|msg|screen open Title)' "$file"
-      fail "'$step' is not in its place"
-    }
-    last=$n
-  done
-}
-
 timeout 240 "$TESSALINE" --headless --debug --frames 2400 --input retry.txt --trace t.txt \
   2>/dev/null || fail "the retry run exited $?"
 cut -d' ' -f2- t.txt > lines.txt

@@ -32,8 +32,6 @@ EOT
 
 # frame_of FILE TEXT: the frame of the first trace line whose text is TEXT.
 frame_of() { grep -m1 -xE "[0-9]+ $2" "$1" | cut -d' ' -f1; }
-# pixel BMP X Y: the 8-bit blue, green and red of a 640 x 480 dump.
-pixel() { od -An -tu1 -j $((54 + ((479 - $3) * 640 + $2) * 3)) -N3 "$1" | tr -s ' ' | sed 's/^ //'; }
 
 # Start at frame 60 (A is Z); the whole way through to the second title.
 printf '60 key down Z\n62 key up Z\n' > start.txt
@@ -76,8 +74,8 @@ end=$(frame_of t1.txt 'movie end complete')
 expect_line t1.txt "$((end + 1)) wait 0x2000 0x2"
 # The dump in the middle holds the movie's picture: ffmpeg's colour bars
 # (blue at x 280, yellow at x 360, in blue-green-red order).
-[ "$(pixel movie.bmp 280 100)" = "255 0 0" ] || fail "no blue bar: $(pixel movie.bmp 280 100)"
-[ "$(pixel movie.bmp 360 100)" = "0 255 255" ] || fail "no yellow bar: $(pixel movie.bmp 360 100)"
+[ "$(frame_pixel movie.bmp 280 100)" = "255 0 0" ] || fail "no blue bar: $(frame_pixel movie.bmp 280 100)"
+[ "$(frame_pixel movie.bmp 360 100)" = "0 255 255" ] || fail "no yellow bar: $(frame_pixel movie.bmp 360 100)"
 pass "start, the chapter title and the movie"
 
 # A click inside the window ends the movie in its frame; the script goes
@@ -106,9 +104,9 @@ last=$(tail -n 1 t3.txt | cut -d' ' -f1)
 [ "$last" -lt 200 ] || fail "the program ran on to frame $last"
 # At the end of the fade the plate (240 x 56, framed by a line at its top)
 # rests 8 pixels from the right and bottom edges: x 392 to 631 from y 416.
-[ "$(pixel plate.bmp 392 416)" != "0 0 0" ] || fail "the plate does not start at x 392"
-[ "$(pixel plate.bmp 631 416)" != "0 0 0" ] || fail "the plate does not reach x 631"
-[ "$(pixel plate.bmp 391 416)" = "0 0 0" ] || fail "the plate starts left of x 392"
-[ "$(pixel plate.bmp 632 416)" = "0 0 0" ] || fail "the plate reaches x 632"
-[ "$(pixel plate.bmp 500 415)" = "0 0 0" ] || fail "the plate starts above y 416"
+[ "$(frame_pixel plate.bmp 392 416)" != "0 0 0" ] || fail "the plate does not start at x 392"
+[ "$(frame_pixel plate.bmp 631 416)" != "0 0 0" ] || fail "the plate does not reach x 631"
+[ "$(frame_pixel plate.bmp 391 416)" = "0 0 0" ] || fail "the plate starts left of x 392"
+[ "$(frame_pixel plate.bmp 632 416)" = "0 0 0" ] || fail "the plate reaches x 632"
+[ "$(frame_pixel plate.bmp 500 415)" = "0 0 0" ] || fail "the plate starts above y 416"
 pass "exit leaves the program"

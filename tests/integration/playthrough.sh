@@ -1,0 +1,87 @@
+#!/usr/bin/env bash
+# The whole sample demo played as a person plays it, from a fresh settings
+# folder, with one recorded input file (keys and the mouse): the title, the
+# first chapter with its staged battle fought and won by beating the enemies
+# and its line that waits, the chapter's movie, staff roll and ending; the
+# second chapter, saved at its waiting line (the pointer on the save bar's
+# first slot) and its choice taken with the keys, to its end; the first
+# chapter again, its battle won again, and at its waiting line a load of
+# that save (a right click on the slot), the second chapter played on to its
+# end with the mouse; the gallery opened and closed, then its scene page and
+# scene 0 replayed to its last line and ended with a click; the config menu
+# from the title, the direction item set to the cursor keys; and with the
+# cursor keys the title's exit, after which the program ends with status 0.
+#
+# A first run gives the trace; a second one, the same in every frame, dumps
+# the pictures at the moments the trace names, and every 50th frame, none of
+# which may be all black outside a screen transition or the movie.
+#
+# When the sample changes, play the route again and record it:
+#   tessaline --record-input tests/integration/playthrough.input
+# (in the sample's folder; the checks below name what the route must hold).
+source "$(dirname "$0")/lib.bash"
+
+INPUT=$TESS_SOURCE_DIR/tests/integration/playthrough.input
+LIMIT=20000
+run() { timeout 600 "$TESSALINE" --headless --frames $LIMIT --input "$INPUT" "$@" 2>/dev/null; }
+
+run --trace t.txt || fail "the run exited $?"
+cut -d' ' -f2- t.txt > lines.txt
+last=$(tail -n 1 t.txt | cut -d' ' -f1)
+[ "$last" -lt $LIMIT ] || fail "the program did not end by itself (last frame $last)"
+expect_line lines.txt "menu title decide 2"
+
+# The steps, in this order.
+in_order lines.txt "menu title decide 0" "battle fight 1" "battle end win event 1" \
+  "msg 0 -1 |この町の古い本には" "movie end" "screen open Title" \
+  "menu title decide 0" "msg 0 -1 |この町には、古い言い伝えがある。" "save 0 ok" "choice take" \
+  "screen open Title" "menu title decide 0" "battle end win event 1" "load 0 ok" \
+  "msg 0 -1 |この町の古い本には" "choice take" "screen open Title" \
+  "menu title extra" "screen close ExtraMode" "menu title extra" "replay start 0" "replay end" \
+  "screen open Title" "menu title decide 1" "config 34 0" "screen close ConfigMenu" \
+  "menu title decide 2"
+[ "$(grep -c '^battle end win event 1 ' lines.txt)" = 2 ] || fail "not both battles won by fighting"
+expect_no_match lines.txt "battle end lose"
+expect_no_match lines.txt "notice red"
+[ "$("$TESSTOOL" config get Save/Config.dat directionKeys)" = "directionKeys 0" ] ||
+  fail "the config change is not kept"
+
+# The moments to look at.
+fight=$(($(trace_frame t.txt 'battle fight 1') + 60))
+saved=$(($(trace_frame t.txt 'save 0 ok') - 1))
+loaded=$(($(trace_frame t.txt 'sys 0x200 0x1') + 120))
+back=$(($(trace_frame t.txt 'screen close ExtraMode') + 60))
+replay=$(($(trace_frame t.txt 'replay start 0') + 150))
+dumps=(--dump-frame 58:title.bmp --dump-frame $fight:fight.bmp --dump-frame $saved:saved.bmp
+  --dump-frame $loaded:loaded.bmp --dump-frame $back:back.bmp --dump-frame $replay:replay.bmp)
+for f in $(seq 50 50 "$last"); do dumps+=(--dump-frame "$f:every$f.bmp"); done
+rm -rf Save
+run --trace t2.txt "${dumps[@]}" || fail "the second run exited $?"
+cmp -s <(grep -v ' debug ' t.txt) <(grep -v ' debug ' t2.txt) || fail "the two runs differ"
+
+# The battle's map chips, the player and the enemy.
+expect_battle_frame fight.bmp
+# The loaded scene is the saved one: the room and the line, left of the save
+# bar and below the slot's hint window, above the notice line.
+[ "$(compare -metric AE -extract 600x340+0+110 saved.bmp loaded.bmp null: 2>&1)" = 0 ] ||
+  fail "the loaded scene differs from the saved one"
+[ "$(compare -metric AE -extract 290x110+0+0 saved.bmp loaded.bmp null: 2>&1)" = 0 ] ||
+  fail "the loaded scene's top differs from the saved one"
+# The title again after the gallery; the replayed scene over the title's
+# black (the room, not the title).
+same_title back.bmp title.bmp
+[ "$(frame_pixel replay.bmp 440 200)" != "0 0 0" ] || fail "the replayed scene is black"
+[ "$(frame_pixel replay.bmp 440 200)" != "$(frame_pixel title.bmp 440 200)" ] ||
+  fail "the title shows during the replay"
+
+# No frame all black but in a screen transition or the movie.
+head -c 54 title.bmp > black.bmp
+head -c $((640 * 480 * 3)) /dev/zero >> black.bmp
+awk '$2 == "transition" && $3 == "start" || $2 == "movie" && $3 == "open" { s = $1 }
+     $2 == "transition" && $3 == "end" || $2 == "movie" && $3 == "end" { print s, $1 }' t.txt > fades.txt
+for f in $(seq 50 50 "$last"); do
+  cmp -s "every$f.bmp" black.bmp || continue
+  awk -v f="$f" '$1 <= f && f <= $2 { found = 1 } END { exit !found }' fades.txt ||
+    fail "frame $f is all black outside a fade"
+done
+pass "the sample played through: both chapters, two battles won, a save and its load, the gallery, a replay, a setting, the exit"
