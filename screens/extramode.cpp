@@ -56,7 +56,9 @@ constexpr int32_t kOuterColour = 4, kInnerColour = 2, kHighlightColour = 1;
 constexpr int32_t kCellW = 112, kCellH = 84;
 constexpr int32_t kCycle = 64;
 constexpr int32_t kReturnButton = 29, kFirstPageButton = 30;
-constexpr int32_t kPageButtonX = 400, kPageButtonStep = 80;
+// The three page tabs (72 wide) stand in the top band left of the scroll bar
+// (616), which also holds the save bar while a page is shown.
+constexpr int32_t kPageButtonX = 376, kPageButtonStep = 80;
 constexpr int32_t kBarLeft = 616, kBarTop = 24, kBarRight = 640, kBarBottom = 424;
 constexpr int32_t kReturnGroup = 5;  // menuFocus entry of the return button
 

@@ -16,14 +16,16 @@
 # the pictures at the moments the trace names, and every 50th frame, none of
 # which may be all black outside a screen transition or the movie.
 #
-# When the sample changes, play the route again and record it:
-#   tessaline --record-input tests/integration/playthrough.input
-# (in the sample's folder; the checks below name what the route must hold).
+# The runs seed the random generator with 1, so that the battles go the same
+# way in a window: when the sample changes, play the route again in the
+# sample's folder (build/sample) from a fresh settings folder and record it,
+#   tessaline --seed 1 --record-input tests/integration/playthrough.input
+# (the checks below name what the route must hold).
 source "$(dirname "$0")/lib.bash"
 
 INPUT=$TESS_SOURCE_DIR/tests/integration/playthrough.input
 LIMIT=20000
-run() { timeout 600 "$TESSALINE" --headless --frames $LIMIT --input "$INPUT" "$@" 2>/dev/null; }
+run() { timeout 600 "$TESSALINE" --headless --seed 1 --frames $LIMIT --input "$INPUT" "$@" 2>/dev/null; }
 
 run --trace t.txt || fail "the run exited $?"
 cut -d' ' -f2- t.txt > lines.txt
