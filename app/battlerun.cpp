@@ -5,6 +5,7 @@
 #include <sstream>
 #include <vector>
 
+#include "app/app.h"
 #include "battle/battle.h"
 #include "battle/camera.h"
 #include "battle/chg.h"
@@ -25,7 +26,6 @@
 #include "platform/host/host_input.h"
 #include "platform/input/input.h"
 #include "platform/io/gamestate.h"
-#include "app/app.h"
 #include "platform/sound/sound.h"
 
 std::string AppBattleFile;

@@ -2,11 +2,11 @@
 
 #include "adv/adv.h"
 #include "adv/screenobject.h"
+#include "app/app.h"
 #include "engine/engine.h"
 #include "platform/gfx/ddraw.h"
 #include "platform/input/input.h"
 #include "platform/io/registry.h"
-#include "app/app.h"
 
 // The window rectangle stored as "WndRect" is the outer one, frame and
 // caption included, as the host reports it; placing the window puts the

@@ -8,9 +8,9 @@
 
 #include "adv/adv.h"
 #include "adv/screenobject.h"
+#include "app/app.h"
 #include "battle/battle.h"
 #include "platform/host/host.h"
-#include "app/app.h"
 
 namespace {
 

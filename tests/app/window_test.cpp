@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "app/app.h"
+#include "app/window.h"
 #include "platform/gfx/ddraw.h"
 #include "platform/host/host.h"
 #include "platform/io/rect.h"
 #include "platform/io/registry.h"
-#include "app/app.h"
-#include "app/window.h"
 #include "tests/support/scoped_env.h"
 
 namespace {
