@@ -15,6 +15,7 @@
 #include "platform/gfx/ddraw.h"
 #include "platform/host/host.h"
 #include "tests/fuzz/fuzz_files.h"
+#include "tests/fuzz/fuzz_host.h"
 #include "tests/fuzz/fuzz_quiet.h"
 
 namespace {
@@ -29,14 +30,8 @@ std::vector<uint8_t> BytesOf(const ConfigBlock& block) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     Fuzz_MuteDebugOutput();
-    HostOptions options;
-    options.headless = true;
-    if (!Host_Init(options))
-        std::abort();
     // The name colours are packed in the display's layout.
-    uint32_t fullScreen = 1;
-    if (DD_Init(nullptr, 640, 480, 16, &fullScreen) != 1)
-        std::abort();
+    Fuzz_StartDisplay();
     return 0;
 }
 

@@ -14,6 +14,7 @@
 #include "platform/gfx/ddraw.h"
 #include "platform/host/host.h"
 #include "platform/io/pacarchive.h"
+#include "tests/fuzz/fuzz_host.h"
 #include "tests/fuzz/fuzz_quiet.h"
 #include "tools/fixtures/pacwriter.h"
 
@@ -62,13 +63,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     Fuzz_MuteDebugOutput();
     // A table that does not open shows a box (answered at once, headless);
     // the colours after the tables are packed in the display's layout.
-    HostOptions options;
-    options.headless = true;
-    if (!Host_Init(options))
-        std::abort();
-    uint32_t fullScreen = 1;
-    if (DD_Init(nullptr, 640, 480, 16, &fullScreen) != 1)
-        std::abort();
+    Fuzz_StartDisplay();
     return 0;
 }
 

@@ -22,6 +22,7 @@
 #include "platform/io/archives.h"
 #include "platform/io/datastream.h"
 #include "platform/io/pacarchive.h"
+#include "tests/fuzz/fuzz_host.h"
 #include "tests/fuzz/fuzz_quiet.h"
 #include "tools/fixtures/gfxwriters.h"
 #include "tools/fixtures/pacwriter.h"
@@ -34,12 +35,7 @@ constexpr int32_t kDrawnChips = 4096;
 
 bool SetUp() {
     static const bool up = [] {
-        HostOptions options;
-        options.headless = true;
-        Host_Init(options);
-        uint32_t fullScreen = 1;
-        if (DD_Init(nullptr, 640, 480, 16, &fullScreen) != 1)
-            return false;
+        Fuzz_StartDisplay();
         FixturePicture chips{48, 32, {}};
         for (uint32_t i = 0; i < 48 * 32; ++i)
             chips.rgb.push_back(i % 5 ? 0x10101 * (i % 256) : 0);

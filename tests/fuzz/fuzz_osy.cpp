@@ -18,6 +18,7 @@
 #include "platform/io/archives.h"
 #include "platform/io/pacarchive.h"
 #include "tests/fuzz/fuzz_files.h"
+#include "tests/fuzz/fuzz_host.h"
 #include "tests/fuzz/fuzz_quiet.h"
 #include "tools/fixtures/pacwriter.h"
 
@@ -38,10 +39,7 @@ bool Empty() {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     Fuzz_MuteDebugOutput();
-    HostOptions options;
-    options.headless = true;
-    if (!Host_Init(options))
-        std::abort();
+    Fuzz_StartHost();
     return 0;
 }
 

@@ -20,6 +20,7 @@
 #include "platform/io/archives.h"
 #include "platform/io/pacarchive.h"
 #include "tests/fuzz/fuzz_files.h"
+#include "tests/fuzz/fuzz_host.h"
 #include "tests/fuzz/fuzz_quiet.h"
 #include "tools/fixtures/pacwriter.h"
 #include "tools/fixtures/scriptasm.h"
@@ -46,10 +47,7 @@ void MustEnd(const char (&field)[N]) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     Fuzz_MuteDebugOutput();
-    HostOptions options;
-    options.headless = true;
-    if (!Host_Init(options))
-        std::abort();
+    Fuzz_StartHost();
     std::string labels;
     for (int label = 0; label < 32; ++label)
         labels += ":" + std::to_string(label) + "\ncmd 4\n";
