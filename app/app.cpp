@@ -281,6 +281,7 @@ void App_IdleFrame() {
 // One frame: input, mouse pick, the frame function of the mode, debug keys.
 
 void App_RunFrame() {
+    const uint64_t start = Host_RealMicros();
     AppFrameCount++;
     Host_SetTraceFrame(AppFrameCount);
     Host_InputRunScript(AppFrameCount);  // scripted input of this frame, before the poll
@@ -306,6 +307,9 @@ void App_RunFrame() {
     // A sound device without output (headless) mixes this frame's time of
     // sound now, after the frame has started and stopped its sounds.
     Snd_Pump();
+    // The frame's logic and drawing, not the pacing's wait before it nor the
+    // test runner's work after it.
+    Host_FrameTime(AppFrameCount, Host_RealMicros() - start);
 
     if (App_AfterFrame)
         App_AfterFrame();

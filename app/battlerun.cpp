@@ -260,6 +260,7 @@ bool RunFrame() {
         }
         Host_DispatchMessage(msg);
     }
+    const uint64_t start = Host_RealMicros();
     AppFrameCount++;
     Host_SetTraceFrame(AppFrameCount);
     Host_InputRunScript(AppFrameCount);
@@ -269,6 +270,7 @@ bool RunFrame() {
     App_RunBattleFrame();
     Dbg_Update();
     Snd_Pump();
+    Host_FrameTime(AppFrameCount, Host_RealMicros() - start);
     PrintFrame(AppFrameCount);
     PrintSounds(AppFrameCount);
     if (App_AfterFrame)

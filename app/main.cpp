@@ -31,6 +31,7 @@ const char kUsage[] =
     "  --seed N                 seed the random generator with N\n"
     "  --dump-frame N:FILE      write the picture presented at frame N as a BMP\n"
     "  --trace FILE             write a trace of events, one line each\n"
+    "  --frame-times FILE       write FRAME US a frame: the real time its work took\n"
     "  --input FILE             play the input script FILE (lines FRAME EVENT ARGS)\n"
     "  --record-input FILE      write the input of the run to FILE as an input script\n"
     "  --audio-out FILE         write the mixed sound of the run to FILE as WAVE\n"
@@ -165,6 +166,8 @@ int main(int argc, char** argv) {
             Dumps.push_back(d);
         } else if (a == "--trace") {
             host.tracePath = need();
+        } else if (a == "--frame-times") {
+            host.frameTimesPath = need();
         } else if (a == "--input") {
             inputScript = need();
         } else if (a == "--record-input") {

@@ -76,6 +76,8 @@ struct HostOptions {
     bool headless = false;
     int msgboxAnswer = IDYES;  // headless answer to a Yes/No box
     std::string tracePath;     // empty: no trace
+    // One line "FRAME US" a frame (Host_FrameTime); empty: none.
+    std::string frameTimesPath;
 
     // The display's 16-bit layout, 565 or 555 (TESSALINE_PIXEL_FORMAT;
     // default 565).
@@ -212,6 +214,12 @@ bool Host_DebugOutOn();
 // \r), so that every call stays one line.
 void Host_Trace(const char* kind, const std::string& utf8Text);
 void Host_SetTraceFrame(uint32_t frame);
+// The real clock in microseconds, whatever the back end (headless too): a
+// steady count from its first call, for measuring how long work takes.
+uint64_t Host_RealMicros();
+// Writes "FRAME US" to the frame times file of HostOptions::frameTimesPath
+// (nothing without one): the real time the frame's work took.
+void Host_FrameTime(uint32_t frame, uint64_t micros);
 uint32_t Host_GetTraceFrame();
 
 // ---------------------------------------------------------------------------

@@ -96,6 +96,8 @@ struct ClockStart {
 std::mutex g_traceMutex;
 FILE* g_traceFile = nullptr;
 std::atomic<uint32_t> g_traceFrame{0};
+// The frame times (--frame-times), main thread only.
+FILE* g_frameTimesFile = nullptr;
 
 // The trace file, emptied, written at its end whatever else writes to it: a
 // trace that is also where standard error goes (or that another program
@@ -350,6 +352,15 @@ int Host_Init(const HostOptions& options) {
                         options.tracePath.c_str());
         }
     }
+    if (g_frameTimesFile)
+        fclose(g_frameTimesFile);
+    g_frameTimesFile = nullptr;
+    if (!options.frameTimesPath.empty()) {
+        g_frameTimesFile = OpenTrace(options.frameTimesPath);
+        if (!g_frameTimesFile)
+            fprintf(stderr, "tessaline: cannot open the frame times file %s\n",
+                    options.frameTimesPath.c_str());
+    }
 
     s.backend = options.headless ? MakeHeadlessBackend() : MakeSdlBackend();
 
@@ -402,6 +413,9 @@ void Host_Quit() {
             fclose(g_traceFile);
         g_traceFile = nullptr;
     }
+    if (g_frameTimesFile)
+        fclose(g_frameTimesFile);
+    g_frameTimesFile = nullptr;
     s.keyOverride.fill(-1);
     s.initialized = false;
     s.settings = HostSettings{};
@@ -760,6 +774,19 @@ void Host_Trace(const char* kind, const std::string& utf8Text) {
     if (!utf8Text.empty())
         line += " " + ReplaceAll(ReplaceAll(utf8Text, "\r", "\\r"), "\n", "\\n");
     WriteLine(g_traceFile, line);
+}
+
+uint64_t Host_RealMicros() {
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    const uint64_t now = uint64_t(t.tv_sec) * 1000000u + uint64_t(t.tv_nsec) / 1000u;
+    static const uint64_t start = now;
+    return now - start;
+}
+
+void Host_FrameTime(uint32_t frame, uint64_t micros) {
+    if (g_frameTimesFile)
+        WriteLine(g_frameTimesFile, std::to_string(frame) + " " + std::to_string(micros));
 }
 
 void Host_SetTraceFrame(uint32_t frame) {
