@@ -128,9 +128,10 @@ public:
 
     // The most bytes the read buffer of a file stream may hold (at most
     // DATASTREAM_READ_BUFFER, the default); 0 reads the file without a
-    // buffer, one host read for every Read. For tests, which compare the
-    // buffered reads with the plain ones; kept across Close and reopening,
-    // and taking effect at the next read that fills the buffer.
+    // buffer, one host read for every Read: for a reader that reads what it
+    // needs in one block, and for the tests, which compare the buffered
+    // reads with the plain ones. The buffer held is dropped; the limit is
+    // kept across Close and reopening.
     void SetReadBufferLimit(uint32_t bytes);
 
 protected:

@@ -48,7 +48,7 @@ TEST_F(SampleSetUpReads, TakesAtMost64HostReads) {
     EXPECT_TRUE(BattleMap.loaded);
     EXPECT_NE(Meka_SlotTask(0), nullptr);
     EXPECT_NE(Meka_SlotTask(1), nullptr);
-    // At most 64 (about 10,500 when every field was a host read); the
+    // At most 64 (about 13,100 when every field was a host read); the
     // number the sample takes today, so that a change shows.
     EXPECT_LE(reads, 64u);
     EXPECT_EQ(reads, 15u);
