@@ -34,15 +34,6 @@ int32_t Level() {
     return v < 0 ? 0 : v > 256 ? 256 : int32_t(v);
 }
 
-// The bytes from the stream's position to its end.
-uint32_t Rest(DataStream* stream) {
-    const uint32_t start = stream->Tell();
-    stream->Seek(0, 2);
-    const uint32_t end = stream->Tell();
-    stream->Seek(int32_t(start), 0);
-    return end > start ? end - start : 0;
-}
-
 void DeleteSound(SeSlot* slot) {
     if (slot->sound) {
         slot->sound->Stop();
@@ -255,7 +246,7 @@ int SeChoice_Read(DataStream* stream, int32_t* result, SeChoice* choice) {
         return 0;
     const int32_t count = int32_t(uint32_t(head[4]) | uint32_t(head[5]) << 8 |
                                   uint32_t(head[6]) << 16 | uint32_t(head[7]) << 24);
-    if (count < 0 || uint64_t(count) * 4 > Rest(stream)) {
+    if (count < 0 || uint64_t(count) * 4 > stream->BytesLeft()) {
         Sys_DebugPrint("SeChoice_Read: %d indices do not fit the data", count);
         return 0;
     }

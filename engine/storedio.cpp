@@ -78,13 +78,7 @@ bool StoredIO::CountFits(int32_t n, uint32_t minSize, const char* what) {
 }
 
 uint32_t Stored_BytesLeft(DataStream* stream) {
-    if (!stream || !stream->IsOpen())
-        return 0;
-    const uint32_t start = stream->Tell();
-    stream->Seek(0, 2);
-    const uint32_t end = stream->Tell();
-    stream->Seek(int32_t(start), 0);
-    return end > start ? end - start : 0;
+    return stream ? stream->BytesLeft() : 0;
 }
 
 int Stored_IsSafeName(const char* field, size_t size) {

@@ -33,14 +33,6 @@ VoiceHandle* Handle(int32_t group, int32_t voice) {
     return &VoiceDb.handles[group][voice];
 }
 
-uint32_t Rest(DataStream* stream) {
-    const uint32_t start = stream->Tell();
-    stream->Seek(0, 2);
-    const uint32_t end = stream->Tell();
-    stream->Seek(int32_t(start), 0);
-    return end > start ? end - start : 0;
-}
-
 bool Put(DataStream* stream, int32_t* result, const void* data, uint32_t n) {
     *result = int32_t(stream->Write(data, n));
     return uint32_t(*result) == n;
@@ -276,7 +268,7 @@ int VoiceChoice_Read(DataStream* stream, int32_t* result, VoiceChoice* choice) {
     if (!whole)
         return 0;
     const int32_t count = I32(head + 8);
-    if (count < 0 || uint64_t(count) * 4 > Rest(stream)) {
+    if (count < 0 || uint64_t(count) * 4 > stream->BytesLeft()) {
         Sys_DebugPrint("VoiceChoice_Read: %d indices do not fit the data", count);
         return 0;
     }
@@ -372,7 +364,7 @@ int VoiceGrp_Read(DataStream* stream, int32_t* result, VoiceGroupRecord* group) 
         !Get(stream, result, group->header, sizeof group->header) || !Get(stream, result, c, 4))
         return 0;
     const int32_t count = I32(c);
-    if (count < 0 || uint64_t(count) * sizeof(VoiceRecord) > Rest(stream)) {
+    if (count < 0 || uint64_t(count) * sizeof(VoiceRecord) > stream->BytesLeft()) {
         Sys_DebugPrint("VoiceGrp_Read: %d voices do not fit the data", count);
         return 0;
     }

@@ -297,7 +297,16 @@ int Host_OpenFile(const char* sjisPath, int mode) {
     return fd;
 }
 
+namespace {
+std::atomic<uint64_t> g_readFileCalls{0};
+}  // namespace
+
+uint64_t Host_ReadFileCalls() {
+    return g_readFileCalls.load(std::memory_order_relaxed);
+}
+
 uint32_t Host_ReadFile(int file, void* buffer, uint32_t n) {
+    g_readFileCalls.fetch_add(1, std::memory_order_relaxed);
     if (file < 0 || !buffer)
         return 0;
     uint32_t got = 0;

@@ -78,6 +78,10 @@ int Host_OpenFile(const char* sjisPath, int mode);  // a handle, or -1
 // first. 0 for a bad handle.
 uint32_t Host_ReadFile(int file, void* buffer, uint32_t n);
 uint32_t Host_WriteFile(int file, const void* buffer, uint32_t n);
+// How many times Host_ReadFile has been called since the program started,
+// on every thread, whatever the result: for tests that check how often the
+// data files are read.
+uint64_t Host_ReadFileCalls();
 // Moves to a position from the start of the file. 1 ok, 0 failed.
 int Host_SeekFile(int file, int64_t position);
 // The size of the open file in bytes; -1 for a bad handle.

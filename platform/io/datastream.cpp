@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 #include "platform/host/host.h"
 #include "platform/host/host_chars.h"
@@ -60,6 +61,7 @@ int DataStream::OpenFile(const char* path, int forWrite) {
     windowStart_ = 0;
     windowEnd_ = size;
     position_ = 0;
+    fileAt_ = 0;
     return 1;
 }
 
@@ -140,6 +142,7 @@ int DataStream::OpenEntry(PacArchive* archive, const char* name) {
         windowStart_ = entry->offset;
         windowEnd_ = (int64_t)entry->offset + entry->size;
         position_ = windowStart_;
+        fileAt_ = windowStart_;
         return 1;
     }
     // A stored entry whose file does not open cannot be read either; one of
@@ -187,7 +190,66 @@ int DataStream::Close() {
     unbounded_ = false;
     owned_ = false;
     position_ = 0;
+    fileAt_ = -1;
+    delete[] buffer_;
+    buffer_ = nullptr;
+    bufferSize_ = bufferFill_ = 0;
+    bufferStart_ = 0;
     return 1;
+}
+
+void DataStream::SetReadBufferLimit(uint32_t bytes) {
+    bufferLimit_ = std::min(bytes, DATASTREAM_READ_BUFFER);
+    delete[] buffer_;
+    buffer_ = nullptr;
+    bufferSize_ = bufferFill_ = 0;
+}
+
+bool DataStream::PlaceFile() {
+    if (fileAt_ == position_)
+        return true;
+    if (!Host_SeekFile(file_, position_)) {
+        fileAt_ = -1;
+        return false;
+    }
+    fileAt_ = position_;
+    return true;
+}
+
+uint32_t DataStream::ReadBuffered(uint8_t* out, uint32_t want) {
+    uint32_t done = 0;
+    if (bufferFill_ > 0 && position_ >= bufferStart_ && position_ < bufferStart_ + bufferFill_) {
+        done = (uint32_t)std::min<int64_t>(want, bufferStart_ + bufferFill_ - position_);
+        memcpy(out, buffer_ + (position_ - bufferStart_), done);
+        position_ += done;
+        if (done == want)
+            return done;
+    }
+    const uint32_t rest = want - done;
+    if (!buffer_ && bufferLimit_ > 0) {
+        const uint32_t size = (uint32_t)std::min<int64_t>(bufferLimit_, windowEnd_ - windowStart_);
+        // Without memory for it the file is read as it would be unbuffered.
+        buffer_ = size > 0 ? new (std::nothrow) uint8_t[size] : nullptr;
+        bufferSize_ = buffer_ ? size : 0;
+    }
+    if (!PlaceFile())
+        return done;
+    if (rest >= bufferSize_) {
+        // As large as the buffer: straight into the caller's block.
+        const uint32_t got = Host_ReadFile(file_, out + done, rest);
+        fileAt_ += got;
+        position_ += got;
+        return done + got;
+    }
+    const uint32_t fill = (uint32_t)std::min<int64_t>(bufferSize_, windowEnd_ - position_);
+    const uint32_t got = Host_ReadFile(file_, buffer_, fill);
+    fileAt_ += got;
+    bufferStart_ = position_;
+    bufferFill_ = got;
+    const uint32_t take = std::min(rest, got);
+    memcpy(out + done, buffer_, take);
+    position_ += take;
+    return done + take;
 }
 
 uint32_t DataStream::Read(void* buffer, uint32_t n) {
@@ -205,6 +267,8 @@ uint32_t DataStream::Read(void* buffer, uint32_t n) {
     if (position_ < windowStart_ || position_ > windowEnd_)
         return 0;
     uint32_t want = (uint32_t)std::min<int64_t>(n, windowEnd_ - position_);
+    if (Buffered())
+        return want > 0 ? ReadBuffered(static_cast<uint8_t*>(buffer), want) : 0;
     uint32_t got = Host_ReadFile(file_, buffer, want);
     position_ += got;
     return got;
@@ -223,11 +287,18 @@ uint32_t DataStream::Write(const void* buffer, uint32_t n) {
     if (kind_ != KIND_FILE)
         return 0;
     uint32_t done = 0;
-    if (position_ >= windowStart_ && position_ <= windowEnd_) {
+    if (Buffered()) {
+        // Written bytes would not be in the buffer: the next read fills it
+        // again from the file.
+        bufferFill_ = 0;
+    }
+    if (position_ >= windowStart_ && position_ <= windowEnd_ && (!Buffered() || PlaceFile())) {
         // The window of a write stream grows with what is written; keep it
         // within what a 32-bit position can reach.
         uint32_t want = (uint32_t)std::min<int64_t>(n, windowStart_ + UINT32_MAX - position_);
         done = Host_WriteFile(file_, buffer, want);
+        if (Buffered())
+            fileAt_ += done;
         position_ += done;
         if (writing_ && position_ > windowEnd_)
             windowEnd_ = position_;
@@ -321,12 +392,27 @@ int DataStream::Seek(int32_t offset, int origin) {
             return 0;
     }
     position_ = target;
+    if (Buffered()) {
+        // The descriptor is moved when the file is read; a position outside
+        // the buffer will fill it again.
+        if (target < bufferStart_ || target >= bufferStart_ + bufferFill_)
+            bufferFill_ = 0;
+        return 1;
+    }
     // The descriptor follows only positions that can be read or written;
     // others are refused by Read and Write before it is used.
     if (kind_ == KIND_FILE && target >= windowStart_ && target <= windowEnd_) {
         Host_SeekFile(file_, target);
     }
     return 1;
+}
+
+uint32_t DataStream::BytesLeft() const {
+    if (kind_ == KIND_CLOSED)
+        return 0;
+    int64_t start = kind_ == KIND_FILE ? windowStart_ : 0;
+    int64_t end = kind_ == KIND_FILE ? windowEnd_ : size_;
+    return position_ >= start && position_ < end ? (uint32_t)(end - position_) : 0;
 }
 
 uint32_t DataStream::Tell() const {

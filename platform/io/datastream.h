@@ -10,6 +10,15 @@
 // nothing (result 0) while the position is outside it. Every operation on a
 // closed stream returns 0 and does nothing.
 //
+// A file opened for reading (a disk file or a stored archive entry) is read
+// through a buffer of DATASTREAM_READ_BUFFER bytes, or of the window's size
+// when that is smaller: a small read is served from memory, a seek inside
+// the buffer does not touch the file, and a read at least as large as the
+// buffer goes straight into the caller's block. The buffer is dropped at
+// every seek outside it and at every write. A file that changes while it is
+// open may be read as it was when its bytes were buffered. Write streams are
+// not buffered.
+//
 // A file written for the player to keep (a save, a record, settings) is
 // written atomically: through OpenFileAtomic and Commit, or into a memory
 // block handed whole to Host_WriteFileAtomic.
@@ -19,6 +28,9 @@
 #include <cstdint>
 
 class PacArchive;
+
+// Bytes of the read buffer of a file stream (64 KiB).
+inline constexpr uint32_t DATASTREAM_READ_BUFFER = 64 * 1024;
 
 // A resource of the program: a block of bytes built into the executable,
 // found by name and type (both compared without regard to ASCII letter
@@ -108,6 +120,19 @@ public:
     int Seek(int32_t offset, int origin);
     // The position relative to the window start; 0 for a closed stream.
     uint32_t Tell() const;
+    // The bytes from the position to the window end (for an unbounded block
+    // its size is 0); 0 when the position is outside the window and for a
+    // closed stream. Unlike a seek to the end and back, this keeps the read
+    // buffer.
+    uint32_t BytesLeft() const;
+
+    // The most bytes the read buffer of a file stream may hold (at most
+    // DATASTREAM_READ_BUFFER, the default); 0 reads the file without a
+    // buffer, one host read for every Read: for a reader that reads what it
+    // needs in one block, and for the tests, which compare the buffered
+    // reads with the plain ones. The buffer held is dropped; the limit is
+    // kept across Close and reopening.
+    void SetReadBufferLimit(uint32_t bytes);
 
 protected:
     enum Kind { KIND_CLOSED = 0, KIND_FILE = 1, KIND_MEMORY = 2, KIND_RESOURCE = 3 };
@@ -130,4 +155,24 @@ protected:
     bool owned_ = false;
     // Current position: an absolute file offset, or the offset from base_.
     int64_t position_ = 0;
+    // A file opened for reading: the descriptor is moved only when the file
+    // is read or written; fileAt_ is where it stands (-1: not known).
+    int64_t fileAt_ = -1;
+    // The read buffer (bufferSize_ bytes, made at the first read that needs
+    // it) holds the file's bytes [bufferStart_, bufferStart_ + bufferFill_).
+    uint8_t* buffer_ = nullptr;
+    uint32_t bufferSize_ = 0;
+    uint32_t bufferFill_ = 0;
+    int64_t bufferStart_ = 0;
+    uint32_t bufferLimit_ = DATASTREAM_READ_BUFFER;
+
+private:
+    // A file stream opened for reading, whose reads are buffered.
+    bool Buffered() const { return kind_ == KIND_FILE && !writing_; }
+    // Moves the descriptor of a read stream to the position; false when the
+    // host cannot.
+    bool PlaceFile();
+    // Reads want bytes (clipped to the window already) of a read stream at
+    // the position, from the buffer and the file.
+    uint32_t ReadBuffered(uint8_t* out, uint32_t want);
 };

@@ -346,6 +346,9 @@ int PacArchive::ReadEntry(const PacEntry* entry, void* buffer) {
     } else if (!file.OpenFile(entry->path.c_str(), 0)) {
         return 0;
     } else {
+        // The entry is read with one read of its stored bytes; a buffer would
+        // only read more of the file than the entry holds.
+        file.SetReadBufferLimit(0);
         SeekTo(file, entry->offset);
     }
     if (entry->method == PAC_STORED)

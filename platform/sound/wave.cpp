@@ -55,11 +55,7 @@ WaveFormat Wave_Pcm16(uint16_t channels, uint32_t rate) {
 }
 
 uint32_t Riff_BytesLeft(DataStream* stream) {
-    const uint32_t at = stream->Tell();
-    stream->Seek(0, 2);
-    const uint32_t end = stream->Tell();
-    stream->Seek(int32_t(at), 0);
-    return end > at ? end - at : 0;
+    return stream->BytesLeft();
 }
 
 int Riff_OpenWave(DataStream* stream, uint32_t* riffEnd) {

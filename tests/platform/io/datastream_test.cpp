@@ -11,7 +11,10 @@
 #include <vector>
 
 #include "io_test_util.h"
+#include "platform/host/host.h"
+#include "platform/io/pacarchive.h"
 #include "platform/io/path.h"
+#include "tools/fixtures/pacwriter.h"
 
 namespace {
 
@@ -360,3 +363,241 @@ TEST_F(ResourceStream, MissingResourceLeavesAClosedStream) {
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------------------
+// Buffered reads against the plain ones: each table case runs the same
+// operations on a stream with its read buffer and on one without
+// (SetReadBufferLimit(0): one host read for every Read), over a whole file
+// and over a window of it. Every result, every byte and every position must
+// be the same; the buffered stream reads the file as often as the case
+// says.
+
+class BufferedReads : public TempDirTest {
+protected:
+    static constexpr uint32_t kFileSize = 200000;
+    static constexpr uint32_t kB = DATASTREAM_READ_BUFFER;
+    // The window: an entry of a PAC file, of the bytes [kWindowAt,
+    // kWindowAt + kWindowSize) of the file.
+    static constexpr uint32_t kWindowAt = 70000, kWindowSize = 1000;
+
+    void SetUp() override {
+        TempDirTest::SetUp();
+        uint32_t seed = 7;
+        for (uint32_t i = 0; i < kFileSize; ++i) {
+            seed = seed * 1103515245u + 12345u;
+            bytes_.push_back((uint8_t)(seed >> 16));
+        }
+        io_test::WriteAll(At("data.bin"), std::string(bytes_.begin(), bytes_.end()));
+        std::vector<uint8_t> data(bytes_.begin() + sizeof(PacHeader), bytes_.end());
+        const std::vector<uint8_t> pac = Fixture_PacAssemble(
+            PAC_STORED, {Fixture_PacRecord("w.bin", kWindowAt, kWindowSize, kWindowSize)}, data);
+        io_test::WriteAll(At("w.pac"), std::string(pac.begin(), pac.end()));
+        ASSERT_EQ(archive_.OpenPac("w.pac"), 1);
+    }
+
+    enum OpKind { READ, SEEK, WRITE };
+    struct Op {
+        OpKind kind;
+        int32_t a;  // bytes to read or write, or the seek's offset
+        int b = 0;  // the seek's origin
+    };
+    struct Case {
+        const char* name;
+        bool window;  // the entry, else the whole file
+        std::vector<Op> ops;
+        uint64_t hostReads;  // of the buffered stream
+    };
+
+    bool Open(DataStream* s, bool window) {
+        return window ? s->OpenEntry(&archive_, "w.bin") == 1
+                      : s->OpenFile(Path_Make("data.bin"), 0) == 1;
+    }
+
+    // What each operation gave: its result, the bytes read and the
+    // position after it.
+    static std::vector<std::string> Run(DataStream* s, const std::vector<Op>& ops) {
+        std::vector<std::string> log;
+        for (const Op& op : ops) {
+            std::string entry;
+            if (op.kind == READ) {
+                std::vector<uint8_t> buf((size_t)op.a + 1, 0xEE);
+                const uint32_t n = s->Read(buf.data(), (uint32_t)op.a);
+                entry = "read " + std::to_string(n) + " " + std::string(buf.begin(), buf.end());
+            } else if (op.kind == SEEK) {
+                entry = "seek " + std::to_string(s->Seek(op.a, op.b));
+            } else {
+                const std::vector<uint8_t> buf((size_t)op.a, 0x5A);
+                entry = "write " + std::to_string(s->Write(buf.data(), (uint32_t)op.a));
+            }
+            log.push_back(entry + " at " + std::to_string(s->Tell()));
+        }
+        return log;
+    }
+
+    std::vector<uint8_t> bytes_;
+    PacArchive archive_;
+};
+
+TEST_F(BufferedReads, GiveTheBytesOfUnbufferedReads) {
+    const Case cases[] = {
+        // The first read fills the buffer from 0; the one that crosses its
+        // end takes its last bytes and fills it again from there.
+        {"across the buffer's end",
+         false,
+         {{READ, 10}, {SEEK, (int32_t)kB - 3, 0}, {READ, 8}, {READ, 4}},
+         2},
+        // A read of the buffer's size or more goes straight to the file,
+        // after what the buffer still holds.
+        {"larger than the buffer",
+         false,
+         {{READ, 100}, {READ, 2 * (int32_t)kB}, {READ, 10}, {READ, 100000}},
+         4},
+        {"seek back inside the buffer",
+         false,
+         {{READ, 100},
+          {READ, 100},
+          {SEEK, -150, 1},
+          {READ, 50},
+          {SEEK, 10, 0},
+          {READ, 4},
+          {SEEK, (int32_t)kB - 1, 0},
+          {READ, 1}},
+         1},
+        // Outside the buffer it is filled again from the new position.
+        {"seek outside the buffer and back",
+         false,
+         {{READ, 4}, {SEEK, 150000, 0}, {READ, 4}, {SEEK, 2, 0}, {READ, 4}},
+         3},
+        {"seek past the end",
+         false,
+         {{READ, 4},
+          {SEEK, 10, 2},
+          {READ, 4},
+          {SEEK, (int32_t)kFileSize + 100, 0},
+          {READ, 4},
+          {SEEK, -1, 0},
+          {READ, 4},
+          {SEEK, -4, 2},
+          {READ, 10},
+          {SEEK, 5, 0},
+          {READ, 4}},
+         3},
+        // A window smaller than the buffer is read whole by its first read.
+        {"window smaller than the buffer",
+         true,
+         {{READ, 4},
+          {READ, 300},
+          {SEEK, 2, 0},
+          {READ, 600},
+          {READ, 200},
+          {SEEK, -10, 2},
+          {READ, 10}},
+         1},
+        {"read at the window's end",
+         true,
+         {{SEEK, -4, 2},
+          {READ, 10},
+          {READ, 10},
+          {SEEK, 0, 2},
+          {READ, 1},
+          {SEEK, 1, 2},
+          {READ, 1},
+          {SEEK, -1, 0},
+          {READ, 1},
+          {SEEK, (int32_t)kWindowSize - 1, 0},
+          {READ, 2}},
+         2},
+        {"read at the file's end",
+         false,
+         {{SEEK, -3, 2}, {READ, 10}, {SEEK, -(int32_t)kB - 7, 2}, {READ, (int32_t)kB + 20}},
+         2},
+        // A write (refused: the file is open for reading) drops the buffer;
+        // reading goes on where it was.
+        {"mixed read and write",
+         false,
+         {{READ, 16}, {WRITE, 4}, {READ, 16}, {SEEK, -8, 1}, {READ, 8}, {WRITE, 1}, {READ, 4}},
+         3},
+        {"mixed read and write in the window",
+         true,
+         {{READ, 16}, {WRITE, 4}, {SEEK, 0, 0}, {READ, 16}},
+         2},
+        {"nothing read", false, {{READ, 0}, {SEEK, 100, 0}, {READ, 0}, {SEEK, -50, 1}}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DataStream plain, buffered;
+        ASSERT_TRUE(Open(&plain, c.window));
+        plain.SetReadBufferLimit(0);
+        const std::vector<std::string> expected = Run(&plain, c.ops);
+        ASSERT_TRUE(Open(&buffered, c.window));
+        const uint64_t before = Host_ReadFileCalls();
+        EXPECT_EQ(Run(&buffered, c.ops), expected);
+        EXPECT_EQ(Host_ReadFileCalls() - before, c.hostReads);
+    }
+}
+
+TEST_F(BufferedReads, PlainReadsAreTheFileBytes) {
+    // The reference itself: a read of each stream gives the file's bytes.
+    for (bool window : {false, true}) {
+        DataStream s;
+        ASSERT_TRUE(Open(&s, window));
+        s.SetReadBufferLimit(0);
+        const uint32_t at = window ? kWindowAt : 0, size = window ? kWindowSize : kFileSize;
+        ASSERT_EQ(s.Seek(5, 0), 1);
+        std::vector<uint8_t> buf(size);
+        ASSERT_EQ(s.Read(buf.data(), size), size - 5);
+        EXPECT_TRUE(std::equal(buf.begin(), buf.begin() + size - 5, bytes_.begin() + at + 5));
+    }
+}
+
+TEST_F(BufferedReads, SmallerBufferLimitAndReopening) {
+    // The limit holds across a reopen; every fill reads at most that many
+    // bytes, so 1,000 bytes read one by one take 1000 / 64 fills.
+    DataStream s;
+    s.SetReadBufferLimit(64);
+    ASSERT_TRUE(Open(&s, false));
+    ASSERT_TRUE(Open(&s, true));
+    const uint64_t before = Host_ReadFileCalls();
+    for (uint32_t i = 0; i < kWindowSize; ++i)
+        ASSERT_EQ(s.ReadU8(), bytes_[kWindowAt + i]) << i;
+    EXPECT_EQ(Host_ReadFileCalls() - before, (kWindowSize + 63) / 64);
+    EXPECT_EQ(s.ReadU8(), 0u);
+}
+
+TEST_F(BufferedReads, BytesLeftIsWhatASeekToTheEndTellsAndKeepsTheBuffer) {
+    for (bool window : {false, true}) {
+        SCOPED_TRACE(window ? "window" : "file");
+        const int32_t size = window ? (int32_t)kWindowSize : (int32_t)kFileSize;
+        const uint32_t at0 = window ? kWindowAt : 0;
+        DataStream s;
+        ASSERT_TRUE(Open(&s, window));
+        for (int32_t at : {0, 1, 500, size - 1, size, size + 1, -1}) {
+            SCOPED_TRACE(at);
+            ASSERT_EQ(s.Seek(at, 0), 1);
+            const uint32_t left = s.BytesLeft();
+            EXPECT_EQ(s.Tell(), (uint32_t)at);
+            // As the readers used to count it.
+            const uint32_t start = s.Tell();
+            s.Seek(0, 2);
+            const uint32_t end = s.Tell();
+            s.Seek(at, 0);
+            EXPECT_EQ(left, end > start ? end - start : 0u);
+        }
+        // Reading on after it takes no new read of the file.
+        ASSERT_EQ(s.Seek(3, 0), 1);
+        EXPECT_EQ(s.ReadU8(), bytes_[at0 + 3]);
+        const uint64_t reads = Host_ReadFileCalls();
+        EXPECT_EQ(s.BytesLeft(), (uint32_t)size - 4);
+        EXPECT_EQ(s.ReadU8(), bytes_[at0 + 4]);
+        EXPECT_EQ(Host_ReadFileCalls(), reads);
+    }
+    uint8_t block[8] = {};
+    DataStream memory;
+    ASSERT_EQ(memory.OpenMemory(block, sizeof block), 1);
+    ASSERT_EQ(memory.Seek(3, 0), 1);
+    EXPECT_EQ(memory.BytesLeft(), 5u);
+    ASSERT_EQ(memory.OpenMemory(block, 0), 1);  // unbounded: no end to count to
+    EXPECT_EQ(memory.BytesLeft(), 0u);
+    DataStream closed;
+    EXPECT_EQ(closed.BytesLeft(), 0u);
+}

@@ -94,15 +94,23 @@ TEST_F(PacFiles, EveryMethodReadsBackByteExact) {
             EXPECT_EQ(e->method, method);
             EXPECT_EQ(e->size, bytes.size());
 
+            // The entry is read from the file once: a stored one by the
+            // first read, which fills the buffer with the whole entry, a
+            // packed one whole when the stream opens.
+            const uint64_t before = Host_ReadFileCalls();
             DataStream s;
             ASSERT_EQ(s.OpenEntry(&archive, name.c_str()), 1);
             EXPECT_EQ(ReadStream(s), bytes);
             // The stream ends with the entry, also when it is empty.
             EXPECT_EQ(s.Seek(0, 2), 1);
             EXPECT_EQ(s.Tell(), bytes.size());
+            const uint64_t reads = Host_ReadFileCalls() - before;
+            EXPECT_TRUE(reads == 1 || (bytes.empty() && reads == 0)) << reads << " reads";
 
             Bytes buffer(bytes.size() + 1, 0xEE);
+            const uint64_t whole = Host_ReadFileCalls();
             ASSERT_EQ(archive.ReadEntry(e, buffer.data()), 1);
+            EXPECT_LE(Host_ReadFileCalls() - whole, 1u);
             EXPECT_EQ(Bytes(buffer.begin(), buffer.end() - 1), bytes);
             EXPECT_EQ(buffer.back(), 0xEE);  // nothing written past the entry
         }
