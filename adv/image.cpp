@@ -184,11 +184,11 @@ private:
     Rect saved_;
 };
 
-// Both images locked for an own loop over a clipped draw: f(d, s, m, row,
-// column) for every pixel of the w x h rectangle at (x, y) of dst and r of
-// src; m is the source's mask byte, or 32 without a mask.
+// Both images locked for a loop over the rows of a clipped draw: f(d, s, m,
+// row, w) for each row of the w x h rectangle at (x, y) of dst and r of src;
+// m is the source's mask row, or null without a mask.
 template <class F>
-void Walk(Image* src, Image* dst, int32_t x, int32_t y, const Rect& r, F f) {
+void WalkRows(Image* src, Image* dst, int32_t x, int32_t y, const Rect& r, F f) {
     if (!src->Lock())
         return;
     if (!dst->Lock()) {
@@ -201,40 +201,37 @@ void Walk(Image* src, Image* dst, int32_t x, int32_t y, const Rect& r, F f) {
         const uint16_t* s = src->pixels + size_t(r.top + j) * src->pitch + r.left;
         uint16_t* d = dst->pixels + size_t(y + j) * dst->pitch + x;
         const uint8_t* m = mask ? mask + size_t(r.top + j) * src->width + r.left : nullptr;
-        for (int32_t i = 0; i < w; ++i)
-            f(d[i], s[i], m ? m[i] : IMAGE_MASK_OPAQUE, j, i);
+        f(d, s, m, j, w);
     }
     dst->Unlock();
     src->Unlock();
 }
 
-// Both images locked for a masked draw by rule over the clipped w x h
-// rectangle at (x, y) of dst and r of src, row by row. Within one surface
-// the rows go pixel by pixel (the plain code), so that each pixel reads what
-// the pixels drawn before it left.
+// An own loop over a clipped draw: f(d, s, m, row, column) for every pixel;
+// m is the source's mask byte, or 32 without a mask.
+template <class F>
+void Walk(Image* src, Image* dst, int32_t x, int32_t y, const Rect& r, F f) {
+    WalkRows(src, dst, x, y, r,
+             [&](uint16_t* d, const uint16_t* s, const uint8_t* m, int32_t j, int32_t w) {
+                 for (int32_t i = 0; i < w; ++i)
+                     f(d[i], s[i], m ? m[i] : IMAGE_MASK_OPAQUE, j, i);
+             });
+}
+
+// A masked draw by rule, row by row. Within one surface the rows go pixel by
+// pixel (the plain code), so that each pixel reads what the pixels drawn
+// before it left.
 void MaskRows(Image* src, Image* dst, int32_t x, int32_t y, const Rect& r, BltMaskRule rule,
               int32_t param) {
-    if (!src->Lock())
-        return;
-    if (!dst->Lock()) {
-        src->Unlock();
-        return;
-    }
     const BltMask op = {rule, param, LayoutOf(dst->GetSurface()).is555};
     const bool within = src->GetSurface() == dst->GetSurface();
-    const int32_t w = r.right - r.left, h = r.bottom - r.top;
-    const uint8_t* mask = src->mask.get();
-    for (int32_t j = 0; j < h; ++j) {
-        const uint16_t* s = src->pixels + size_t(r.top + j) * src->pitch + r.left;
-        uint16_t* d = dst->pixels + size_t(y + j) * dst->pitch + x;
-        const uint8_t* m = mask ? mask + size_t(r.top + j) * src->width + r.left : nullptr;
-        if (within)
-            Blt_MaskRowScalar(op, d, s, m, nullptr, w);
-        else
-            Blt_MaskRow(op, d, s, m, w);
-    }
-    dst->Unlock();
-    src->Unlock();
+    WalkRows(src, dst, x, y, r,
+             [&](uint16_t* d, const uint16_t* s, const uint8_t* m, int32_t, int32_t w) {
+                 if (within)
+                     Blt_MaskRowScalar(op, d, s, m, nullptr, w);
+                 else
+                     Blt_MaskRow(op, d, s, m, w);
+             });
 }
 
 // Pixels and mask bytes of the clipped rectangle copied into a destination
@@ -250,25 +247,15 @@ void CopyWithMask(Image* src, Image* dst, int32_t x, int32_t y, const Rect& r) {
         });
         return;
     }
-    if (!src->Lock())
-        return;
-    if (!dst->Lock()) {
-        src->Unlock();
-        return;
-    }
-    const int32_t w = r.right - r.left, h = r.bottom - r.top;
-    const uint8_t* mask = src->mask.get();
-    for (int32_t j = 0; j < h; ++j) {
-        std::memcpy(dst->pixels + size_t(y + j) * dst->pitch + x,
-                    src->pixels + size_t(r.top + j) * src->pitch + r.left, size_t(w) * 2);
-        uint8_t* out = dm + size_t(y + j) * dw + x;
-        if (mask)
-            std::memcpy(out, mask + size_t(r.top + j) * src->width + r.left, size_t(w));
-        else
-            std::memset(out, IMAGE_MASK_OPAQUE, size_t(w));
-    }
-    dst->Unlock();
-    src->Unlock();
+    WalkRows(src, dst, x, y, r,
+             [&](uint16_t* d, const uint16_t* s, const uint8_t* m, int32_t j, int32_t w) {
+                 std::memcpy(d, s, size_t(w) * 2);
+                 uint8_t* out = dm + size_t(y + j) * dw + x;
+                 if (m)
+                     std::memcpy(out, m, size_t(w));
+                 else
+                     std::memset(out, IMAGE_MASK_OPAQUE, size_t(w));
+             });
 }
 
 // Fills the rectangle r of a locked image with value.
