@@ -24,7 +24,7 @@
 // The helpers below pass 32-byte vectors by value; they are all internal and
 // always inlined, so no call with the calling convention the warning is
 // about is ever made.
-#if defined(__GNUC__) && !defined(__clang__)
+#if defined(__GNUC__)
 #pragma GCC diagnostic ignored "-Wpsabi"
 #endif
 #define BLT_INLINE __attribute__((always_inline)) inline
@@ -57,10 +57,18 @@ BLT_INLINE W Select(W mask, W a, W b) {
 BLT_INLINE W Select(SW mask, W a, W b) {
     return Select(W(mask), a, b);
 }
-// Whether every byte of a comparison's result is set.
-BLT_INLINE bool All(B16 lanes) {
-    Q2 q = Q2(lanes);
-    return (q[0] & q[1]) == ~uint64_t(0);
+// The bytes of v in the order of the low four bits of order's bytes.
+BLT_INLINE B16 Shuffle(B16 v, B16 order) {
+#if defined(__clang__)
+    // (clang has no shuffle by a variable order for generic vectors.)
+    B16 out;
+    for (int k = 0; k < 16; ++k) {
+        out[k] = v[order[k] & 15];
+    }
+    return out;
+#else
+    return __builtin_shuffle(v, order);
+#endif
 }
 
 }  // namespace
@@ -212,7 +220,7 @@ BLT_WIDE_CLONES void GatherPixels(uint16_t* out, const uint16_t* row, const int3
         B16 v, order;
         std::memcpy(&v, row + block.base, sizeof v);
         std::memcpy(&order, block.pixels, sizeof order);
-        v = __builtin_shuffle(v, order);
+        v = Shuffle(v, order);
         std::memcpy(o, &v, sizeof v);
     }
     const int32_t done = 8 * blocks;
@@ -232,7 +240,7 @@ BLT_WIDE_CLONES void GatherBytes(uint8_t* out, const uint8_t* row, const int32_t
         std::memcpy(&eight, row + block.base, sizeof eight);
         B16 order;
         std::memcpy(&order, block.bytes, sizeof order);
-        const B16 v = __builtin_shuffle(B16(Q2{eight, 0}), order);
+        const B16 v = Shuffle(B16(Q2{eight, 0}), order);
         std::memcpy(o, &v, 8);
     }
     const int32_t done = 8 * blocks;
