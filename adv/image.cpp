@@ -9,6 +9,7 @@
 #include "adv/dibimage.h"
 #include "engine/surfslot.h"
 #include "platform/gfx/blend.h"
+#include "platform/gfx/blitrows.h"
 #include "platform/gfx/ddraw.h"
 #include "platform/gfx/tint.h"
 #include "platform/io/datastream.h"
@@ -17,12 +18,9 @@
 
 namespace {
 
-// The channels of a 16-bit layout. Red and blue are worked together under
-// their combined mask, green apart: a product of a channel and a level of
-// 0..32 stays clear of the neighbouring channel's bits.
+// The channels of a 16-bit layout.
 struct Layout {
-    uint32_t rb;  // red and blue
-    uint32_t g;
+    bool is555;
     uint32_t white;
     int rShift;
     int gMax;
@@ -34,8 +32,8 @@ struct Layout {
     uint16_t Pack(int r, int g, int b) const { return uint16_t(r << rShift | g << 5 | b); }
 };
 
-constexpr Layout k565 = {0xF81F, 0x07E0, 0xFFFF, 11, 63, 3, 2, 3};
-constexpr Layout k555 = {0x7C1F, 0x03E0, 0x7FFF, 10, 31, 3, 3, 3};
+constexpr Layout k565 = {false, 0xFFFF, 11, 63, 3, 2, 3};
+constexpr Layout k555 = {true, 0x7FFF, 10, 31, 3, 3, 3};
 
 const Layout& LayoutOf(const Surface* surface) {
     return surface && surface->is555 ? k555 : k565;
@@ -44,7 +42,7 @@ const Layout& LayoutOf(const Surface* surface) {
 // Every channel c of p as floor(c x k / 32), k 0..32; red and blue with
 // krb, green with kg.
 inline uint32_t Scale(const Layout& L, uint32_t p, uint32_t krb, uint32_t kg) {
-    return ((((p & L.rb) * krb) >> 5) & L.rb) | ((((p & L.g) * kg) >> 5) & L.g);
+    return Blt_ScalePixel(p, krb, kg, L.is555);
 }
 inline uint32_t Scale(const Layout& L, uint32_t p, uint32_t k) {
     return Scale(L, p, k, k);
@@ -52,16 +50,12 @@ inline uint32_t Scale(const Layout& L, uint32_t p, uint32_t k) {
 
 // blend(d, s, a): per channel floor(d x (32 - a) / 32) + floor(s x a / 32).
 inline uint16_t Blend(const Layout& L, uint32_t d, uint32_t s, uint32_t a) {
-    return uint16_t(Scale(L, d, 32 - a) + Scale(L, s, a));
+    return Blt_BlendPixel(d, s, a, L.is555);
 }
 
 // Every channel moved k / 32 of its way to full: c + floor((max - c) x k / 32).
 inline uint16_t TowardWhite(const Layout& L, uint32_t p, uint32_t k) {
-    return uint16_t(p + Scale(L, ~p & L.white, k));
-}
-
-inline uint32_t MaskLevel(uint8_t m) {
-    return m > IMAGE_MASK_OPAQUE ? IMAGE_MASK_OPAQUE : m;
+    return Blt_TowardWhite(p, k, L.is555);
 }
 
 // The part of an image that can be drawn: its size cut to its surface's.
@@ -190,11 +184,11 @@ private:
     Rect saved_;
 };
 
-// Both images locked for an own loop over a clipped draw: f(d, s, m, row,
-// column) for every pixel of the w x h rectangle at (x, y) of dst and r of
-// src; m is the source's mask byte, or 32 without a mask.
+// Both images locked for a loop over the rows of a clipped draw: f(d, s, m,
+// row, w) for each row of the w x h rectangle at (x, y) of dst and r of src;
+// m is the source's mask row, or null without a mask.
 template <class F>
-void Walk(Image* src, Image* dst, int32_t x, int32_t y, const Rect& r, F f) {
+void WalkRows(Image* src, Image* dst, int32_t x, int32_t y, const Rect& r, F f) {
     if (!src->Lock())
         return;
     if (!dst->Lock()) {
@@ -207,11 +201,61 @@ void Walk(Image* src, Image* dst, int32_t x, int32_t y, const Rect& r, F f) {
         const uint16_t* s = src->pixels + size_t(r.top + j) * src->pitch + r.left;
         uint16_t* d = dst->pixels + size_t(y + j) * dst->pitch + x;
         const uint8_t* m = mask ? mask + size_t(r.top + j) * src->width + r.left : nullptr;
-        for (int32_t i = 0; i < w; ++i)
-            f(d[i], s[i], m ? m[i] : IMAGE_MASK_OPAQUE, j, i);
+        f(d, s, m, j, w);
     }
     dst->Unlock();
     src->Unlock();
+}
+
+// An own loop over a clipped draw: f(d, s, m, row, column) for every pixel;
+// m is the source's mask byte, or 32 without a mask.
+template <class F>
+void Walk(Image* src, Image* dst, int32_t x, int32_t y, const Rect& r, F f) {
+    WalkRows(src, dst, x, y, r,
+             [&](uint16_t* d, const uint16_t* s, const uint8_t* m, int32_t j, int32_t w) {
+                 for (int32_t i = 0; i < w; ++i)
+                     f(d[i], s[i], m ? m[i] : IMAGE_MASK_OPAQUE, j, i);
+             });
+}
+
+// A masked draw by rule, row by row. Within one surface the rows go pixel by
+// pixel (the plain code), so that each pixel reads what the pixels drawn
+// before it left.
+void MaskRows(Image* src, Image* dst, int32_t x, int32_t y, const Rect& r, BltMaskRule rule,
+              int32_t param) {
+    const BltMask op = {rule, param, LayoutOf(dst->GetSurface()).is555};
+    const bool within = src->GetSurface() == dst->GetSurface();
+    WalkRows(src, dst, x, y, r,
+             [&](uint16_t* d, const uint16_t* s, const uint8_t* m, int32_t, int32_t w) {
+                 if (within)
+                     Blt_MaskRowScalar(op, d, s, m, nullptr, w);
+                 else
+                     Blt_MaskRow(op, d, s, m, w);
+             });
+}
+
+// Pixels and mask bytes of the clipped rectangle copied into a destination
+// with a mask of its own (a source without a mask gives opaque bytes).
+void CopyWithMask(Image* src, Image* dst, int32_t x, int32_t y, const Rect& r) {
+    uint8_t* dm = dst->mask.get();
+    const int32_t dw = dst->width;
+    if (src->GetSurface() == dst->GetSurface()) {
+        // Within one surface, pixel by pixel in the order of the walk.
+        Walk(src, dst, x, y, r, [&](uint16_t& dp, uint16_t sp, uint8_t m, int32_t j, int32_t i) {
+            dp = sp;
+            dm[size_t(y + j) * dw + x + i] = m;
+        });
+        return;
+    }
+    WalkRows(src, dst, x, y, r,
+             [&](uint16_t* d, const uint16_t* s, const uint8_t* m, int32_t j, int32_t w) {
+                 std::memcpy(d, s, size_t(w) * 2);
+                 uint8_t* out = dm + size_t(y + j) * dw + x;
+                 if (m)
+                     std::memcpy(out, m, size_t(w));
+                 else
+                     std::memset(out, IMAGE_MASK_OPAQUE, size_t(w));
+             });
 }
 
 // Fills the rectangle r of a locked image with value.
@@ -675,102 +719,52 @@ void Image::BlitMaskedRect(Image* dst, int32_t x, int32_t y, const Rect& srcRect
     // Masked mode 0: the mask as alpha, or pixels and mask copied into a
     // destination that has a mask of its own.
     auto copy = [&]() {
-        if (dst->mask) {
-            uint8_t* dm = dst->mask.get();
-            const int32_t dw = dst->width;
-            Walk(this, dst, x, y, r,
-                 [&](uint16_t& dp, uint16_t sp, uint8_t m, int32_t j, int32_t i) {
-                     dp = sp;
-                     dm[size_t(y + j) * dw + x + i] = m;
-                 });
-            return;
-        }
-        Walk(this, dst, x, y, r, [&](uint16_t& dp, uint16_t sp, uint8_t m, int32_t, int32_t) {
-            const uint32_t a = MaskLevel(m);
-            if (a == IMAGE_MASK_OPAQUE)
-                dp = sp;
-            else if (a != 0)
-                dp = Blend(L, dp, sp, a);
-        });
+        if (dst->mask)
+            CopyWithMask(this, dst, x, y, r);
+        else
+            MaskRows(this, dst, x, y, r, BLTMASK_ALPHA, IMAGE_MASK_OPAQUE);
     };
     switch (mode) {
         case IMGM_COPY:
             copy();
             break;
-        case IMGM_SHADOW: {
-            if (p < 1)
-                break;
-            const uint32_t k = uint32_t(std::min(p, 256) >> 3);
-            Walk(this, dst, x, y, r, [&](uint16_t& dp, uint16_t, uint8_t m, int32_t, int32_t) {
-                if (m != 0)
-                    dp = uint16_t(Scale(L, dp, 32 - MaskLevel(m) * k / 32));
-            });
+        case IMGM_SHADOW:
+            if (p >= 1)
+                MaskRows(this, dst, x, y, r, BLTMASK_SHADOW, std::min(p, 256) >> 3);
             break;
-        }
-        case IMGM_WIPE_BLACK: {
-            if (p <= 0) {
+        case IMGM_WIPE_BLACK:
+            if (p <= 0)
                 dst->Clear();
-                break;
-            }
-            if (p >= 256) {
+            else if (p >= 256)
                 BlitRect(dst, x0, y0, srcRect, IMG_COPY, 0);
-                break;
-            }
-            Walk(this, dst, x, y, r, [&](uint16_t& dp, uint16_t sp, uint8_t m, int32_t, int32_t) {
-                const int32_t v = int32_t(m) + (p >> 2) - 32;
-                dp = v < 0 ? 0 : v <= 32 ? uint16_t(Scale(L, sp, uint32_t(v))) : sp;
-            });
+            else
+                MaskRows(this, dst, x, y, r, BLTMASK_WIPE_BLACK, p >> 2);
             break;
-        }
-        case IMGM_WIPE_WHITE: {
+        case IMGM_WIPE_WHITE:
             if (p < 1) {
                 BlitRect(dst, x0, y0, srcRect, IMG_COPY, 0);
-                break;
-            }
-            if (p >= 256) {
+            } else if (p >= 256) {
                 if (dst->Lock()) {
                     FillLocked(dst, {x, y, x + (r.right - r.left), y + (r.bottom - r.top)},
                                uint16_t(L.white));
                     dst->Unlock();
                 }
-                break;
+            } else {
+                MaskRows(this, dst, x, y, r, BLTMASK_WIPE_WHITE, p >> 2);
             }
-            Walk(this, dst, x, y, r, [&](uint16_t& dp, uint16_t sp, uint8_t m, int32_t, int32_t) {
-                const int32_t v = (p >> 2) - int32_t(m);
-                dp = v < 0 ? sp : v <= 32 ? TowardWhite(L, sp, uint32_t(v)) : uint16_t(L.white);
-            });
             break;
-        }
-        case IMGM_ALPHA: {
-            if (p < 1)
-                break;
-            if (p >= 256) {
+        case IMGM_ALPHA:
+            if (p >= 256)
                 copy();
-                break;
-            }
-            const uint32_t k = uint32_t(p >> 3);
-            Walk(this, dst, x, y, r, [&](uint16_t& dp, uint16_t sp, uint8_t m, int32_t, int32_t) {
-                if (m != 0)
-                    dp = Blend(L, dp, sp, MaskLevel(m) * k / 32);
-            });
+            else if (p >= 1)
+                MaskRows(this, dst, x, y, r, BLTMASK_ALPHA, p >> 3);
             break;
-        }
-        case IMGM_SOFT_WIPE: {
-            if (p < 1)
-                break;
-            if (p >= 256) {
+        case IMGM_SOFT_WIPE:
+            if (p >= 256)
                 copy();
-                break;
-            }
-            Walk(this, dst, x, y, r, [&](uint16_t& dp, uint16_t sp, uint8_t m, int32_t, int32_t) {
-                const int32_t v = int32_t(m) + (p >> 2) - 32;
-                if (v > 32)
-                    dp = sp;
-                else if (v > 0)
-                    dp = Blend(L, dp, sp, uint32_t(v));
-            });
+            else if (p >= 1)
+                MaskRows(this, dst, x, y, r, BLTMASK_SOFT_WIPE, p >> 2);
             break;
-        }
         default:
             break;
     }
@@ -823,20 +817,35 @@ void Image::StretchBlitMasked(Image* dst, const Rect& dstRect, const Rect& srcRe
         Unlock();
         return;
     }
-    const Layout& L = LayoutOf(dst->GetSurface());
+    const BltMask op = {BLTMASK_ALPHA, int32_t(k), LayoutOf(dst->GetSurface()).is555};
     const int32_t dx0 = std::max(d.left, clipArea.left), dy0 = std::max(d.top, clipArea.top);
+    const int32_t n = int32_t(cols.size());
     const uint8_t* m = mask.get();
-    for (size_t j = 0; j < rows.size(); ++j) {
-        const uint16_t* srow = pixels + size_t(rows[j]) * pitch;
-        const uint8_t* mrow = m ? m + size_t(rows[j]) * width : nullptr;
-        uint16_t* drow = dst->pixels + size_t(dy0 + int32_t(j)) * dst->pitch + dx0;
-        for (size_t i = 0; i < cols.size(); ++i) {
-            const uint32_t a = mrow ? MaskLevel(mrow[cols[i]]) : IMAGE_MASK_OPAQUE;
-            if (a == 0)
-                continue;
-            const uint32_t level = a * k / 32;
-            const uint16_t sp = srow[cols[i]];
-            drow[i] = level == 32 ? sp : Blend(L, drow[i], sp, level);
+    auto destRow = [&](size_t j) {
+        return dst->pixels + size_t(dy0 + int32_t(j)) * dst->pitch + dx0;
+    };
+    if (GetSurface() == dst->GetSurface() || !Blt_VectorRows()) {
+        // Each pixel read from the source as it is drawn (the plain code;
+        // within one surface a pixel reads what the pixels before it left).
+        for (size_t j = 0; j < rows.size(); ++j)
+            Blt_MaskRowScalar(op, destRow(j), pixels + size_t(rows[j]) * pitch,
+                              m ? m + size_t(rows[j]) * width : nullptr, cols.data(), n);
+    } else {
+        // Each source row gathered once along the columns, for as many
+        // destination rows as show it.
+        BltGather gather;
+        gather.Plan(cols.data(), n, std::min(width, pitch));
+        std::vector<uint16_t> line(cols.size());
+        std::vector<uint8_t> lineMask(m ? cols.size() : 0);
+        int32_t gathered = -1;
+        for (size_t j = 0; j < rows.size(); ++j) {
+            if (rows[j] != gathered) {
+                gathered = rows[j];
+                gather.Pixels(line.data(), pixels + size_t(gathered) * pitch);
+                if (m)
+                    gather.Bytes(lineMask.data(), m + size_t(gathered) * width);
+            }
+            Blt_MaskRow(op, destRow(j), line.data(), m ? lineMask.data() : nullptr, n);
         }
     }
     dst->Unlock();

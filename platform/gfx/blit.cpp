@@ -7,6 +7,7 @@
 #include <new>
 
 #include "platform/gfx/blend.h"
+#include "platform/gfx/blitrows.h"
 #include "platform/gfx/blitters.h"
 #include "platform/gfx/ddraw.h"
 
@@ -129,10 +130,11 @@ int CopyPixels(Surface* dst, const Rect& d, const Surface* src, const Rect& s, u
     uint32_t keyHigh = src->colorKeyHigh;
 
     // The source column of each destination column, unless rows are copied
-    // straight.
+    // straight, and the gather of a source row into line along them.
     bool straight = !mirrorLR && !scaled;
     std::unique_ptr<int32_t[]> columns;
     std::unique_ptr<uint16_t[]> line;
+    BltGather gather;
     if (!straight) {
         columns.reset(new (std::nothrow) int32_t[dw]);
         line.reset(new (std::nothrow) uint16_t[dw]);
@@ -150,6 +152,7 @@ int CopyPixels(Surface* dst, const Rect& d, const Surface* src, const Rect& s, u
             columns[mirrorLR ? dw - 1 - i : i] = sx0 + offset;
             offset += static_cast<int32_t>(steps[i] / 2);
         }
+        gather.Plan(columns.get(), dw, basePitch);
     }
 
     int32_t acc = dh;
@@ -162,9 +165,7 @@ int CopyPixels(Surface* dst, const Rect& d, const Surface* src, const Rect& s, u
         const uint16_t* row = in + sx0;
         if (!straight) {
             if (sy != gathered) {
-                for (int32_t i = 0; i < dw; ++i) {
-                    line[i] = in[columns[i]];
-                }
+                gather.Pixels(line.get(), in);
                 gathered = sy;
             }
             row = line.get();

@@ -612,52 +612,6 @@ BltOp Blt_MakeOp(BltRule rule, uint32_t key, uint32_t param) {
     return op;
 }
 
-// The plain keyed copy is the most common draw of all and close to a
-// memory copy: it works on sixteen pixels at a time, and where the machine
-// has AVX2 a second build of it uses the 32-byte registers.
-// (gcc only: clang 14 names the clones so that callers in other files do not
-// find the function. Not under ThreadSanitizer, whose run time is not ready
-// when the clone's resolver runs at load.)
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(__SANITIZE_THREAD__)
-#define BLT_WIDE_CLONES __attribute__((target_clones("avx2", "default")))
-#else
-#define BLT_WIDE_CLONES
-#endif
-
-BLT_WIDE_CLONES void Blt_CopyRowKeyed(uint16_t* dst, const uint16_t* src, int32_t count,
-                                      uint32_t low, uint32_t high) {
-    if (count <= 0) {
-        return;
-    }
-    if (low > high || low > 0xFFFF) {
-        std::memmove(dst, src, static_cast<size_t>(count) * 2);
-        return;
-    }
-    if (high > 0xFFFF) {
-        high = 0xFFFF;
-    }
-    typedef uint16_t Wide __attribute__((vector_size(32)));
-    const uint16_t lo = static_cast<uint16_t>(low);
-    const uint16_t span = static_cast<uint16_t>(high - low);
-    const Wide los = Wide{} + lo;
-    const Wide spans = Wide{} + span;
-    int32_t i = 0;
-    for (; i + 16 <= count; i += 16) {
-        Wide s, d;
-        std::memcpy(&s, src + i, sizeof s);
-        std::memcpy(&d, dst + i, sizeof d);
-        // Lanes whose value lies in low..high keep the destination.
-        Wide keep = Wide((s - los) <= spans);
-        Wide r = (d & keep) | (s & ~keep);
-        std::memcpy(dst + i, &r, sizeof r);
-    }
-    for (; i < count; ++i) {
-        if (static_cast<uint16_t>(src[i] - lo) > span) {
-            dst[i] = src[i];
-        }
-    }
-}
-
 // ---------------------------------------------------------------------------
 // Frames
 

@@ -92,8 +92,3 @@ BltOp Blt_MakeOp(BltRule rule, uint32_t key, uint32_t param);
 // source, the whole source when none is given; false for a rectangle that
 // does not lie inside, and for a null source.
 bool Blt_SourceRect(const Surface* src, const Rect* given, Rect* out);
-
-// Copies count pixels, leaving the destination alone where the source
-// pixel is within low..high (no pixel is when low > high).
-void Blt_CopyRowKeyed(uint16_t* dst, const uint16_t* src, int32_t count, uint32_t low,
-                      uint32_t high);

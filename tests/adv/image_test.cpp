@@ -19,28 +19,14 @@
 #include "platform/gfx/tint.h"
 #include "platform/io/random.h"
 #include "tests/support/headless_display.h"
+#include "tests/support/xorshift.h"
 
 namespace {
 
 using image_model::Layout;
 using image_model::Pic;
 
-// A small deterministic generator (xorshift32).
-class Rng {
-public:
-    explicit Rng(uint32_t seed) : state_(seed ? seed : 1) {}
-    uint32_t Next() {
-        state_ ^= state_ << 13;
-        state_ ^= state_ >> 17;
-        state_ ^= state_ << 5;
-        return state_;
-    }
-    int32_t In(int32_t lo, int32_t hi) { return lo + int32_t(Next() % uint32_t(hi - lo + 1)); }
-    bool Chance(int percent) { return In(0, 99) < percent; }
-
-private:
-    uint32_t state_;
-};
+using Rng = XorShift;
 
 std::string Describe(const Rect& r) {
     std::ostringstream s;

@@ -2,13 +2,18 @@
 // scaled by 2, keyed and not, beside two reference figures of the same
 // run: a memcpy of the same bytes, and pixman's composite of the same
 // operation where it has one (alpha blend of an r5g6b5 source onto an
-// r5g6b5 destination with a constant alpha, and add).
+// r5g6b5 destination with a constant alpha, and add). Then the adventure's
+// masked draw of a 640 x 480 picture with a mask of its whole size, and of
+// its 320 x 240 quarter stretched to the whole screen.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "adv/image.h"
 #include "platform/gfx/blend.h"
 #include "platform/gfx/ddraw.h"
 #include "platform/host/host.h"
@@ -130,6 +135,69 @@ void Memcpy(benchmark::State& state) {
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kBytes));
 }
 
+// The masked pictures: a figure as the climax pictures show it, opaque
+// within an ellipse, transparent outside, with a soft edge of 64 pixels in
+// which the mask runs through every level; the screen they are drawn onto.
+struct MaskedPictures {
+    Image picture;
+    Image quarter;
+    Image screen;
+
+    MaskedPictures() {
+        Pics();  // the display
+        Make(&picture, kWidth, kHeight, 4);
+        Make(&quarter, kWidth / 2, kHeight / 2, 5);
+        screen.Create(kWidth, kHeight, 0);
+    }
+
+    static void Make(Image* image, int32_t w, int32_t h, uint32_t seed) {
+        if (!image->Create(w, h, 0) || !image->Lock()) {
+            return;
+        }
+        Surface* random = Pictures::Make(w, h, seed);
+        for (int32_t y = 0; y < h; ++y) {
+            std::memcpy(image->pixels + size_t(y) * image->pitch,
+                        random->pixels.get() + size_t(y) * w, size_t(w) * 2);
+        }
+        Surf_Release(random);
+        image->Unlock();
+        image->ClearMask();
+        const double edge = 64.0 * w / kWidth;
+        for (int32_t y = 0; y < h; ++y) {
+            for (int32_t x = 0; x < w; ++x) {
+                const double dx = (x - w / 2.0) / (w * 0.375), dy = (y - h / 2.0) / (h * 0.42);
+                const double inside = (1.0 - std::sqrt(dx * dx + dy * dy)) * (w * 0.375) / edge;
+                image->Mask()[size_t(y) * w + x] =
+                    uint8_t(std::clamp(int(inside * 32.0), 0, int(IMAGE_MASK_OPAQUE)));
+            }
+        }
+    }
+};
+
+MaskedPictures& Masked() {
+    static MaskedPictures pictures;
+    return pictures;
+}
+
+void MaskedUnscaled(benchmark::State& state) {
+    MaskedPictures& p = Masked();
+    for (auto _ : state) {
+        p.picture.BlitMasked(&p.screen, 0, 0, IMGM_COPY, 0);
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kBytes));
+}
+
+void MaskedStretched(benchmark::State& state) {
+    MaskedPictures& p = Masked();
+    for (auto _ : state) {
+        p.quarter.StretchBlitMasked(&p.screen, {0, 0, kWidth, kHeight},
+                                    {0, 0, kWidth / 2, kHeight / 2}, IMGM_COPY, 256);
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kBytes));
+}
+
 #ifdef TESS_HAVE_PIXMAN
 pixman_image_t* Wrap(Surface* s) {
     return pixman_image_create_bits(PIXMAN_r5g6b5, s->width, s->height,
@@ -179,6 +247,8 @@ const bool kRegistered = [] {
                                          RunScaled, k, key);
         }
     }
+    benchmark::RegisterBenchmark("Masked/unscaled", MaskedUnscaled);
+    benchmark::RegisterBenchmark("Masked/stretched", MaskedStretched);
     return true;
 }();
 

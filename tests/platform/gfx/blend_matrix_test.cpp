@@ -11,6 +11,7 @@
 #include "platform/gfx/blend.h"
 #include "platform/gfx/tint.h"
 #include "tests/support/display_fixture.h"
+#include "tests/support/xorshift.h"
 
 namespace {
 
@@ -104,23 +105,7 @@ std::string CaseName(const ::testing::TestParamInfo<Case>& info) {
            (c.scaled ? "scaled" : "unscaled");
 }
 
-// A small deterministic generator (xorshift32).
-class Rng {
-public:
-    explicit Rng(uint32_t seed) : state_(seed ? seed : 1) {}
-    uint32_t Next() {
-        state_ ^= state_ << 13;
-        state_ ^= state_ >> 17;
-        state_ ^= state_ << 5;
-        return state_;
-    }
-    // lo..hi inclusive.
-    int32_t In(int32_t lo, int32_t hi) { return lo + int32_t(Next() % uint32_t(hi - lo + 1)); }
-    bool Chance(int percent) { return In(0, 99) < percent; }
-
-private:
-    uint32_t state_;
-};
+using Rng = XorShift;
 
 // Pixels that reach the ends of the arithmetic: the key 0, white, the top
 // bit of a 5-5-5 word, channels at 0, 1 and their maximum.
