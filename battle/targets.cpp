@@ -293,6 +293,7 @@ void Link_Select(Task* task, int32_t n) {
     TaskPosition* pos = task->position;
     pos->now.x = p.x;
     pos->now.y = p.y;
+    TASK_NoteGeometry(task->index);
     pos->x16 = p.x << 16;
     pos->y16 = p.y << 16;
     if (SpriteObject* so = SprObj_Get(TASK_MainSprite(task))) {
