@@ -140,7 +140,9 @@ void Flag_SetOnLinked(Task* task, int32_t n) {
     for (int32_t i = TaskActiveHead; i >= 0; i = TASK_DATA[i]->next) {
         Task* t = TASK_DATA[i];
         BattleObject* c = t->active ? t->battle : nullptr;
-        if (t == task || !c || (c->suspend != 0 && c->suspend != 1) || Link_GetParent(t) != task)
+        // An object never given a link has no link parent.
+        if (t == task || !c || !c->motionRefs || (c->suspend != 0 && c->suspend != 1) ||
+            Link_GetParent(t) != task)
             continue;
         Bat_SetFlag(c, n);
     }

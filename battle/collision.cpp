@@ -24,6 +24,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "battle/broadphase.h"
 #include "battle/camera.h"
 #include "battle/meka.h"
 #include "battle/motion.h"
@@ -90,6 +91,24 @@ bool OtherSide(int32_t a, int32_t b) {
     return !((a == 0 && b == 1) || (a == 1 && b == 0));
 }
 
+// The broad phase's groups whose objects can pass TypeMatches for one of
+// the object types that ct handles, by the sides of the slots as they are
+// now.
+BroadGroups ContactGroups(const Task* self, const CollisionTypes* ct) {
+    BroadGroups groups;
+    const int32_t a = SideOf(self->battle);
+    for (int32_t type = 0; type <= 5; type++) {
+        if (!ct->types[type].handling)
+            continue;
+        for (int32_t k = 0; k <= BROAD_NO_SLOT; k++) {
+            const int32_t b = k < MEKA_SLOTS ? MekaSlots[k].side : 0;
+            if (type < 2 ? OtherSide(a, b) : a == b)
+                groups.set(size_t(BroadPhase_Group(k, (type & 1) != 0)));
+        }
+    }
+    return groups;
+}
+
 // The category and side test of object types 0 to 5.
 bool TypeMatches(int32_t type, const Task* self, const Task* other) {
     const int8_t cat = (type & 1) ? TASK_TAMA : TASK_MEKA;
@@ -126,18 +145,30 @@ void AddContact(Sweep& s, int32_t type, int32_t other, const Rect& r) {
     s.contacts.push_back({type, res, 0, false, other, r});
 }
 
-void CollectObjects(Sweep& s, int32_t type) {
+void CollectObject(Sweep& s, int32_t type, Task* t) {
+    const BattleObject* ob = t ? Bat_Obj(t) : nullptr;
+    if (t && t != s.task && ob && ob->mot.collision && t->position &&
+        !((ob->state & OBJ_DEFEATED) && ob->cmdSlot == kCmdSlotDown) &&
+        TypeMatches(type, s.task, t)) {
+        const CollisionType& theirs = ob->mot.collision->types[type];
+        if (!(theirs.exclusive && theirs.handling <= 1))
+            AddContact(s, type, t->index, BoxAt(t, t->position->now.x, t->position->now.y));
+    }
+}
+
+// The contacts of one object type, in the order of the task list: from the
+// whole list, or from the broad phase's candidates (those whose box can
+// touch the swept box; nothing changes while contacts are collected).
+void CollectObjects(Sweep& s, int32_t type, const std::vector<BroadCandidate>* candidates) {
+    if (candidates) {
+        for (const BroadCandidate& c : *candidates)
+            CollectObject(s, type, TASK_DATA[c.index]);
+        return;
+    }
     for (int32_t i = TaskActiveHead; i >= 0;) {
         Task* t = TASK_DATA[i];
         const int32_t next = t ? t->next : -1;
-        const BattleObject* ob = t ? Bat_Obj(t) : nullptr;
-        if (t && t != s.task && ob && ob->mot.collision && t->position &&
-            !((ob->state & OBJ_DEFEATED) && ob->cmdSlot == kCmdSlotDown) &&
-            TypeMatches(type, s.task, t)) {
-            const CollisionType& theirs = ob->mot.collision->types[type];
-            if (!(theirs.exclusive && theirs.handling <= 1))
-                AddContact(s, type, t->index, BoxAt(t, t->position->now.x, t->position->now.y));
-        }
+        CollectObject(s, type, t);
         i = next;
     }
 }
@@ -333,9 +364,16 @@ int RunSweep(Task* task, int32_t x0, int32_t y0, int32_t* x1, int32_t* y1, int32
     s.u = Union(s.b0, s.b1);
     // 2: contacts.
     if (!(GameMode == GM_BATTLE_READY && !Bat_ScriptContactSwitch())) {
+        BroadList list;
+        bool listed = false, broad = false;
         for (int32_t type : {2, 0, 4, 3, 1, 5}) {
-            if (s.ct->types[type].handling)
-                CollectObjects(s, type);
+            if (!s.ct->types[type].handling)
+                continue;
+            if (!listed) {
+                broad = BroadPhase_BoxCandidates(s.u, ContactGroups(task, s.ct), list) != 0;
+                listed = true;
+            }
+            CollectObjects(s, type, broad ? &*list : nullptr);
         }
         for (int32_t type = TYPE_MAP_SIDES; type <= TYPE_VIEW_BOTTOM; type++) {
             if (s.ct->types[type].handling)
@@ -554,6 +592,7 @@ void Col_Move(Task* task) {
     p->now.x = x;
     p->now.y = y;
     p->now.z = BattleMap.groundLine - y;
+    TASK_NoteGeometry(task->index);
     if (x > prev.x)
         o->jitter[0] = 1;
     else if (x < prev.x)
@@ -580,6 +619,7 @@ void Col_LinkedMove(Task* task) {
     p->x16 = int32_t(uint32_t(x) << 16);
     p->y16 = int32_t(uint32_t(y) << 16);
     p->now.z = BattleMap.groundLine - y;
+    TASK_NoteGeometry(task->index);
     if (o->mot.collision) {
         int32_t sx = x, sy = y;
         Collision_Sweep(task, prev.x, prev.y, &sx, &sy, 1);

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "battle/battle.h"
+#include "battle/broadphase.h"
 #include "battle/camera.h"
 #include "battle/cpu.h"
 #include "battle/input.h"
@@ -287,6 +288,133 @@ int Hit_Prepare(Task* task) {
     return 1;
 }
 
+namespace {
+
+enum : int32_t {
+    VISIT_ON = 0,        // the walk goes on at the task's successor
+    VISIT_EXCHANGE = 1,  // an exchange was resolved
+    VISIT_GONE = 2,      // the attacker is gone
+};
+
+// One task of the walk for the attacker task (object o).
+int32_t HitVisit(Task* task, BattleObject* o, Task* t) {
+    const BattleObject* to = Bat_Obj(t);
+    Task* victim = nullptr;
+    if (to && to->suspend != 2 && to->suspend != 3 && to->set != 3)
+        victim = (to->block && (to->block->flags & BLOCK_DAMAGE_TO_PARENT)) ? Owner(t) : t;
+    if (!victim || !Bat_Obj(victim))
+        return VISIT_ON;
+    // The exchange may delete t: what the counting needs is read before.
+    const bool actor = IsActor(t);
+    const int32_t slot = to->slotNo;
+    const int r = Hit_Test(task, victim, t);
+    if (r < 2)
+        return VISIT_ON;
+    const TaskRef counterOwner = TASK_Ref(HitCtx.counter == o ? task : Parent(task));
+    Hit_Resolve(task, victim, r);
+    if (!Bat_Obj(TASK_Resolve(counterOwner)))
+        HitCtx.counter = nullptr;
+    if (!Bat_Obj(task))
+        return VISIT_GONE;
+    if (HitCtx.counting && actor && InSlotRange(slot) && HitCtx.counter && HitCtx.attack) {
+        HitCtx.counter->hitCooldown[slot] = HitCtx.attack->hitInterval;
+        HitCtx.counter->hb.actorHits[slot]++;
+    }
+    SCR_NotifyHit();
+    return VISIT_EXCHANGE;
+}
+
+// The walk of the task list from record i to its end. The successor is
+// taken from the list link after the exchange: a deleted task's record
+// still names the next one.
+int32_t HitWalkFrom(Task* task, BattleObject* o, int32_t i) {
+    while (i >= 0 && i < TASK_COUNT) {
+        Task* t = TASK_DATA[i];
+        if (!t)
+            break;
+        if (HitVisit(task, o, t) == VISIT_GONE)
+            return VISIT_GONE;
+        i = t->next;
+    }
+    return VISIT_ON;
+}
+
+// The groups of the broad phase whose objects the target rules of
+// Hit_Test can let through for this attacker: by the sides of the slots as
+// they are now (a victim's own slot, pointed to by its object, decides; an
+// object of no slot is refused), and every actor of a slot that plays set
+// 16, which the rules let through whatever its side.
+BroadGroups HitGroups(const BattleObject* o) {
+    BroadGroups groups;
+    const AttackData* at = HitCtx.attack;
+    if (!at || !o->slot)
+        return groups;
+    const int32_t s = o->slot->side;
+    for (int32_t k = 0; k < MEKA_SLOTS; ++k) {
+        const MekaSlot& sv = MekaSlots[k];
+        const int32_t t = sv.side;
+        const uint8_t bits = s == t               ? uint8_t(ATK_TARGET_SELF | ATK_TARGET_ALLY)
+                             : (s == 2 || t == 2) ? uint8_t(ATK_TARGET_ENEMY)
+                                                  : uint8_t(ATK_TARGET_ALLY);
+        const bool let = (at->targets & bits) != 0;
+        if (let || (sv.inUse && sv.set == 16))
+            groups.set(size_t(BroadPhase_Group(k, false)));
+        if (let)
+            groups.set(size_t(BroadPhase_Group(k, true)));
+    }
+    return groups;
+}
+
+// The same walk over the broad phase's candidates. The tasks it leaves out
+// are those whose test fails without touching anything, so that visiting
+// the candidates in list order does what the whole walk does, as long as
+// nothing changes; only an exchange changes things. After one, the walk
+// goes on where the whole walk would (the record the list link names, past
+// records of deleted tasks) with candidates asked for again. Tasks made
+// during the walk stand at the end of the list, in the order they were
+// made: the whole walk meets them last.
+int32_t HitWalkBroad(Task* task, BattleObject* o) {
+    const uint64_t made = TaskSerialClock;
+    int32_t resume = TaskActiveHead;
+    uint64_t from = 0;
+    for (;;) {
+        BroadList list;
+        if (!BroadPhase_HitCandidates(task, HitGroups(o), from, made, list))
+            return HitWalkFrom(task, o, resume);
+        bool exchanged = false;
+        for (const BroadCandidate& c : *list) {
+            Task* t = TASK_DATA[c.index];
+            if (!t->active || t->serial != c.serial)
+                continue;
+            const int32_t v = HitVisit(task, o, t);
+            if (v == VISIT_GONE)
+                return VISIT_GONE;
+            if (v != VISIT_EXCHANGE)
+                continue;
+            int32_t i = t->next;
+            while (i >= 0 && i < TASK_COUNT && TASK_DATA[i] && !TASK_DATA[i]->active)
+                i = TASK_DATA[i]->next;
+            if (i < 0 || i >= TASK_COUNT || !TASK_DATA[i])
+                return VISIT_ON;
+            if (TASK_DATA[i]->serial > made)
+                return HitWalkFrom(task, o, i);
+            resume = i;
+            from = TASK_DATA[i]->serial;
+            exchanged = true;
+            break;
+        }
+        if (!exchanged)
+            break;
+    }
+    int32_t first = -1;
+    for (int32_t i = TaskActiveTail; i >= 0 && i < TASK_COUNT && TASK_DATA[i]->serial > made;
+         i = TASK_DATA[i]->prev)
+        first = i;
+    return first >= 0 ? HitWalkFrom(task, o, first) : VISIT_ON;
+}
+
+}  // namespace
+
 int Hit_Update(Task* task) {
     if (!Hit_Prepare(task))
         return 0;
@@ -298,39 +426,10 @@ int Hit_Update(Task* task) {
         Hit_Close(task);
         return 0;
     }
-    for (int32_t i = TaskActiveHead; i >= 0 && i < TASK_COUNT;) {
-        Task* t = TASK_DATA[i];
-        if (!t)
-            break;
-        const BattleObject* to = Bat_Obj(t);
-        Task* victim = nullptr;
-        if (to && to->suspend != 2 && to->suspend != 3 && to->set != 3)
-            victim = (to->block && (to->block->flags & BLOCK_DAMAGE_TO_PARENT)) ? Owner(t) : t;
-        if (victim && Bat_Obj(victim)) {
-            // The exchange may delete t: what the counting needs is read
-            // before.
-            const bool actor = IsActor(t);
-            const int32_t slot = to->slotNo;
-            const int r = Hit_Test(task, victim, t);
-            if (r >= 2) {
-                const TaskRef counterOwner = TASK_Ref(HitCtx.counter == o ? task : Parent(task));
-                Hit_Resolve(task, victim, r);
-                if (!Bat_Obj(TASK_Resolve(counterOwner)))
-                    HitCtx.counter = nullptr;
-                if (!Bat_Obj(task))
-                    return 1;
-                if (HitCtx.counting && actor && InSlotRange(slot) && HitCtx.counter &&
-                    HitCtx.attack) {
-                    HitCtx.counter->hitCooldown[slot] = HitCtx.attack->hitInterval;
-                    HitCtx.counter->hb.actorHits[slot]++;
-                }
-                SCR_NotifyHit();
-            }
-        }
-        // The successor from the list link after the exchange: a deleted
-        // task's record still names the next one.
-        i = t->next;
-    }
+    const int32_t walked =
+        TaskGeometry.on ? HitWalkBroad(task, o) : HitWalkFrom(task, o, TaskActiveHead);
+    if (walked == VISIT_GONE)
+        return 1;
     Hit_Close(task);
     return 1;
 }

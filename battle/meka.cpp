@@ -139,6 +139,7 @@ void Meka_InitSlot(Task* task, int32_t side, int32_t id, int32_t set, int32_t ba
     o->slotNo = id;
     o->owner = TASK_Ref(task);
     o->slot = &s;
+    TASK_NoteGeometry(task->index);
     o->mekaSetUp = 1;
     o->params = ParamsOfSet(set);
     s.task = TASK_Ref(task);

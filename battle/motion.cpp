@@ -245,6 +245,8 @@ int32_t Dir_Compute(Task* task, int32_t channel, const DirectionElement* e, int3
         return -999;
     DirChannel tmp;
     DirChannel& dc = channel >= 0 && channel < 4 ? o->mot.dirs[channel] : tmp;
+    if (&dc != &tmp)
+        o->motionRefs = 1;
     const bool r1 = reresolve || (e->reresolve & 1) || &dc == &tmp;
     const bool r2 = reresolve || (e->reresolve & 2) || &dc == &tmp;
     int32_t angle = 0;

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "battle/battle.h"
+#include "battle/broadphase.h"
 #include "battle/camera.h"
 #include "battle/meka.h"
 #include "battle/phases.h"
@@ -173,6 +174,7 @@ void ReleaseObject(Task* task) {
     Bat_ObjFreeData(task);
     delete task->battle;
     task->battle = nullptr;
+    TASK_NoteGeometry(task->index);
 }
 
 void DeleteTask(Task* task) {
@@ -251,6 +253,7 @@ Task* Bat_ObjCreate(int32_t category) {
     }
     ts->sprObj = sprite;
     task->mainSprite = sprite;
+    TASK_NoteGeometry(task->index);
     if (SpriteObject* so = SprObj_Get(sprite))
         so->centre = 1;
     o->scale = 256;
@@ -342,6 +345,7 @@ int Bat_ObjStartMove(Task* task, Task* parent, int32_t set, int32_t moveNo, int3
         o->owner = po->owner;
         o->slot = po->slot;
         o->slotNo = po->slotNo;
+        TASK_NoteGeometry(task->index);
         o->cmdSlot = po->cmdSlot;
         o->params = po->params;
         for (int32_t& s : o->susceptibility)
@@ -451,8 +455,10 @@ void Bat_ObjUnlink(Task* task) {
         if (Names(o->chains[6], task))
             o->chains[6] = dying->chains[5];
         // An actor's launched objects keep no slot of an actor that is gone.
-        if (slot && o->slot == slot)
+        if (slot && o->slot == slot) {
             o->slot = nullptr;
+            TASK_NoteGeometry(t->index);
+        }
     }
 }
 
@@ -559,6 +565,7 @@ void Waza_EnterBlock(Task* task, int32_t n) {
     WazaBlock* b = &o->move->blocks[n];
     o->blockNo = n;
     o->block = b;
+    TASK_NoteGeometry(task->index);
     o->framesInBlock = 0;
     MekaSlot* slot = o->slot;
     if (slot && b->cancel == 1)
@@ -710,6 +717,7 @@ void Bat_UpdateObjects() {
         }
         i = t->next;
     }
+    BroadPhase_Begin();
     for (int32_t i = TaskActiveHead; i >= 0;) {
         Task* t = TASK_DATA[i];
         BattleObject* o = t->active ? t->battle : nullptr;
@@ -727,6 +735,7 @@ void Bat_UpdateObjects() {
         }
         i = t->next;
     }
+    BroadPhase_End();
 }
 
 static void RefreshJudgeBox(Task* task) {
@@ -738,6 +747,7 @@ static void RefreshJudgeBox(Task* task) {
     ts->boxY = r.top;
     ts->boxW = r.right - r.left + 16;
     ts->boxH = r.bottom - r.top;
+    TASK_NoteGeometry(task->index);
 }
 
 int Bat_ObjUpdate(Task* task) {

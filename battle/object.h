@@ -110,6 +110,11 @@ struct BattleObject {
     int32_t chainKind;
     int32_t launchOrder;
     uint8_t keepInChannel;
+    // 1 once the motion state was given a link or had a point (the link's,
+    // a direction channel's) resolved, which may name an object; until then
+    // it has no link parent and the release of another task has nothing
+    // there to forget.
+    uint8_t motionRefs;
     // One channel per launch entry of the current move (battle/launch.h).
     LaunchChannel* launches;
     int32_t launchCount;

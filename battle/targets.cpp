@@ -260,6 +260,7 @@ void Link_Update(Task* task) {
     if (!o || !o->mot.link.link)
         return;
     const LinkPoint* cur = o->mot.link.link;
+    o->motionRefs = 1;
     if (LaterBranch(o)) {
         LinkPoint l = *cur;
         l.kind = TARGET_PREV_BRANCH;
@@ -282,6 +283,7 @@ void Link_Select(Task* task, int32_t n) {
     const LinkPoint* l = &o->move->links[n];
     if (o->block && (o->block->flags & 8)) {
         o->mot.link.link = l;
+        o->motionRefs = 1;
         return;
     }
     o->mot.link.link = nullptr;
@@ -293,6 +295,7 @@ void Link_Select(Task* task, int32_t n) {
     TaskPosition* pos = task->position;
     pos->now.x = p.x;
     pos->now.y = p.y;
+    TASK_NoteGeometry(task->index);
     pos->x16 = p.x << 16;
     pos->y16 = p.y << 16;
     if (SpriteObject* so = SprObj_Get(TASK_MainSprite(task))) {
@@ -303,7 +306,7 @@ void Link_Select(Task* task, int32_t n) {
 }
 
 void Motion_ForgetTask(BattleObject* o, const Task* dying) {
-    if (!o || !dying)
+    if (!o || !dying || !o->motionRefs)
         return;
     auto names = [dying](const TaskRef& r) {
         return r.index == dying->index && r.generation == dying->generation;
@@ -335,6 +338,7 @@ Task* Link_StartLaunch(Task* task, int32_t kind, int32_t point, const LinkPoint*
     // (as Target_GetPointXY does) and names no object.
     TargetPoint& s = o->mot.link;
     s = TargetPoint();
+    o->motionRefs = 1;
     if (task->position) {
         s.x = task->position->now.x;
         s.y = task->position->now.y;

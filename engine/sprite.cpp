@@ -25,7 +25,10 @@ bool FileInRange(int32_t n) {
     return n >= 0 && n < SPRFILE_COUNT;
 }
 
+// Every load and every release of a file passes here: the frames every
+// task may show change.
 void ClearFile(SpriteFile& f) {
+    TASK_NoteAllGeometry();
     f.used = false;
     f.frameCount = 0;
     f.bitmapCount = 0;

@@ -54,7 +54,7 @@ Rect MirrorRect(const Rect& r, uint32_t flip) {
 // The frame shown and the flips it is drawn with (direction flip XOR the
 // frame's flip bits), or null.
 const SpriteFrame* ShownFrame(int32_t index, uint32_t* flip) {
-    const SpriteObject* o = SprObj_Get(index);
+    const SpriteObject* o = SprObj_Peek(index);
     if (!o || o->type != SPROBJ_FRAME)
         return nullptr;
     uint32_t f = 0;
@@ -97,6 +97,7 @@ int SprObj_Create(int32_t index, int32_t owner, int32_t priority, int32_t x, int
     SpriteObject* o = NewAt(index);
     o->owner = uint16_t(owner);
     o->type = SPROBJ_FRAME;
+    TASK_NoteGeometry(owner);
     o->priority = uint16_t(priority);
     o->x = x;
     o->y = y;
@@ -120,6 +121,7 @@ int SprObj_CreateSurface(int32_t index, int32_t owner, int32_t priority, int32_t
     SpriteObject* o = NewAt(index);
     o->owner = uint16_t(owner);
     o->type = SPROBJ_SURFACE;
+    TASK_NoteGeometry(owner);
     o->priority = uint16_t(priority);
     o->x = x;
     o->y = y;
@@ -136,6 +138,7 @@ int SprObj_CreateCustom(int32_t index, int32_t owner, int32_t priority, SprObjDr
     SpriteObject* o = NewAt(index);
     o->owner = uint16_t(owner);
     o->type = SPROBJ_CUSTOM;
+    TASK_NoteGeometry(owner);
     o->priority = uint16_t(priority);
     o->draw = draw;
     return 1;
@@ -144,6 +147,7 @@ int SprObj_CreateCustom(int32_t index, int32_t owner, int32_t priority, SprObjDr
 int SprObj_Free(int32_t* index) {
     if (!index || !InRange(*index) || !SprObjs[*index])
         return 0;
+    TASK_NoteGeometry(SprObjs[*index]->owner);
     delete SprObjs[*index];
     SprObjs[*index] = nullptr;
     *index = -1;
@@ -151,6 +155,7 @@ int SprObj_Free(int32_t* index) {
 }
 
 void SprObj_FreeAll() {
+    TASK_NoteAllGeometry();
     for (SpriteObject*& o : SprObjs) {
         delete o;
         o = nullptr;
@@ -226,6 +231,7 @@ void SprObj_AnimateAll() {
         o->step = uint16_t(step);
         const SpriteAnimStep& s = a->steps[step];
         o->frame = s.frame;
+        TASK_NoteGeometry(o->owner);
         o->wait = s.wait;
         if (s.wait < 0)
             EndAnimation(o, *a);
@@ -297,7 +303,7 @@ void SprObj_ShakeOffset(int32_t index, int32_t* dx, int32_t* dy) {
 }
 
 int32_t SprObj_GetDirIndex(int32_t index) {
-    const SpriteObject* o = SprObj_Get(index);
+    const SpriteObject* o = SprObj_Peek(index);
     if (!o || o->dirIndex > 6)
         return 0;
     return Trig_Sector(o->angle, kSectorWidths[o->dirIndex]);
@@ -306,7 +312,7 @@ int32_t SprObj_GetDirIndex(int32_t index) {
 void SprObj_GetDirFrame(int32_t index, uint32_t* flip, int32_t* offset) {
     uint32_t f = flip ? *flip : 0;
     int32_t off = 0;
-    const SpriteObject* o = SprObj_Get(index);
+    const SpriteObject* o = SprObj_Peek(index);
     if (o && o->dirIndex <= 6) {
         const int32_t d = kDirections[o->dirIndex];
         const int32_t s = SprObj_GetDirIndex(index);
@@ -394,7 +400,7 @@ int32_t Color_Get(uint16_t p1, uint16_t p2, int32_t k) {
 }
 
 int SprObj_GetSpriteRect(int32_t index, int32_t chip, Rect* out, int32_t scaled) {
-    const SpriteObject* o = SprObj_Get(index);
+    const SpriteObject* o = SprObj_Peek(index);
     uint32_t flip = 0;
     const SpriteFrame* fr = ShownFrame(index, &flip);
     if (!o || !out || !fr)
@@ -427,7 +433,7 @@ int SprObj_GetSpriteRect(int32_t index, int32_t chip, Rect* out, int32_t scaled)
 }
 
 int SprObj_GetSurfaceRect(int32_t index, Rect* out, int32_t scaled) {
-    const SpriteObject* o = SprObj_Get(index);
+    const SpriteObject* o = SprObj_Peek(index);
     if (!o || !out || o->type != SPROBJ_SURFACE)
         return 0;
     const Rect r = MirrorRect(o->src, uint32_t(o->mode) & 3);
@@ -436,7 +442,7 @@ int SprObj_GetSurfaceRect(int32_t index, Rect* out, int32_t scaled) {
 }
 
 int SprObj_GetRect(int32_t index, Rect* out) {
-    const SpriteObject* o = SprObj_Get(index);
+    const SpriteObject* o = SprObj_Peek(index);
     if (!o || !out)
         return 0;
     if (o->type == SPROBJ_FRAME) {
@@ -453,7 +459,7 @@ int SprObj_GetRect(int32_t index, Rect* out) {
 }
 
 int SprObj_GetJudgeRect(int32_t index, int32_t k, Rect* out) {
-    const SpriteObject* o = SprObj_Get(index);
+    const SpriteObject* o = SprObj_Peek(index);
     uint32_t flip = 0;
     const SpriteFrame* fr = ShownFrame(index, &flip);
     if (!o || !out || !fr || k < 0 || k >= SPR_JUDGE_COUNT)
@@ -477,7 +483,7 @@ void SprObj_CenterScale(int32_t index, int32_t chip, Rect* rect) {
 }
 
 void SprObj_CenterScaleSurface(int32_t index, Rect* rect) {
-    const SpriteObject* o = SprObj_Get(index);
+    const SpriteObject* o = SprObj_Peek(index);
     Rect scaled;
     if (!rect || !o || !SprObj_GetSurfaceRect(index, &scaled, 1))
         return;

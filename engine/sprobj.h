@@ -15,6 +15,7 @@
 #include <cstdint>
 
 #include "engine/sprite.h"
+#include "engine/task.h"
 #include "platform/io/rect.h"
 
 inline constexpr int32_t SPROBJ_COUNT = 2048;
@@ -77,8 +78,16 @@ struct SpriteObject {
 // The table (null = free).
 extern SpriteObject* SprObjs[SPROBJ_COUNT];
 
-// The object at index, or null (free or out of range).
+// The object at index, or null (free or out of range). What is got here
+// may be changed, so the owning task's geometry is noted (engine/task.h);
+// a read that changes nothing takes SprObj_Peek.
 inline SpriteObject* SprObj_Get(int32_t index) {
+    SpriteObject* o = index >= 0 && index < SPROBJ_COUNT ? SprObjs[index] : nullptr;
+    if (o)
+        TASK_NoteGeometry(o->owner);
+    return o;
+}
+inline const SpriteObject* SprObj_Peek(int32_t index) {
     return index >= 0 && index < SPROBJ_COUNT ? SprObjs[index] : nullptr;
 }
 

@@ -17,6 +17,8 @@ Task* TASK_DATA[TASK_COUNT];
 int32_t TaskActiveHead = -1, TaskActiveTail = -1;
 int32_t TaskFreeHead = -1, TaskFreeTail = -1;
 uint16_t TaskCounts[TASK_CATEGORY_COUNT];
+uint64_t TaskSerialClock = 0;
+TaskGeometryNotes TaskGeometry;
 void (*TASK_BattleObjectRelease)(Task* task) = nullptr;
 void (*TASK_BattleObjectSetPosition)(Task* task, int32_t x, int32_t y) = nullptr;
 
@@ -77,6 +79,7 @@ Task* CreateWithSprite(int32_t x, int32_t y, int32_t category) {
 void AdoptObject(Task* task, int32_t index) {
     task->sprite->sprObj = index;
     task->mainSprite = index;
+    TASK_NoteGeometry(task->index);
 }
 
 }  // namespace
@@ -97,6 +100,7 @@ int TASK_Init() {
     }
     TaskFreeHead = 0;
     TaskFreeTail = TASK_COUNT - 1;
+    TASK_NoteAllGeometry();
     Sys_DebugPrint("TASK_DATA に %d Byte のメモリを確保しました", int(TASK_COUNT * sizeof(Task)));
     return 1;
 }
@@ -113,6 +117,7 @@ void TASK_FreeAll() {
         t = nullptr;
     }
     ResetLists();
+    TASK_NoteAllGeometry();
 }
 
 Task* TASK_Create(int32_t category, uint32_t userSize) {
@@ -149,6 +154,8 @@ Task* TASK_Create(int32_t category, uint32_t userSize) {
         t->user = Mem_Alloc(userSize);
     if (Category(category) >= 0)
         ++TaskCounts[category];
+    t->serial = ++TaskSerialClock;
+    TASK_NoteGeometry(index);
     return t;
 }
 
@@ -200,6 +207,7 @@ int32_t TASK_Delete(Task* task) {
     task->active = 0;
     task->generation = NextGeneration();
     AppendFree(task);
+    TASK_NoteGeometry(task->index);
     return following;
 }
 
@@ -279,7 +287,7 @@ Task* TASK_Resolve(const TaskRef& ref) {
 int32_t TASK_MainSprite(const Task* task) {
     if (!task)
         return -1;
-    const SpriteObject* o = SprObj_Get(task->mainSprite);
+    const SpriteObject* o = SprObj_Peek(task->mainSprite);
     return o && o->owner == uint16_t(task->index) ? task->mainSprite : -1;
 }
 
@@ -295,6 +303,7 @@ TaskSprite* TASK_AttachSprite(Task* task) {
     if (!task->sprite)
         task->sprite = new TaskSprite();
     task->mainSprite = -1;
+    TASK_NoteGeometry(task->index);
     return task->sprite;
 }
 
@@ -303,6 +312,7 @@ TaskPosition* TASK_AttachPosition(Task* task) {
         return nullptr;
     if (!task->position)
         task->position = new TaskPosition();
+    TASK_NoteGeometry(task->index);
     return task->position;
 }
 
@@ -315,6 +325,7 @@ void TASK_SetPosition(Task* task, int32_t x, int32_t y) {
     const TaskPoint at = {x, y, BattleMap.groundLine - y};
     p->now = p->before = p->lastButOne = p->last = at;
     p->scale = 256;
+    TASK_NoteGeometry(task->index);
     if (TASK_BattleObjectSetPosition)
         TASK_BattleObjectSetPosition(task, x, y);
 }

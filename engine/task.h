@@ -115,6 +115,10 @@ struct Task {
     TaskDestroyFn onDestroy = nullptr;
     // Changes at every TASK_Delete (in memory only).
     uint32_t generation = 0;
+    // The creation count at TASK_Create (in memory only). A task is
+    // appended to the active list when it is made and only ever unlinked
+    // from it, so the list is always in the order of this number.
+    uint64_t serial = 0;
 };
 
 // A handle kept across frames.
@@ -127,6 +131,38 @@ extern Task* TASK_DATA[TASK_COUNT];
 extern int32_t TaskActiveHead, TaskActiveTail;
 extern int32_t TaskFreeHead, TaskFreeTail;
 extern uint16_t TaskCounts[TASK_CATEGORY_COUNT];
+// The serial of the last task made (0 none yet).
+extern uint64_t TaskSerialClock;
+
+// The geometry notes. While `on`, every change to what places a task's
+// boxes notes the task: its position (now), its sprite attachment and the
+// box there, its main sprite object, any access that can change one of its
+// sprite objects (SprObj_Get), its battle object and the block that object
+// plays, its creation and deletion; a change to a sprite file's frames
+// notes every task (`all`). The battle's broad phase (battle/broadphase.h)
+// turns the notes on for the objects' update and keys again only the tasks
+// noted since it last looked. Each index is listed once until the list is
+// taken.
+struct TaskGeometryNotes {
+    uint8_t on = 0;
+    uint8_t all = 0;
+    int32_t count = 0;
+    uint8_t noted[TASK_COUNT] = {};
+    int16_t list[TASK_COUNT] = {};
+};
+extern TaskGeometryNotes TaskGeometry;
+
+inline void TASK_NoteGeometry(int32_t index) {
+    TaskGeometryNotes& n = TaskGeometry;
+    if (n.on && index >= 0 && index < TASK_COUNT && !n.noted[index]) {
+        n.noted[index] = 1;
+        n.list[n.count++] = int16_t(index);
+    }
+}
+inline void TASK_NoteAllGeometry() {
+    if (TaskGeometry.on)
+        TaskGeometry.all = 1;
+}
 
 // The parts of a task that belong to the battle engine, which fills these
 // at start-up: the release of an attached battle object (unlink it, detach

@@ -9,53 +9,11 @@
 #include "battle/motion.h"
 #include "battle/phases.h"
 #include "tests/battle/battle_fixture.h"
+#include "tests/battle/contact_fixtures.h"
 
 namespace {
 
-using battle_test::BattleTest;
-using battle_test::Block;
-
-class Collision : public BattleTest {
-protected:
-    void SetUp() override {
-        BattleTest::SetUp();
-        BattleMap.width = 640;
-        BattleMap.height = 480;
-        BattleMap.scrollArea = {0, 0, 640, 480};
-        BattleMap.originX = BattleMap.originY = 0;
-        BattleMap.zoomW = 640;
-        BattleMap.zoomH = 480;
-        move_ = AddMove(1, {Block(0)}, 1);
-        mekaMove_ = AddMove(2, {Block(0)}, 1);
-        MakeActorSet(2);
-    }
-
-    // An object of category at (x, y) with the box (bx, by, w, h), the
-    // collision element types and the side of slot `slot` (-1 side 0).
-    Task* Make(int32_t category, int32_t x, int32_t y, Rect box, const CollisionTypes* types,
-               int32_t slot = -1) {
-        Task* t = Placed(category, category == TASK_MEKA ? 2 : 1,
-                         category == TASK_MEKA ? mekaMove_ : move_, x, y);
-        if (!t)
-            return nullptr;
-        t->sprite->boxX = box.left;
-        t->sprite->boxY = box.top;
-        t->sprite->boxW = box.right;
-        t->sprite->boxH = box.bottom;
-        t->battle->mot.collision = types;
-        t->battle->slotNo = slot;
-        return t;
-    }
-
-    static CollisionTypes Types(int32_t type, uint8_t handling, uint8_t push = 0) {
-        CollisionTypes c = {};
-        c.types[type].handling = handling;
-        c.types[type].pushOut = push;
-        return c;
-    }
-
-    int32_t move_ = 0, mekaMove_ = 0;
-};
+class Collision : public battle_test::CollisionTest {};
 
 TEST_F(Collision, RectTestCutsToTheOtherAndTellsTouchingFromOverlapping) {
     struct Case {

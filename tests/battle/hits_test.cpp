@@ -21,82 +21,13 @@
 #include "engine/sprobj.h"
 #include "platform/io/random.h"
 #include "tests/battle/battle_fixture.h"
+#include "tests/battle/contact_fixtures.h"
 
 namespace {
 
-using battle_test::BattleTest;
 using battle_test::Block;
 
-// The attack judgement of a SPRITE step on.
-const ProcSprite kStrikeOn = {1, 0, 0, 0, 1, 0, 0, 0, {}};
-
-constexpr int32_t kSet = 5;
-
-class Hits : public BattleTest {
-protected:
-    void SetUp() override {
-        BattleTest::SetUp();
-        Sys_Srand(1234);
-        // Frame 0 faces right: the body (rectangle 0) around the origin and
-        // the attack (rectangle 2) in front of it; frame 1 is its mirror.
-        SpriteFile& f = SprFiles[0];
-        f.used = true;
-        f.frameCount = 2;
-        f.frames.assign(2, SpriteFrame{});
-        f.frames[0].judge[0] = {-10, -40, 10, 0};
-        f.frames[0].judge[2] = {10, -30, 40, -10};
-        f.frames[1].judge[0] = {-10, -40, 10, 0};
-        f.frames[1].judge[2] = {-40, -30, -10, -10};
-        // Set 3 holds the sparks (move 5, 7, 12 ...).
-        for (int32_t k = 0; k < 13; ++k)
-            AddMove(3, {Block(0)});
-        params = MakeActorSet(kSet);
-        params->gutsLevel = 0;
-        params->gutsBase = 0;
-        WazaRecord* w = &DbRoot.bodies[kSet].moves[0];
-        ASSERT_EQ(Attack_Add(&w->attacks, &w->attackCount, 0), 1);
-        w->blocks[0].attack = 0;
-        const int32_t slots[] = {CMD_RECOIL, CMD_BLOWN, CMD_BLOWN_SPIN,
-                                 CMD_FROZEN, CMD_DOWN,  CMD_JUST_GUARD};
-        for (int32_t c : slots)
-            params->slotMove[c] = AddMove(kSet, {Block(0)});
-    }
-    void TearDown() override {
-        HitHooks = HitModeHooks{};
-        SprFiles[0] = SpriteFile{};
-        BattleTest::TearDown();
-    }
-
-    AttackData& Attack() { return DbRoot.bodies[kSet].moves[0].attacks[0]; }
-
-    // An actor of side in slot id at x, standing on the ground line.
-    Task* Actor(int32_t side, int32_t id, int32_t x, int32_t cpu = 0) {
-        Task* t = MEKA_Set(side, id, kSet, 1, cpu, x, 400, 0, 256, 0, 1000, 0, 0);
-        EXPECT_NE(t, nullptr);
-        if (!t)
-            return nullptr;
-        BattleObject* o = t->battle;
-        o->procs.channels[PROC_CH_SPRITE].sprite.params = &kStrikeOn;
-        o->life[0] = {1, {}, 100000, 100000, 0, 0};
-        o->facing = 0;
-        o->slot->gauges.length = 5;
-        o->slot->gauges.red = 0;
-        o->slot->gauges.blue = 8192;
-        for (int32_t& u : o->slot->cmdUses)
-            u = 0;
-        return t;
-    }
-    // One frame of the attacker's hit test, as after an animation step.
-    void Step(Task* a) {
-        BattleObject* o = a->battle;
-        o->stepMark = 1;
-        Bat_ClearFlags(o, 0, 31);
-        Hit_Update(a);
-    }
-    static int32_t Life(Task* t) { return t->battle->life[0].life; }
-
-    MekaParams* params = nullptr;
-};
+class Hits : public battle_test::HitsTest {};
 
 // ---------------------------------------------------------------------------
 // Detection.

@@ -3,6 +3,7 @@
 // selection (placed once, or followed).
 #include <gtest/gtest.h>
 
+#include "battle/chg.h"
 #include "battle/motion.h"
 #include "battle/phases.h"
 #include "tests/battle/battle_fixture.h"
@@ -269,6 +270,26 @@ TEST_F(Directions, ALinkTargetThatDiesIsForgottenWithFlag42) {
     EXPECT_TRUE(Bat_TestFlag(t->battle, FLAG_LINK_GONE));
     EXPECT_EQ(Link_GetParent(t), nullptr);
     EXPECT_EQ(TASK_Resolve(t->battle->mot.link.object), nullptr);
+}
+
+// The link a block gives (flag 8) makes its parent the object's link
+// parent before anything is resolved: the parent's switch of move flags
+// the linked object (40).
+TEST_F(Directions, AnObjectLinkedByItsBlockHearsOfItsParent) {
+    const int32_t m = AddMove(1, {Block(0)}, 1);
+    WazaRecord* w = &DbRoot.bodies[1].moves[m];
+    ASSERT_EQ(Link_Add(&w->links, &w->linkCount, 0), 1);
+    w->links[0].kind = 1;
+    w->blocks[0].link = 0;
+    w->blocks[0].flags = 8;
+    const int32_t plain = AddMove(1, {Block(0)}, 1);
+    Task* parent = Placed(TASK_TAMA, 1, plain, 50, 60);
+    Task* t = Bat_ObjCreate(TASK_TAMA);
+    ASSERT_TRUE(parent && t);
+    ASSERT_EQ(Bat_ObjPlace(t, parent, 1, m, 0, 0, 400, 0), 1);
+    EXPECT_EQ(Link_GetParent(t), parent);
+    Flag_SetOnLinked(parent, FLAG_LINK_SWITCHED);
+    EXPECT_TRUE(Bat_TestFlag(t->battle, FLAG_LINK_SWITCHED));
 }
 
 }  // namespace

@@ -2,13 +2,15 @@
 // every battle object with its input, motion, collision and hits, effect
 // streams, tasks, screen controllers, camera, sprite animation, game speed)
 // and the scene drawn into the back buffer, with the player, a computer
-// opponent and 100 of the player's bullets in flight, each with an attack
-// and a collision element. Beside it the present's upload: one 640 x 480
-// 16-bit frame copied with memcpy.
+// opponent and the player's bullets in flight, each with an attack and a
+// collision element (their count is the benchmark's argument: 0, 100, 300
+// and 1,000). Beside it the present's upload: one 640 x 480 16-bit frame
+// copied with memcpy.
 //
-// The bullets fly off in every direction from around the player; those
-// that hit or leave are replaced before the next frame, outside the
-// timing, so that every timed frame has 100 in flight.
+// Each count plays the same round from its start. The bullets fly off in
+// every direction from around the player; those that hit or leave are
+// replaced before the next frame, outside the timing, so that every timed
+// frame has the count in flight.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -26,9 +28,7 @@
 #include "battle/phases.h"
 #include "battle/scriptstate.h"
 #include "battle/world.h"
-#include "engine/database.h"
 #include "engine/mapstate.h"
-#include "engine/moveelem.h"
 #include "engine/scene.h"
 #include "engine/sprite.h"
 #include "engine/sprobj.h"
@@ -39,16 +39,14 @@
 #include "platform/io/gamestate.h"
 #include "platform/io/path.h"
 #include "platform/io/random.h"
+#include "tests/support/sample_battle.h"
 
 namespace {
 
-constexpr int32_t kBullets = 100;
-constexpr int32_t kPlayerSet = 4, kEnemySet = 5, kBulletSet = 0;
+using sample_battle::kBulletSet;
 
 struct BattleSetUp {
     bool ok = false;
-    Task* player = nullptr;
-    Task* enemy = nullptr;
     int32_t launched = 0;
 
     BattleSetUp() {
@@ -68,43 +66,24 @@ struct BattleSetUp {
         Bat_InitScriptState();
         Bat_InitWorld();
         MAP_Init();
-        if (!Db_Load("Dat\\Morvane.osy") || !MAP_Load(0))
+        if (!sample_battle::Load())
             return;
-        MAP_OpenView(0, 0, 640, 480, 1000, 1000);
-        MAP_SetScrollArea(0);
+        ok = Restart();
+    }
+
+    // The round from its start: every battle object gone, the two actors
+    // made again, the same seed, so that each bullet count is measured on
+    // the same fight.
+    bool Restart() {
+        TASK_DeleteBattle();
+        for (int32_t slot : {0, 1}) {
+            if (Task* t = Meka_SlotTask(slot))
+                TASK_Delete(t);
+        }
+        Sys_Srand(5);
+        launched = 0;
         MAP_JumpTo(320, 240);
-        GameMode = GM_BATTLE;
-        Meka_LoadRes(kPlayerSet);
-        Meka_LoadRes(kEnemySet);
-        player = MEKA_Set(0, 0, kPlayerSet, 0, 0, 240, 400, 0, 256, -998, -1, 0, 0);
-        enemy = MEKA_Set(2, 1, kEnemySet, 0, 1, 480, 400, 180, 256, -998, -1, 0, 0);
-        if (!player || !enemy)
-            return;
-        BattleWorld.playerSlot = 0;
-        BattleWorld.playerSet = kPlayerSet;
-        MAP_SetFocusMeka(player);
-        // The bullet's move gets a collision element: the other side's
-        // actors and bullets reported, the map's sides and the ground
-        // stopping it.
-        if (kBulletSet >= DbRoot.grpCount || DbRoot.bodies[kBulletSet].moveCount < 1)
-            return;
-        WazaRecord& bullet = DbRoot.bodies[kBulletSet].moves[0];
-        if (bullet.contactCount == 0 &&
-            Collision_Add(&bullet.contacts, &bullet.contactCount, 0) != 1)
-            return;
-        CollisionTypes& c = bullet.contacts[0];
-        c.types[0].handling = 1;
-        c.types[1].handling = 1;
-        c.types[8].handling = 2;
-        c.types[14].handling = 2;
-        for (int32_t b = 0; b < bullet.blockCount; b++)
-            bullet.blocks[b].contact = 0;
-        Bat_ResetSpeed();
-        Bat_ResetBrightness();
-        Bat_ResetZoom();
-        Bat_SetupRound();
-        TopUp();
-        ok = true;
+        return sample_battle::StartRound(0, 240, 480);
     }
 
     int32_t Bullets() const {
@@ -114,10 +93,19 @@ struct BattleSetUp {
         return n;
     }
 
-    // New bullets around the player's chest, each at the next angle of a
-    // 37-degree walk at three pixels a step.
-    void TopUp() {
-        for (int32_t n = Bullets(); n < kBullets; n++) {
+    // Both actors' life is filled again, so that the fight goes on however
+    // long the benchmark runs. New bullets around the player's chest, each
+    // at the next angle of a 37-degree walk at three pixels a step, up to
+    // count in flight.
+    void TopUp(int32_t count) {
+        for (int32_t slot : {0, 1}) {
+            if (BattleObject* o = Bat_Obj(Meka_SlotTask(slot)))
+                o->life[0].life = o->life[0].max;
+        }
+        Task* player = Meka_SlotTask(0);
+        if (!player || !player->position)
+            return;
+        for (int32_t n = Bullets(); n < count; n++) {
             const int32_t angle = (launched++ * 37) % 360;
             Task* b = Bat_ObjCreateAt(TASK_TAMA, player, kBulletSet, 0,
                                       player->position->now.x + 24, player->position->now.y - 28);
@@ -141,7 +129,13 @@ void BM_BattleFrame(benchmark::State& state) {
         return;
     }
     // The present itself is timed apart (BM_PresentCopy).
+    const int32_t count = int32_t(state.range(0));
+    if (!s.Restart()) {
+        state.SkipWithError("the sample's actors could not be made again");
+        return;
+    }
     SkipDraw = 1;
+    s.TopUp(count);
     int64_t inFlight = 0;
     for (auto _ : state) {
         App_RunBattleFrame();
@@ -149,7 +143,7 @@ void BM_BattleFrame(benchmark::State& state) {
         benchmark::ClobberMemory();
         state.PauseTiming();
         inFlight += s.Bullets();
-        s.TopUp();
+        s.TopUp(count);
         state.ResumeTiming();
     }
     SkipDraw = 0;
@@ -167,7 +161,7 @@ void BM_PresentCopy(benchmark::State& state) {
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(from.size() * sizeof(uint16_t)));
 }
 
-BENCHMARK(BM_BattleFrame);
+BENCHMARK(BM_BattleFrame)->ArgName("bullets")->Arg(0)->Arg(100)->Arg(300)->Arg(1000);
 BENCHMARK(BM_PresentCopy);
 
 }  // namespace
