@@ -402,9 +402,12 @@ void Image::LoadMask(PacArchive* archive, const char* name) {
     const size_t size = size_t(std::max(width, 0)) * size_t(std::max(height, 0));
     if (size == 0)
         return;
-    mask.reset(new uint8_t[size]());
+    // Read straight into the new mask; only what the entry does not give is
+    // cleared.
+    mask.reset(new uint8_t[size]);
     DataStream stream;
     if (!archive || !name || !stream.OpenEntry(archive, name)) {
+        std::memset(mask.get(), 0, size);
         Sys_DebugPrint("Image: mask %s is missing; the picture stays transparent",
                        name ? name : "(null)");
         return;
@@ -417,9 +420,11 @@ void Image::LoadMask(PacArchive* archive, const char* name) {
         if (n < chunk)
             break;
     }
-    if (got < size)
+    if (got < size) {
+        std::memset(mask.get() + got, 0, size - got);
         Sys_DebugPrint("Image: mask %s has %zu of %zu bytes; the rest is transparent", name, got,
                        size);
+    }
 }
 
 void Image::CopyMask(const Image* src) {
