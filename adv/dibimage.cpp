@@ -5,6 +5,11 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "platform/gfx/ddraw.h"
 #include "platform/host/host_bmp.h"
@@ -163,6 +168,43 @@ struct Visible {
 Visible VisibleArea(const SurfaceDesc& desc, int32_t x, int32_t y, int32_t width, int32_t rows) {
     return {std::max(x, 0), int32_t(std::min<int64_t>(int64_t(x) + width, desc.width)),
             std::max(y, 0), int32_t(std::min<int64_t>(int64_t(y) + rows, desc.height))};
+}
+
+// Pictures of this many bytes and more are written out with stores that go
+// around the cache: a picture being loaded is not drawn from at once, and
+// its rows need not be read in before they are overwritten.
+constexpr size_t kStreamedBytes = 256 * 1024;
+
+bool Streamed(const Visible& v) {
+    return v.x0 < v.x1 && v.y0 < v.y1 &&
+           size_t(v.x1 - v.x0) * size_t(v.y1 - v.y0) * 2 >= kStreamedBytes;
+}
+
+// Copies n pixels of a finished row into the surface.
+void PutRow(uint16_t* out, const uint16_t* in, size_t n, bool stream) {
+#if defined(__SSE2__)
+    if (stream) {
+        size_t i = 0;
+        for (; i < n && (reinterpret_cast<uintptr_t>(out + i) & 15); ++i)
+            out[i] = in[i];
+        for (; i + 8 <= n; i += 8)
+            _mm_stream_si128(reinterpret_cast<__m128i*>(out + i),
+                             _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i)));
+        for (; i < n; ++i)
+            out[i] = in[i];
+        return;
+    }
+#else
+    (void)stream;
+#endif
+    std::memcpy(out, in, n * 2);
+}
+
+// After the rows of PutRow: its stores are ordered before what follows.
+void EndStreamedRows() {
+#if defined(__SSE2__)
+    _mm_sfence();
+#endif
 }
 
 // Fills n pixels with value.
@@ -456,61 +498,58 @@ bool DibImage::CheckRuns() const {
     return WalkRle(f.rle == 8, bytes_.data(), bytes_.size(), f.offset, checker);
 }
 
-void DibImage::PaintRuns(const SurfaceDesc& desc, int32_t x, int32_t y, const uint16_t* lut) const {
-    const Form& f = form_;
-    const Visible v = VisibleArea(desc, x, y, f.width, f.rows);
-    // The destination row of a stored row and the visible columns of n
-    // pixels from col: false when none is visible.
-    struct Span {
-        uint16_t* out;
-        int64_t from, to;  // destination columns
-        int64_t first;     // the index of the pixel at from
-    };
-    auto span = [&](int64_t row, int64_t col, int64_t n, Span* s) {
-        const int64_t dy = int64_t(y) + (f.rows - 1 - row);
-        if (row >= f.rows || dy < v.y0 || dy >= v.y1)
-            return false;
-        s->from = std::max<int64_t>(int64_t(x) + col, v.x0);
-        s->to = std::min<int64_t>(int64_t(x) + std::min<int64_t>(col + n, f.width), v.x1);
-        s->first = s->from - x - col;
-        s->out = DestRow(desc, int32_t(dy));
-        return s->from < s->to;
-    };
+void DibImage::PaintRuns(const SurfaceDesc& desc, int32_t x, int32_t y, const uint16_t* lut,
+                         uint16_t* line) const {
+    // Each stored row is put together in line, every pixel of it from the
+    // runs and the entries passed over, and written out as the walk leaves
+    // it (the rows are walked in their order, each once).
     struct Painter {
-        decltype(span)& visible;
+        const Form& f;
+        const Visible v;
+        const SurfaceDesc& desc;
+        int32_t x, y;
         const uint16_t* lut;
-        int32_t width, rows;
+        uint16_t* line;
+        bool stream;
         bool Fill(int64_t row, int64_t col, int64_t n, uint32_t value) const {
-            Span s;
-            if (visible(row, col, n, &s))
-                Fill16(s.out + s.from, size_t(s.to - s.from), lut[value]);
+            if (row < f.rows)
+                Fill16(line + col, size_t(n), lut[value]);
             return true;
         }
         bool Pair(int64_t row, int64_t col, int64_t n, uint32_t hi, uint32_t lo) const {
-            Span s;
-            if (visible(row, col, n, &s))
-                for (int64_t dx = s.from, i = s.first; dx < s.to; ++dx, ++i)
-                    s.out[dx] = lut[i & 1 ? lo : hi];
+            if (row < f.rows)
+                for (int64_t i = 0; i < n; ++i)
+                    line[col + i] = lut[i & 1 ? lo : hi];
             return true;
         }
         bool Stored(int64_t row, int64_t col, int64_t n, const uint8_t* p, bool nibbles) const {
-            Span s;
-            if (visible(row, col, n, &s))
-                for (int64_t dx = s.from, i = s.first; dx < s.to; ++dx, ++i)
-                    s.out[dx] = lut[StoredValue(p, i, nibbles)];
+            if (row < f.rows)
+                for (int64_t i = 0; i < n; ++i)
+                    line[col + i] = lut[StoredValue(p, i, nibbles)];
             return true;
         }
-        // The pixels the rows pass over keep entry 0 of the table: from
-        // (row, col) up to (toRow, toCol), in the order the rows are stored.
+        // The pixels passed over from (row, col) up to (toRow, toCol), in the
+        // order the rows are stored, keep entry 0 of the table; each row
+        // left behind is written out.
         void Skip(int64_t row, int64_t col, int64_t toRow, int64_t toCol) const {
-            for (; row <= toRow && row < rows; ++row, col = 0) {
-                const int64_t end = row == toRow ? std::min<int64_t>(toCol, width) : width;
+            for (; row <= toRow && row < f.rows; ++row, col = 0) {
+                const int64_t end = row == toRow ? std::min<int64_t>(toCol, f.width) : f.width;
                 if (col < end)
-                    Fill(row, col, end - col, 0);
+                    Fill16(line + col, size_t(end - col), lut[0]);
+                if (row < toRow)
+                    Flush(row);
             }
         }
-    } painter{span, lut, f.width, f.rows};
-    WalkRle(f.rle == 8, bytes_.data(), bytes_.size(), f.offset, painter);
+        void Flush(int64_t row) const {
+            const int64_t dy = int64_t(y) + (f.rows - 1 - row);
+            if (dy >= v.y0 && dy < v.y1 && v.x0 < v.x1)
+                PutRow(DestRow(desc, int32_t(dy)) + v.x0, line + (v.x0 - x), size_t(v.x1 - v.x0),
+                       stream);
+        }
+    };
+    const Visible v = VisibleArea(desc, x, y, form_.width, form_.rows);
+    const Painter painter{form_, v, desc, x, y, lut, line, Streamed(v)};
+    WalkRle(form_.rle == 8, bytes_.data(), bytes_.size(), form_.offset, painter);
 }
 
 void DibImage::PaintForm(const SurfaceDesc& desc, int32_t x, int32_t y) const {
@@ -524,8 +563,10 @@ void DibImage::PaintForm(const SurfaceDesc& desc, int32_t x, int32_t y) const {
             lut[i] = pack((c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF);
         }
     }
+    std::vector<uint16_t> line(size_t(f.width));
     if (f.rle) {
-        PaintRuns(desc, x, y, lut);
+        PaintRuns(desc, x, y, lut, line.data());
+        EndStreamedRows();
         return;
     }
     const Visible v = VisibleArea(desc, x, y, f.width, f.rows);
@@ -535,12 +576,23 @@ void DibImage::PaintForm(const SurfaceDesc& desc, int32_t x, int32_t y) const {
     Tables16 t16{};
     if (f.bits == 16)
         t16 = MakeTables16(f.is565, pf);
+    // Each visible row converted: into line and written out from there when
+    // the rows are streamed, else into the surface itself.
+    const bool stream = Streamed(v);
     auto rows = [&](auto row) {
         for (int32_t dy = v.y0; dy < v.y1; ++dy) {
             const int32_t sy = dy - y;
             const int32_t stored = f.topDown ? sy : f.rows - 1 - sy;
-            row(DestRow(desc, dy) + v.x0, bytes_.data() + f.offset + size_t(stored) * f.stride);
+            const uint8_t* in = bytes_.data() + f.offset + size_t(stored) * f.stride;
+            uint16_t* out = DestRow(desc, dy) + v.x0;
+            if (!stream) {
+                row(out, in);
+                continue;
+            }
+            row(line.data(), in);
+            PutRow(out, line.data(), size_t(count), true);
         }
+        EndStreamedRows();
     };
     switch (f.bits) {
         case 1:

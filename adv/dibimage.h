@@ -83,7 +83,8 @@ private:
     bool ReadForm();
     bool CheckIndexes() const;
     bool CheckRuns() const;
-    void PaintRuns(const SurfaceDesc& desc, int32_t x, int32_t y, const uint16_t* lut) const;
+    void PaintRuns(const SurfaceDesc& desc, int32_t x, int32_t y, const uint16_t* lut,
+                   uint16_t* line) const;
     void PaintForm(const SurfaceDesc& desc, int32_t x, int32_t y) const;
 
     std::vector<uint8_t> bytes_;  // the whole file

@@ -294,8 +294,12 @@ Image::~Image() {
 }
 
 bool Image::Create(int32_t w, int32_t h, int32_t flags) {
+    return MakeSurface(w, h, flags, true);
+}
+
+bool Image::MakeSurface(int32_t w, int32_t h, int32_t flags, bool clear) {
     Free();
-    const int32_t newSlot = SurfSlot_Create(w, h, 0);
+    const int32_t newSlot = clear ? SurfSlot_Create(w, h, 0) : SurfSlot_CreateUncleared(w, h, 0);
     if (newSlot < 0)
         return false;
     slot = newSlot;
@@ -320,9 +324,13 @@ bool Image::LoadBitmap(PacArchive* archive, const char* name, int32_t flags) {
     // debug output), so no surface of a size the file only claims is made.
     if (!dib.Decode())
         return false;
-    if (!Create(dib.Width(), dib.Height(), flags) && !GetSurface())
+    // The picture covers its surface, so the surface is not cleared first;
+    // should the painting not reach every row, it is cleared as a new
+    // surface would be.
+    if (!MakeSurface(dib.Width(), dib.Height(), flags, false) && !GetSurface())
         return false;
-    dib.Draw(GetSurface(), 0, 0);
+    if (dib.Draw(GetSurface(), 0, 0) != dib.Height())
+        Surf_Fill(GetSurface(), nullptr, 0);
     return true;
 }
 

@@ -13,8 +13,12 @@
 #include <vector>
 
 #include "adv/dibimage.h"
+#include "adv/image.h"
+#include "engine/surfslot.h"
 #include "platform/gfx/ddraw.h"
 #include "platform/io/datastream.h"
+#include "platform/io/pacarchive.h"
+#include "tests/platform/io/io_test_util.h"
 #include "tests/support/headless_display.h"
 #include "tools/fixtures/gfxwriters.h"
 
@@ -445,6 +449,96 @@ TEST_P(DibReader, DamagedFilesPaintOrAreRefusedAsByTheHostReader) {
     EXPECT_GT(taken, total / 4);
     EXPECT_GT(refused, total / 20);
 }
+
+// Pictures of the climax's sizes, which are written out past the cache:
+// drawn whole and cut at odd columns, and loaded as the adventure's
+// pictures into surfaces that are not cleared first, where memory a picture
+// left behind must not show through rows left short.
+class LargePictures : public io_test::TempDirTest, public ::testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override {
+        io_test::TempDirTest::SetUp();
+        ASSERT_EQ(display_.Open(GetParam()), 1);
+        archive_.Init();
+    }
+    void TearDown() override {
+        archive_.Clear();
+        display_.Close();
+        EXPECT_EQ(SurfSlot_Count(), 0);
+        io_test::TempDirTest::TearDown();
+    }
+    void PutFile(const std::string& name, const Bytes& bytes) {
+        io_test::WriteAll(At(name), std::string(bytes.begin(), bytes.end()));
+        ASSERT_EQ(archive_.AddFile(name.c_str()), 1);
+    }
+    static std::vector<uint16_t> Pixels(Image& img) {
+        std::vector<uint16_t> out;
+        img.Lock();
+        for (int32_t y = 0; y < img.Height(); ++y)
+            out.insert(out.end(), img.pixels + size_t(y) * img.pitch,
+                       img.pixels + size_t(y) * img.pitch + img.Width());
+        img.Unlock();
+        return out;
+    }
+
+    HeadlessDisplay display_;
+    PacArchive archive_;
+};
+
+TEST_P(LargePictures, PaintAsTheHostReaderPaintsAndCoverTheirSurfaces) {
+    // Run-length rows of 800 x 600 with runs, stored runs, moves and rows
+    // left short (every 7th row ends after 100 pixels).
+    Bytes rows;
+    for (int32_t y = 0; y < 600; ++y) {
+        if (y % 7 == 3) {
+            rows.insert(rows.end(), {100, uint8_t(y % 8), 0, 0});
+            continue;
+        }
+        const bool moved = y % 11 == 5;
+        if (moved)
+            rows.insert(rows.end(), {0, 2, 30, 0});  // 30 pixels passed over
+        rows.insert(rows.end(), {0, 3, 1, 2, 3, 0});
+        for (int32_t x = moved ? 33 : 3; x < 800;) {
+            const int32_t n = std::min(800 - x, 255 - (x + y) % 90);
+            rows.insert(rows.end(), {uint8_t(n), uint8_t((x + y) % 8)});
+            x += n;
+        }
+        rows.insert(rows.end(), {0, 0});
+    }
+    rows.insert(rows.end(), {0, 1});
+    Handmade rle = {40, 800, 600, 8, 1, 8, {}, Palette(8), rows};
+    const Bytes runs = Make(rle);
+    const Bytes plain8 =
+        Fixture_BmpWrite(Picture(641, 480, 256, 3), {8, false, false, false, false, 40});
+    const Bytes truecolour =
+        Fixture_BmpWrite(Picture(640, 481, 300, 4), {24, false, false, false, true, 40});
+    for (const Bytes* file : {&runs, &plain8, &truecolour}) {
+        SCOPED_TRACE(file == &runs ? "rle8" : file == &plain8 ? "8bit" : "24bit");
+        const Painted own = Paint(*file, false);
+        const Painted host = Paint(*file, true);
+        ASSERT_TRUE(own.ok && own.native);
+        ASSERT_TRUE(host.ok);
+        EXPECT_EQ(own.rows, host.rows);
+        EXPECT_EQ(own.targets, host.targets);
+    }
+    // A picture of white first, so that its memory is there to be taken by
+    // the next one.
+    FixturePicture white{800, 600, std::vector<uint32_t>(800 * 600, 0xFFFFFF)};
+    PutFile("white.bmp", Fixture_BmpWrite(white, {24, false, false, false, false, 40}));
+    PutFile("runs.bmp", runs);
+    {
+        Image first;
+        ASSERT_TRUE(first.LoadBitmap(&archive_, "white.bmp", 0));
+    }
+    Image img;
+    ASSERT_TRUE(img.LoadBitmap(&archive_, "runs.bmp", 0));
+    EXPECT_EQ(Pixels(img), Paint(runs, true).targets[0]);
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, LargePictures, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "rgb555" : "rgb565";
+                         });
 
 INSTANTIATE_TEST_SUITE_P(Layouts, DibReader, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& info) {
