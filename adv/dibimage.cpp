@@ -1,4 +1,4 @@
-// BMP files painted through the host's reader.
+// BMP files painted by the program's own reader or through the host's.
 #include "adv/dibimage.h"
 
 #include <algorithm>
