@@ -412,6 +412,23 @@ void Adv_SetVisualSeen(int32_t visual, int32_t value) {
         Cfg_Save();
 }
 
+void Adv_SetVisualsSeen(int32_t first, int32_t last) {
+    int32_t saves = 0;
+    for (int32_t v = first; v <= last; ++v) {
+        if (v < 0 || v >= CFG_VISUAL_COUNT) {
+            Sys_DebugPrint("Adv_SetVisualSeen: visual %d is out of range", v);
+            continue;
+        }
+        if (v < CFG_VISUALS_FIRST)
+            Config.visualSeen[v] = 1;
+        else
+            Config.visualSeen2[v - CFG_VISUALS_FIRST] = 1;
+        ++saves;
+    }
+    while (saves-- > 0 && !Cfg_Save()) {
+    }
+}
+
 int32_t Adv_IsVisualSeen(int32_t visual) {
     if (visual < 0 || visual >= CFG_VISUAL_COUNT)
         return 0;

@@ -171,3 +171,8 @@ void Cfg_BuildColours(int32_t i);
 // saves the settings at once. Out of range: nothing, 0.
 void Adv_SetVisualSeen(int32_t visual, int32_t value);
 int32_t Adv_IsVisualSeen(int32_t visual);
+// Adv_SetVisualSeen(v, 1) for v = first to last with one save of the
+// settings in place of one for each: every flag is set, then the settings
+// are saved; a save that fails is tried again for each further visual, so
+// that the failures are told as often as before.
+void Adv_SetVisualsSeen(int32_t first, int32_t last);

@@ -338,8 +338,12 @@ Image::~Image() {
 }
 
 bool Image::Create(int32_t w, int32_t h, int32_t flags) {
+    return MakeSurface(w, h, flags, true);
+}
+
+bool Image::MakeSurface(int32_t w, int32_t h, int32_t flags, bool clear) {
     Free();
-    const int32_t newSlot = SurfSlot_Create(w, h, 0);
+    const int32_t newSlot = clear ? SurfSlot_Create(w, h, 0) : SurfSlot_CreateUncleared(w, h, 0);
     if (newSlot < 0)
         return false;
     slot = newSlot;
@@ -364,9 +368,13 @@ bool Image::LoadBitmap(PacArchive* archive, const char* name, int32_t flags) {
     // debug output), so no surface of a size the file only claims is made.
     if (!dib.Decode())
         return false;
-    if (!Create(dib.Width(), dib.Height(), flags) && !GetSurface())
+    // The picture covers its surface, so the surface is not cleared first;
+    // should the painting not reach every row, it is cleared as a new
+    // surface would be.
+    if (!MakeSurface(dib.Width(), dib.Height(), flags, false) && !GetSurface())
         return false;
-    dib.Draw(GetSurface(), 0, 0);
+    if (dib.Draw(GetSurface(), 0, 0) != dib.Height())
+        Surf_Fill(GetSurface(), nullptr, 0);
     return true;
 }
 
@@ -446,9 +454,12 @@ void Image::LoadMask(PacArchive* archive, const char* name) {
     const size_t size = size_t(std::max(width, 0)) * size_t(std::max(height, 0));
     if (size == 0)
         return;
-    mask.reset(new uint8_t[size]());
+    // Read straight into the new mask; only what the entry does not give is
+    // cleared.
+    mask.reset(new uint8_t[size]);
     DataStream stream;
     if (!archive || !name || !stream.OpenEntry(archive, name)) {
+        std::memset(mask.get(), 0, size);
         Sys_DebugPrint("Image: mask %s is missing; the picture stays transparent",
                        name ? name : "(null)");
         return;
@@ -461,9 +472,11 @@ void Image::LoadMask(PacArchive* archive, const char* name) {
         if (n < chunk)
             break;
     }
-    if (got < size)
+    if (got < size) {
+        std::memset(mask.get() + got, 0, size - got);
         Sys_DebugPrint("Image: mask %s has %zu of %zu bytes; the rest is transparent", name, got,
                        size);
+    }
 }
 
 void Image::CopyMask(const Image* src) {

@@ -184,4 +184,9 @@ public:
     std::unique_ptr<uint8_t[]> mask;
     // The surface the first Lock locked, which the last Unlock unlocks.
     Surface* lockedSurface = nullptr;
+
+private:
+    // Create, with the surface cleared or (for a picture painted whole at
+    // once) left as its memory comes.
+    bool MakeSurface(int32_t width, int32_t height, int32_t flags, bool clear);
 };

@@ -81,12 +81,15 @@ int32_t SurfSlot_Load(const char* path, int32_t videoMemory) {
     return slot;
 }
 
-int32_t SurfSlot_Create(int32_t width, int32_t height, int32_t videoMemory) {
+namespace {
+
+int32_t CreateInSlot(int32_t width, int32_t height, int32_t videoMemory, bool clear) {
     const int32_t slot = FirstFree();
     Surface* surface = nullptr;
+    const uint32_t caps = videoMemory == 1 ? SURF_VIDEOMEMORY : SURF_SYSTEMMEMORY;
     if (slot >= 0)
         surface =
-            Surf_Create(width, height, videoMemory == 1 ? SURF_VIDEOMEMORY : SURF_SYSTEMMEMORY);
+            clear ? Surf_Create(width, height, caps) : Surf_CreateUncleared(width, height, caps);
     if (!surface) {
         Sys_ErrorBox("サーフェスの生成に失敗");
         return -1;
@@ -98,6 +101,16 @@ int32_t SurfSlot_Create(int32_t width, int32_t height, int32_t videoMemory) {
     s.surface = surface;
     s.saved = nullptr;
     return slot;
+}
+
+}  // namespace
+
+int32_t SurfSlot_Create(int32_t width, int32_t height, int32_t videoMemory) {
+    return CreateInSlot(width, height, videoMemory, true);
+}
+
+int32_t SurfSlot_CreateUncleared(int32_t width, int32_t height, int32_t videoMemory) {
+    return CreateInSlot(width, height, videoMemory, false);
 }
 
 int SurfSlot_Release(int32_t* slot) {

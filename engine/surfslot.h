@@ -42,6 +42,9 @@ int32_t SurfSlot_Load(const char* path, int32_t videoMemory);
 // SURFSLOT_CREATED_NAME, count 1. When no slot is free or the surface cannot
 // be made: the error box "サーフェスの生成に失敗" and -1.
 int32_t SurfSlot_Create(int32_t width, int32_t height, int32_t videoMemory);
+// SurfSlot_Create with a surface whose pixels are not cleared
+// (Surf_CreateUncleared), for a picture painted whole into it at once.
+int32_t SurfSlot_CreateUncleared(int32_t width, int32_t height, int32_t videoMemory);
 // One reference fewer on *slot; at 0 the surface is released, the entry
 // cleared and *slot set to -1. 0 when *slot is negative (or out of range),
 // else 1. A slot that is already free is left alone: 0 and *slot = -1.

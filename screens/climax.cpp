@@ -174,8 +174,7 @@ void VisualClimax::Init(const ObjectParams*) {
         if (!pictures[i])
             Sys_DebugPrint("VisualClimax: %s cannot be read", name);
     }
-    for (int32_t v = kFirstVisual; v <= kLastVisual; ++v)
-        Adv_SetVisualSeen(v, 1);
+    Adv_SetVisualsSeen(kFirstVisual, kLastVisual);
 }
 
 void VisualClimax::Release() {

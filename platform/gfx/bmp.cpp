@@ -12,15 +12,9 @@
 
 namespace {
 
-// The file header. Its size and pixel offset are not trusted: the bitmap
-// is found from its info header and read from the bytes the file holds.
-struct __attribute__((packed)) BmpFileHeader {
-    uint16_t magic;
-    uint32_t fileSize;
-    uint32_t reserved;
-    uint32_t pixelOffset;
-};
-static_assert(sizeof(BmpFileHeader) == BMP_FILE_HEADER_SIZE);
+// The file header (magic, file size, reserved word, pixel offset) is not
+// trusted: the bitmap is found from its info header and read from the bytes
+// the file holds.
 
 // The 40-byte BITMAPINFOHEADER; longer headers start with the same fields.
 struct BmpInfoHeader {
@@ -45,25 +39,27 @@ constexpr uint32_t kHeaderWithMasks = 52;
 constexpr uint32_t kCompressionNone = 0;
 constexpr uint32_t kCompressionBitFields = 3;
 
-void ReadFileHeader(DataStream* s, BmpFileHeader* h) {
-    h->magic = s->ReadU16();
-    h->fileSize = s->ReadU32();
-    h->reserved = s->ReadU32();
-    h->pixelOffset = s->ReadU32();
+uint16_t U16(const uint8_t* p) {
+    return static_cast<uint16_t>(p[0] | p[1] << 8);
 }
 
-void ReadInfoHeader(DataStream* s, BmpInfoHeader* h) {
-    h->size = s->ReadU32();
-    h->width = s->ReadI32();
-    h->height = s->ReadI32();
-    h->planes = s->ReadU16();
-    h->bitCount = s->ReadU16();
-    h->compression = s->ReadU32();
-    h->imageSize = s->ReadU32();
-    h->xPixelsPerMeter = s->ReadI32();
-    h->yPixelsPerMeter = s->ReadI32();
-    h->colorsUsed = s->ReadU32();
-    h->colorsImportant = s->ReadU32();
+uint32_t U32(const uint8_t* p) {
+    return uint32_t(U16(p)) | uint32_t(U16(p + 2)) << 16;
+}
+
+// The 40 bytes at p.
+void ParseInfoHeader(const uint8_t* p, BmpInfoHeader* h) {
+    h->size = U32(p);
+    h->width = static_cast<int32_t>(U32(p + 4));
+    h->height = static_cast<int32_t>(U32(p + 8));
+    h->planes = U16(p + 12);
+    h->bitCount = U16(p + 14);
+    h->compression = U32(p + 16);
+    h->imageSize = U32(p + 20);
+    h->xPixelsPerMeter = static_cast<int32_t>(U32(p + 24));
+    h->yPixelsPerMeter = static_cast<int32_t>(U32(p + 28));
+    h->colorsUsed = U32(p + 32);
+    h->colorsImportant = U32(p + 36);
 }
 
 // Where the parts of a packed bitmap lie, found from its info header.
@@ -78,10 +74,6 @@ struct DibLayout {
     uint64_t bitsOffset;
     uint64_t size;  // bytes the bitmap needs
 };
-
-uint16_t U16(const uint8_t* p) {
-    return static_cast<uint16_t>(p[0] | p[1] << 8);
-}
 
 // Finds the layout from an info header and checks it against the bytes
 // available. why receives the reason of a refusal.
@@ -159,16 +151,25 @@ void PackPalette(const DibInfo& info, bool is555, uint16_t (&out)[256]) {
     out[255] = 0;
 }
 
+// 24-bit rows, one build for each layout so that the loop packs with fixed
+// shifts.
+template <bool Is555>
+void ConvertRow24(uint16_t* out, const uint8_t* in, int32_t count) {
+    for (int32_t i = 0; i < count; ++i, in += 3) {
+        const uint32_t b = in[0], g = in[1], r = in[2];
+        out[i] = static_cast<uint16_t>(Is555 ? ((r & 0xF8) << 7 | (g & 0xF8) << 2 | b >> 3)
+                                             : ((r & 0xF8) << 8 | (g & 0xFC) << 3 | b >> 3));
+    }
+}
+
 void ConvertRow(uint16_t* out, const uint8_t* in, int32_t count, const DibInfo& info, bool is555,
                 const uint16_t (&palette)[256]) {
     switch (info.bitCount) {
         case 24:
-            for (int32_t i = 0; i < count; ++i, in += 3) {
-                uint32_t b = in[0], g = in[1], r = in[2];
-                out[i] =
-                    static_cast<uint16_t>(is555 ? ((r & 0xF8) << 7 | (g & 0xF8) << 2 | b >> 3)
-                                                : ((r & 0xF8) << 8 | (g & 0xFC) << 3 | b >> 3));
-            }
+            if (is555)
+                ConvertRow24<true>(out, in, count);
+            else
+                ConvertRow24<false>(out, in, count);
             break;
         case 16:
             if (is555) {
@@ -226,11 +227,8 @@ int Dib_GetInfo(const void* dib, uint32_t size, DibInfo* info) {
         return 0;
     }
     const auto* p = static_cast<const uint8_t*>(dib);
-    // The block is only read.
-    DataStream stream;
-    stream.OpenMemory(const_cast<void*>(dib), size);
     BmpInfoHeader header;
-    ReadInfoHeader(&stream, &header);
+    ParseInfoHeader(p, &header);
     DibLayout l;
     const char* why = nullptr;
     if (!CheckHeader(header, size, &l, &why)) {
@@ -270,8 +268,10 @@ int Bmp_LoadStream(DataStream* stream, const char* name, void** dib, uint32_t* s
         Refuse(name, "file header cut short");
         return 0;
     }
-    BmpFileHeader fileHeader;
-    ReadFileHeader(stream, &fileHeader);
+    // Both headers in one read; bytes the stream does not give read as 0,
+    // as they would field by field. The file header itself is not used.
+    uint8_t head[BMP_FILE_HEADER_SIZE + kInfoHeaderSize] = {};
+    stream->Read(head, static_cast<uint32_t>(std::min<uint64_t>(total, sizeof head)));
     const uint32_t start = fileStart + BMP_FILE_HEADER_SIZE;
     const uint64_t available = total - BMP_FILE_HEADER_SIZE;
     if (available < kInfoHeaderSize) {
@@ -279,7 +279,7 @@ int Bmp_LoadStream(DataStream* stream, const char* name, void** dib, uint32_t* s
         return 0;
     }
     BmpInfoHeader header;
-    ReadInfoHeader(stream, &header);
+    ParseInfoHeader(head + BMP_FILE_HEADER_SIZE, &header);
     DibLayout l;
     const char* why = nullptr;
     if (!CheckHeader(header, available, &l, &why)) {

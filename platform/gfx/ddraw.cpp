@@ -30,7 +30,7 @@ namespace {
 Surface* DeviceBackBuffer = nullptr;
 
 // A cleared surface, not counted in SurfaceCount.
-Surface* AllocSurface(int32_t width, int32_t height, uint32_t caps, bool is555) {
+Surface* AllocSurface(int32_t width, int32_t height, uint32_t caps, bool is555, bool clear = true) {
     if (width <= 0 || height <= 0 || width > SURF_MAX_SIZE || height > SURF_MAX_SIZE) {
         return nullptr;
     }
@@ -39,7 +39,8 @@ Surface* AllocSurface(int32_t width, int32_t height, uint32_t caps, bool is555) 
         return nullptr;
     }
     size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
-    surface->pixels.reset(new (std::nothrow) uint16_t[count]());
+    surface->pixels.reset(clear ? new (std::nothrow) uint16_t[count]()
+                                : new (std::nothrow) uint16_t[count]);
     if (!surface->pixels) {
         delete surface;
         return nullptr;
@@ -277,7 +278,9 @@ Surface* DD_GetPrimary() {
 // ---------------------------------------------------------------------------
 // Surfaces
 
-Surface* Surf_Create(int32_t width, int32_t height, uint32_t caps) {
+namespace {
+
+Surface* CreateSurface(int32_t width, int32_t height, uint32_t caps, bool clear) {
     // Off-screen plain without a memory bit is the default kind.
     if (caps == SURFCAPS_OFFSCREEN) {
         caps = SURF_SYSTEMMEMORY;
@@ -285,12 +288,22 @@ Surface* Surf_Create(int32_t width, int32_t height, uint32_t caps) {
     if (!DisplayDevice || (caps != SURF_SYSTEMMEMORY && caps != SURF_VIDEOMEMORY)) {
         return nullptr;
     }
-    Surface* surface = AllocSurface(width, height, caps, DisplayDevice->is555);
+    Surface* surface = AllocSurface(width, height, caps, DisplayDevice->is555, clear);
     if (!surface) {
         return nullptr;
     }
     ++SurfaceCount;
     return surface;
+}
+
+}  // namespace
+
+Surface* Surf_Create(int32_t width, int32_t height, uint32_t caps) {
+    return CreateSurface(width, height, caps, true);
+}
+
+Surface* Surf_CreateUncleared(int32_t width, int32_t height, uint32_t caps) {
+    return CreateSurface(width, height, caps, false);
 }
 
 int Surf_Release(Surface* surface) {

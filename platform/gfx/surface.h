@@ -77,6 +77,10 @@ constexpr uint32_t SURFIMAGE_NOKEY = 0xFFFFFFFF;
 // is not within 1..SURF_MAX_SIZE, caps is not one of the two sets (or
 // SURFCAPS_OFFSCREEN alone) or memory runs out. Counted in SurfaceCount.
 Surface* Surf_Create(int32_t width, int32_t height, uint32_t caps);
+// Surf_Create with the pixels left as the memory comes, for a caller that
+// writes every pixel before the surface is read (a picture painted whole
+// into it at once).
+Surface* Surf_CreateUncleared(int32_t width, int32_t height, uint32_t caps);
 // Frees the surface; SurfaceCount - 1. 0 for a null surface (count unchanged)
 // and for the display's own primary surface and back buffer, which belong to
 // the device.

@@ -112,14 +112,20 @@ bool CheckHeader(const uint8_t* p, size_t size, std::string* error) {
 
 }  // namespace
 
-int Host_DecodeBmp(const void* data, size_t size, int32_t* width, int32_t* height,
-                   std::vector<uint32_t>* xrgb, std::string* error) {
+int Host_CheckBmp(const void* data, size_t size, std::string* error) {
     std::string reason;
     if (!data || !CheckHeader(static_cast<const uint8_t*>(data), size, &reason)) {
         if (error)
             *error = data ? reason : "no data";
         return 0;
     }
+    return 1;
+}
+
+int Host_DecodeBmp(const void* data, size_t size, int32_t* width, int32_t* height,
+                   std::vector<uint32_t>* xrgb, std::string* error) {
+    if (!Host_CheckBmp(data, size, error))
+        return 0;
     SDL_RWops* rw = SDL_RWFromConstMem(data, int(size > size_t(INT32_MAX) ? INT32_MAX : size));
     SDL_Surface* loaded = rw ? SDL_LoadBMP_RW(rw, 1) : nullptr;
     if (!loaded) {

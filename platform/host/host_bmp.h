@@ -26,3 +26,6 @@ inline constexpr int64_t HOST_BMP_MAX_PIXELS = int64_t(1) << 26;
 // own when it refuses), outputs untouched.
 int Host_DecodeBmp(const void* data, size_t size, int32_t* width, int32_t* height,
                    std::vector<uint32_t>* xrgb, std::string* error);
+// The header check alone that Host_DecodeBmp makes before its reader sees
+// the file: 1 when the file passes it; 0 with *error set to the reason.
+int Host_CheckBmp(const void* data, size_t size, std::string* error);

@@ -2,8 +2,12 @@
 // move leaves in the background (and keeps after the picture is closed),
 // picture 5 pinned at full size where it stands, pictures without a
 // background, a picture or a whole mask; and the holder that marks the
-// climax visuals seen.
+// climax visuals seen, saving the settings once.
 #include "screens/climax.h"
+
+#include <cstring>
+#include <filesystem>
+#include <string>
 
 #include "adv/config.h"
 #include "tests/screens/pictures_fixture.h"
@@ -184,6 +188,26 @@ TEST_F(Climax, TheHolderMarksTheClimaxVisualsSeen) {
     Frame();
     EXPECT_EQ(ImgCache->RefCount(held), 0);
     EXPECT_TRUE(TraceHas("debug VisualClimax: VISUAL_CLIMAX02.bmp cannot be read"));
+}
+
+TEST_F(Climax, TheSeenVisualsAreSavedTogetherAndAFailedSaveIsToldForEach) {
+    // Without the settings' folder every save fails: the line comes once for
+    // each visual, as marking them one by one gave it.
+    MakePicture(9, 14, {});
+    EXPECT_EQ(
+        TraceLines("debug Cfg_WriteFile: cannot write " + std::string(BaseDir) + "Save\\Config.dat")
+            .size(),
+        7u);
+    Command(23, {-1});
+    Frame();
+    // With it, one holder leaves all seven marked in the file.
+    std::filesystem::create_directory(At("Save"));
+    std::memset(&Config, 0, sizeof Config);
+    MakePicture(9, 14, {});
+    std::memset(&Config, 0, sizeof Config);
+    ASSERT_EQ(Cfg_Load(), 1);
+    for (int32_t v = 700; v < 716; ++v)
+        EXPECT_EQ(Adv_IsVisualSeen(v), v >= 709 ? 1 : 0) << v;
 }
 
 }  // namespace
