@@ -59,6 +59,8 @@ public:
 // ---------------------------------------------------------------------------
 // Process entry.
 
+constexpr size_t kHeapReserve = size_t(48) << 20;
+
 int WinMain(void* instance, void*, const char*, int) {
     // One instance at a time; a second one ends at once, without a window.
     if (!Host_AcquireInstanceLock("Morvane")) {
@@ -69,6 +71,9 @@ int WinMain(void* instance, void*, const char*, int) {
     AppInstance = instance;
     if (!App_CreateWindow())
         return 0;
+    // The heap the game's pictures are made in, its pages touched before the
+    // first frame (the climax pictures alone take 16 MiB in one frame).
+    Host_KeepHeap(kHeapReserve);
     App_Startup();
 
     HostMsg msg;

@@ -128,6 +128,14 @@ uint32_t Host_TimeMs();
 void Host_WaitUntil(uint32_t due);
 // Sleeps ms of real time whatever the clock (the save writer's test pause).
 void Host_SleepRealMs(uint32_t ms);
+
+// Memory: the allocator keeps what the program frees for its later use
+// (large blocks come from the heap, and the heap is not given back), and
+// reserve bytes of it are touched now, so that the pictures of a loading
+// frame find pages that are already there: a page the system gives for the
+// first time costs a fault each, several milliseconds a picture. The
+// program calls it once, before its first frame; nothing else changes.
+void Host_KeepHeap(size_t reserve);
 // The local date and time (localtime_r): 1 filled; 0 when the system gives
 // none (all fields 0).
 struct HostLocalTime {

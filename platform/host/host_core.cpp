@@ -7,6 +7,7 @@
 #include "platform/host/host_internal.h"
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <sched.h>
 #include <unistd.h>
 #include <array>
@@ -423,6 +424,21 @@ void Host_Quit() {
 
 bool Host_IsHeadless() {
     return S().settings.headless;
+}
+
+void Host_KeepHeap(size_t reserve) {
+    // Blocks below 64 MiB from the heap, which keeps up to 1 GiB freed at
+    // its top.
+    mallopt(M_MMAP_THRESHOLD, 64 << 20);
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
+    if (reserve == 0)
+        return;
+    auto* block = static_cast<volatile char*>(std::malloc(reserve));
+    if (!block)
+        return;
+    for (size_t i = 0; i < reserve; i += 4096)
+        block[i] = 0;
+    std::free(const_cast<char*>(block));
 }
 
 void Host_SleepRealMs(uint32_t ms) {
