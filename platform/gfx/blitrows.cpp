@@ -549,7 +549,9 @@ BLT_INLINE void MaskBlocks(const Rule& rule, uint16_t* dst, const uint16_t* src,
         return;
     }
     const int32_t end = count - kLanes;
-    const W last = rule(Load(dst + end), Load(src + end), MaskAt<HasMask>(mask + end));
+    // Without a mask the pointer is null and stays unoffset.
+    const W last =
+        rule(Load(dst + end), Load(src + end), MaskAt<HasMask>(HasMask ? mask + end : mask));
     int32_t i = 0;
     if constexpr (HasMask) {
         // Every m < below where the bytes' maximum with below - 1 is below
