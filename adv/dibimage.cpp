@@ -11,6 +11,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "platform/gfx/blitrows.h"
 #include "platform/gfx/ddraw.h"
 #include "platform/host/host_bmp.h"
 #include "platform/io/datastream.h"
@@ -84,6 +85,14 @@ void Row24(uint16_t* out, const uint8_t* in, int32_t first, int32_t count, Pack 
     in += size_t(first) * 3;
     for (int32_t i = 0; i < count; ++i, in += 3)
         out[i] = pack(in[2], in[1], in[0]);
+}
+
+// The two usual layouts through the blitters' row packer.
+void Row24(uint16_t* out, const uint8_t* in, int32_t first, int32_t count, Pack565) {
+    Blt_PackRow24(out, in + size_t(first) * 3, count, false);
+}
+void Row24(uint16_t* out, const uint8_t* in, int32_t first, int32_t count, Pack555) {
+    Blt_PackRow24(out, in + size_t(first) * 3, count, true);
 }
 
 template <class Pack>

@@ -157,6 +157,84 @@ BLT_WIDE_CLONES void Blt_CopyRowKeyed(uint16_t* dst, const uint16_t* src, int32_
 }
 
 // ---------------------------------------------------------------------------
+// 24-bit rows
+
+namespace {
+
+template <bool Is555>
+BLT_INLINE uint16_t Pack24(uint32_t b, uint32_t g, uint32_t r) {
+    return static_cast<uint16_t>(Is555 ? ((r & 0xF8) << 7 | (g & 0xF8) << 2 | b >> 3)
+                                       : ((r & 0xF8) << 8 | (g & 0xFC) << 3 | b >> 3));
+}
+
+template <bool Is555>
+void PackRow24Scalar(uint16_t* out, const uint8_t* in, int32_t count) {
+    for (int32_t i = 0; i < count; ++i, in += 3) {
+        out[i] = Pack24<Is555>(in[0], in[1], in[2]);
+    }
+}
+
+typedef uint32_t U4 __attribute__((vector_size(16)));
+typedef uint32_t U8 __attribute__((vector_size(32)));
+typedef uint16_t H8 __attribute__((vector_size(16)));
+
+// Four pixels from the first twelve of sixteen bytes: pixel k's blue, green
+// and red in the low three bytes of lane k (the fourth byte, the next
+// pixel's, is never looked at).
+BLT_INLINE U4 Lanes24(const uint8_t* in) {
+    B16 v;
+    std::memcpy(&v, in, sizeof v);
+    const B16 order = {0, 1, 2, 3, 3, 4, 5, 6, 6, 7, 8, 9, 9, 10, 11, 12};
+    return U4(Shuffle(v, order));
+}
+
+template <bool Is555>
+BLT_INLINE U8 Pack24Lanes(U8 v) {
+    if constexpr (Is555) {
+        return ((v >> 9) & 0x7C00) | ((v >> 6) & 0x03E0) | ((v >> 3) & 0x1F);
+    } else {
+        return ((v >> 8) & 0xF800) | ((v >> 5) & 0x07E0) | ((v >> 3) & 0x1F);
+    }
+}
+
+template <bool Is555>
+BLT_INLINE void PackRow24Wide(uint16_t* out, const uint8_t* in, int32_t count) {
+    // Eight pixels at a time from 24 bytes; the second load reads four bytes
+    // past them, so the last two pixels of the row are always packed one by
+    // one.
+    int32_t i = 0;
+    for (; i + 10 <= count; i += 8) {
+        const U4 lo = Lanes24(in + size_t(i) * 3);
+        const U4 hi = Lanes24(in + size_t(i) * 3 + 12);
+        const U8 v = __builtin_shufflevector(lo, hi, 0, 1, 2, 3, 4, 5, 6, 7);
+        const H8 packed = __builtin_convertvector(Pack24Lanes<Is555>(v), H8);
+        std::memcpy(out + i, &packed, sizeof packed);
+    }
+    PackRow24Scalar<Is555>(out + i, in + size_t(i) * 3, count - i);
+}
+
+BLT_WIDE_CLONES void PackRow24Vector(uint16_t* out, const uint8_t* in, int32_t count, bool is555) {
+    is555 ? PackRow24Wide<true>(out, in, count) : PackRow24Wide<false>(out, in, count);
+}
+
+}  // namespace
+
+void Blt_PackRow24Scalar(uint16_t* out, const uint8_t* in, int32_t count, bool is555) {
+    is555 ? PackRow24Scalar<true>(out, in, count) : PackRow24Scalar<false>(out, in, count);
+}
+
+void Blt_PackRow24(uint16_t* out, const uint8_t* in, int32_t count, bool is555) {
+    if (count <= 0) {
+        return;
+    }
+    if (!VectorRows) {
+        Blt_PackRow24Scalar(out, in, count, is555);
+        return;
+    }
+    PackRow24Vector(out, in, count, is555);
+}
+
+// ---------------------------------------------------------------------------
 // Gathers
 
 void Blt_GatherRowScalar(uint16_t* out, const uint16_t* row, const int32_t* columns,

@@ -30,6 +30,14 @@ void Blt_CopyRowKeyedScalar(uint16_t* dst, const uint16_t* src, int32_t count, u
                             uint32_t high);
 
 // ---------------------------------------------------------------------------
+// 24-bit picture rows: count pixels of blue, green and red bytes packed into
+// the display's layout, each channel's top bits kept (5-6-5, or 5-5-5 when
+// is555). The bytes of in[0 .. 3 x count - 1] are all that is read.
+
+void Blt_PackRow24(uint16_t* out, const uint8_t* in, int32_t count, bool is555);
+void Blt_PackRow24Scalar(uint16_t* out, const uint8_t* in, int32_t count, bool is555);
+
+// ---------------------------------------------------------------------------
 // Gathers: out[j] = row[columns[j]]
 
 void Blt_GatherRowScalar(uint16_t* out, const uint16_t* row, const int32_t* columns, int32_t count);

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/gfx/blitrows.h"
 #include "platform/gfx/ddraw.h"
 #include "platform/io/datastream.h"
 #include "platform/io/debug.h"
@@ -151,25 +152,11 @@ void PackPalette(const DibInfo& info, bool is555, uint16_t (&out)[256]) {
     out[255] = 0;
 }
 
-// 24-bit rows, one build for each layout so that the loop packs with fixed
-// shifts.
-template <bool Is555>
-void ConvertRow24(uint16_t* out, const uint8_t* in, int32_t count) {
-    for (int32_t i = 0; i < count; ++i, in += 3) {
-        const uint32_t b = in[0], g = in[1], r = in[2];
-        out[i] = static_cast<uint16_t>(Is555 ? ((r & 0xF8) << 7 | (g & 0xF8) << 2 | b >> 3)
-                                             : ((r & 0xF8) << 8 | (g & 0xFC) << 3 | b >> 3));
-    }
-}
-
 void ConvertRow(uint16_t* out, const uint8_t* in, int32_t count, const DibInfo& info, bool is555,
                 const uint16_t (&palette)[256]) {
     switch (info.bitCount) {
         case 24:
-            if (is555)
-                ConvertRow24<true>(out, in, count);
-            else
-                ConvertRow24<false>(out, in, count);
+            Blt_PackRow24(out, in, count, is555);
             break;
         case 16:
             if (is555) {
@@ -211,10 +198,13 @@ Surface* SurfaceOf(void* dib, uint32_t dibSize, int videoMemory, BmpSize* size) 
     if (size) {
         *size = {info.width, info.height};
     }
-    Surface* surface =
-        Surf_Create(info.width, info.height, videoMemory ? SURF_VIDEOMEMORY : SURF_SYSTEMMEMORY);
-    if (surface) {
-        Dib_ToSurface(surface, 0, 0, dib, dibSize, nullptr);
+    // The picture covers the surface: its pixels are cleared only when the
+    // painting fails.
+    Surface* surface = Surf_CreateUncleared(info.width, info.height,
+                                            videoMemory ? SURF_VIDEOMEMORY : SURF_SYSTEMMEMORY);
+    if (surface && !Dib_ToSurface(surface, 0, 0, dib, dibSize, nullptr)) {
+        std::memset(surface->pixels.get(), 0,
+                    size_t(surface->width) * size_t(surface->height) * sizeof(uint16_t));
     }
     Mem_Free(&dib);
     return surface;
@@ -286,7 +276,8 @@ int Bmp_LoadStream(DataStream* stream, const char* name, void** dib, uint32_t* s
         Refuse(name, why);
         return 0;
     }
-    auto* block = static_cast<uint8_t*>(Mem_Alloc(static_cast<size_t>(l.size)));
+    // Filled whole by the read below, or freed.
+    auto* block = static_cast<uint8_t*>(Mem_AllocUncleared(static_cast<size_t>(l.size)));
     if (!block) {
         Refuse(name, "out of memory");
         return 0;

@@ -11,6 +11,10 @@ void* Mem_Alloc(size_t size) {
     return calloc(1, size ? size : 1);
 }
 
+void* Mem_AllocUncleared(size_t size) {
+    return malloc(size ? size : 1);
+}
+
 void Mem_Free(void** pointer) {
     free(*pointer);
     *pointer = nullptr;

@@ -10,6 +10,9 @@
 
 // A zero-filled block, or null when no memory is left.
 void* Mem_Alloc(size_t size);
+// A block with its bytes as the memory comes, for a caller that fills all of
+// it before reading any; freed with Mem_Free.
+void* Mem_AllocUncleared(size_t size);
 // Frees the block (null is allowed) and sets the pointer to null.
 void Mem_Free(void** pointer);
 template <class T>

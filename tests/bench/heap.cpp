@@ -6,6 +6,6 @@
 
 namespace {
 
-const bool kHeapKept = (Host_KeepHeap(0), true);
+const bool kHeapKept = (Host_KeepHeap(size_t(48) << 20), true);
 
 }  // namespace

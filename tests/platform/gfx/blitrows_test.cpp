@@ -120,6 +120,61 @@ TEST(BlitRows, KeyedCopyMatchesTheScalarCode) {
 }
 
 // ---------------------------------------------------------------------------
+// 24-bit rows
+
+TEST(BlitRows, PackedRowsMatchTheScalarCode) {
+    XorShift rng(0x24B17);
+    for (bool is555 : {false, true}) {
+        for (int32_t w : Widths()) {
+            for (int32_t at = 0; at < 16; ++at) {
+                // The row's bytes end its block, so that a read past them
+                // is caught by the address checks.
+                std::vector<uint8_t> in(size_t(at) + size_t(w) * 3);
+                for (uint8_t& b : in) {
+                    b = uint8_t(rng.Next());
+                }
+                const std::vector<uint16_t> dst = RandomPixels(rng, size_t(w) + 2 * kGuard);
+                std::vector<uint16_t> want = dst, got = dst;
+                const int32_t align = rng.In(0, 15);
+                Blt_PackRow24Scalar(want.data() + kGuard + align, in.data() + at, w, is555);
+                Blt_PackRow24(got.data() + kGuard + align, in.data() + at, w, is555);
+                ASSERT_EQ(got, want) << Where(
+                    w, align,
+                    std::string(is555 ? "5-5-5" : "5-6-5") + ", source at +" + std::to_string(at));
+            }
+        }
+    }
+}
+
+TEST(BlitRows, PackedRowsKeepEachChannelsTopBits) {
+    struct Case {
+        uint8_t b, g, r;
+        uint16_t p565, p555;
+    };
+    const Case cases[] = {
+        {0, 0, 0, 0x0000, 0x0000},          {255, 255, 255, 0xFFFF, 0x7FFF},
+        {255, 0, 0, 0x001F, 0x001F},        {0, 255, 0, 0x07E0, 0x03E0},
+        {0, 0, 255, 0xF800, 0x7C00},        {7, 3, 7, 0x0000, 0x0000},
+        {8, 4, 8, 0x0821, 0x0001 | 0x0400}, {0x80, 0x80, 0x80, 0x8410, 0x4210},
+    };
+    for (const Case& c : cases) {
+        // Eleven of the pixel, so that the vector path packs it as well.
+        std::vector<uint8_t> in;
+        for (int k = 0; k < 11; ++k) {
+            in.insert(in.end(), {c.b, c.g, c.r});
+        }
+        for (bool is555 : {false, true}) {
+            std::vector<uint16_t> out(11);
+            Blt_PackRow24(out.data(), in.data(), 11, is555);
+            const uint16_t want = is555 ? c.p555 : c.p565;
+            EXPECT_EQ(out, std::vector<uint16_t>(11, want))
+                << "b " << int(c.b) << " g " << int(c.g) << " r " << int(c.r)
+                << (is555 ? " 5-5-5" : " 5-6-5");
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------
 // Gathers
 
 // The source columns of a scaled row of dw columns from sw source columns
