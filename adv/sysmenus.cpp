@@ -46,7 +46,7 @@ constexpr int kDirections = 8;
 constexpr int32_t kSlotPage = 10, kBacklogPage = 480;
 
 constexpr int32_t kFirstItem = 33, kLastRadio = 49, kFirstKey = 50, kFirstCheck = 56,
-                  kFirstSlider = 60, kLastItem = 62;
+                  kLastItem = 62;
 
 // The key-map codes of the directions (down, down-left, left, up-left, up,
 // up-right, right, down-right): the numeric keypad, or the cursor keys with

@@ -25,8 +25,8 @@
 
 namespace {
 
-constexpr uint32_t HEAD_EXP = 20;
-constexpr uint32_t HEAD_COMBO = 132;
+[[maybe_unused]] constexpr uint32_t HEAD_EXP = 20;
+[[maybe_unused]] constexpr uint32_t HEAD_COMBO = 132;
 constexpr uint32_t HEAD_SCRIPT = 216;
 constexpr uint32_t CAMERA_LOCK = 42216;
 constexpr uint32_t CAMERA_BLOCK = 42220;
@@ -35,16 +35,17 @@ constexpr uint32_t BRIGHT_CTRL = 45556;
 constexpr uint32_t ZOOM_CTRL = 45688;
 constexpr uint32_t SNAP_END = 45820;
 
-// Offsets within an actor record.
-constexpr uint32_t REC_CHANNEL_STEPS = 44;
-constexpr uint32_t REC_CHANNEL_STATES = 76;
+// Offsets within an actor record (the layout in full, though not every
+// offset is read by name).
+[[maybe_unused]] constexpr uint32_t REC_CHANNEL_STEPS = 44;
+[[maybe_unused]] constexpr uint32_t REC_CHANNEL_STATES = 76;
 constexpr uint32_t REC_LIFE = 108;
-constexpr uint32_t REC_HIT = 148;
+[[maybe_unused]] constexpr uint32_t REC_HIT = 148;
 constexpr uint32_t REC_SPRITE = 336;
-constexpr uint32_t REC_FACING = 360;
+[[maybe_unused]] constexpr uint32_t REC_FACING = 360;
 constexpr uint32_t REC_ALG = 404;
-constexpr uint32_t HIT_WORDS = 47;
-constexpr uint32_t FACING_WORDS = 11;
+[[maybe_unused]] constexpr uint32_t HIT_WORDS = 47;
+[[maybe_unused]] constexpr uint32_t FACING_WORDS = 11;
 constexpr int32_t PROC_KEPT = 2;  // a finished channel as a snapshot restores it
 
 static_assert(SNAP_ACTORS_OFFSET + MEKA_SLOTS * SNAP_ACTOR_SIZE == SNAP_MAP_OFFSET);

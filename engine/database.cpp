@@ -21,7 +21,6 @@ DataRuntime DbRuntime = {nullptr, nullptr};
 
 namespace {
 
-constexpr uint32_t kHeadSize = 20;
 constexpr uint32_t kVoiceGroupStored = 52;
 constexpr uint32_t kSeStored = 144;
 
