@@ -74,6 +74,8 @@ public:
     ModeObject& operator=(const ModeObject&) = delete;
 
     virtual int Frame() = 0;
+    // The game mode the object was made for.
+    int32_t Mode() const { return mode_; }
 
     int32_t state = 0;
     uint32_t frames = 0;
