@@ -161,8 +161,12 @@ void PressAction(int32_t n) {
                     continue;
                 Task* task = TASK_Resolve(s.task);
                 if (BattleObject* o = Bat_Obj(task)) {
+                    const bool fresh = !(o->state & OBJ_DEFEATED);
                     o->state |= OBJ_DEFEATED;
                     Meka_SetState(task, -999, CMD_DEATH, 0);
+                    // The battle modes count it as a defeat by a hit.
+                    if (fresh && HitHooks.trialPairCountHit)
+                        HitHooks.trialPairCountHit(s.set);
                 }
             }
             break;

@@ -127,7 +127,15 @@ struct HitModeHooks {
     void (*trialTeamAddScore)(int32_t level) = nullptr;
     void (*trialSoloAddScore)(int32_t level) = nullptr;
     void (*blockingAddCounter)(Task* a, Task* v, int32_t n) = nullptr;
+    // Each enemy defeated (side 2), by its move set, in every game mode.
     void (*trialPairCountHit)(int32_t set) = nullptr;
+    // The combo score of a combo of a side-0 actor as it closes, in
+    // GM_TRIAL_SOLO and GM_TRIAL_TEAM.
+    void (*trialSoloUpdateMaxCombo)(int32_t score) = nullptr;
+    void (*trialTeamUpdateMaxCombo)(int32_t score) = nullptr;
+    // The experience of each orb the player collects (1, 50 or 400), in
+    // GM_SURVIVAL.
+    void (*survivalAddPoints)(int32_t points) = nullptr;
     void (*practiceShowDamage)(int32_t kind, int32_t damage, int32_t moves) = nullptr;
     void (*hellDamageCut)(Task* v, int32_t* t) = nullptr;
     // Each resolved exchange (the battle runner's trace).

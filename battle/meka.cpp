@@ -4,6 +4,7 @@
 
 #include "battle/battle.h"
 #include "battle/camera.h"
+#include "battle/hits.h"
 #include "battle/object.h"
 #include "battle/patterns.h"
 #include "battle/phases.h"
@@ -704,6 +705,13 @@ int Meka_EndCombo(Task* task) {
             if (entry >= 0)
                 Meka_PlayVoice(SlotTask(MekaSlots[pick]), 5, entry);
         }
+    }
+    // The trials keep their best combo score.
+    if (s->side == 0) {
+        if (GameMode == GM_TRIAL_TEAM && HitHooks.trialTeamUpdateMaxCombo)
+            HitHooks.trialTeamUpdateMaxCombo(s->comboScore);
+        if (GameMode == GM_TRIAL_SOLO && HitHooks.trialSoloUpdateMaxCombo)
+            HitHooks.trialSoloUpdateMaxCombo(s->comboScore);
     }
     Meka_ResetCombo(task);
     if (Task* t1 = TASK_Resolve(o->target1))

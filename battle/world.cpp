@@ -5,6 +5,7 @@
 
 #include "battle/camera.h"
 #include "battle/effstream.h"
+#include "battle/hits.h"
 #include "battle/meka.h"
 #include "battle/object.h"
 #include "battle/phases.h"
@@ -325,10 +326,13 @@ void Bat_GainExp(int32_t kind) {
     const BattleObject* po = Bat_Obj(player);
     if (!po || (po->state & OBJ_DEFEATED))
         return;
+    const int32_t gain = kind == 0 ? 1 : kind == 1 ? 50 : 400;
+    // Survival turns every orb into shop points, whatever the level.
+    if (GameMode == GM_SURVIVAL && HitHooks.survivalAddPoints)
+        HitHooks.survivalAddPoints(gain);
     ExpRecord* e = BattleWorld.curExp;
     if (!e || e->level >= 9)
         return;
-    const int32_t gain = kind == 0 ? 1 : kind == 1 ? 50 : 400;
     e->exp += gain;
     e->total += gain;
     while (e->exp >= e->need && e->level < 9) {

@@ -8,6 +8,7 @@
 
 #include "battle/debug.h"
 #include "battle/frames.h"
+#include "battle/hits.h"
 #include "battle/meka.h"
 #include "battle/object.h"
 #include "engine/mekaparams.h"
@@ -163,6 +164,28 @@ TEST_F(DebugKeys, PressActionsOnAFight) {
         for (Task* t : {player, ally, enemies[0], enemies[1]})
             TASK_Delete(t);
     }
+}
+
+// F11 hands each enemy it newly defeats to the battle modes' defeat count,
+// as a hit's defeat is handed; one already defeated is not counted again.
+TEST_F(DebugKeys, F11CountsEachNewDefeatOnce) {
+    static std::vector<int32_t> counted;
+    counted.clear();
+    HitHooks.trialPairCountHit = [](int32_t set) { counted.push_back(set); };
+    Meka_ResetSlots();
+    Bat_InitWorld();
+    Task* player = Actor(0, 0, 100, 1000);
+    Task* enemies[2] = {Actor(2, 2, 400, 1000), Actor(2, 3, 500, 1000)};
+    BattleWorld.playerSlot = 0;
+    Bat_Obj(enemies[1])->state |= OBJ_DEFEATED;
+    Frame();
+    Press(kF11);
+    EXPECT_EQ(counted, (std::vector<int32_t>{kSet}));
+    Press(kF11);
+    EXPECT_EQ(counted.size(), 1u);
+    HitHooks.trialPairCountHit = nullptr;
+    for (Task* t : {player, enemies[0], enemies[1]})
+        TASK_Delete(t);
 }
 
 // The defeat rule is the hits': in practice and blocking training the life

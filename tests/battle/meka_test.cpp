@@ -2,6 +2,9 @@
 // life and gauges, and the move gauges (spill, limits, display slots).
 #include <gtest/gtest.h>
 
+#include <vector>
+
+#include "battle/hits.h"
 #include "battle/hud.h"
 #include "tests/battle/battle_fixture.h"
 
@@ -435,6 +438,22 @@ TEST_F(ComboEnd, RecordsAndTheCheerDraw) {
         if (ally)
             TASK_Delete(ally);
     }
+    // In the trials a closing combo of the own side reports its score.
+    static std::vector<int32_t> solo, team;
+    solo.clear();
+    team.clear();
+    HitHooks.trialSoloUpdateMaxCombo = [](int32_t score) { solo.push_back(score); };
+    HitHooks.trialTeamUpdateMaxCombo = [](int32_t score) { team.push_back(score); };
+    for (int32_t mode : {GM_BATTLE, GM_TRIAL_SOLO, GM_TRIAL_TEAM}) {
+        App_SetGameMode(mode);
+        MekaSlots[0].comboHits = 2;
+        MekaSlots[0].comboScore = 30 + mode;
+        EXPECT_EQ(Meka_EndCombo(player), 0);
+    }
+    App_SetGameMode(GM_ADVENTURE);
+    HitHooks.trialSoloUpdateMaxCombo = HitHooks.trialTeamUpdateMaxCombo = nullptr;
+    EXPECT_EQ(solo, (std::vector<int32_t>{30 + GM_TRIAL_SOLO}));
+    EXPECT_EQ(team, (std::vector<int32_t>{30 + GM_TRIAL_TEAM}));
     // A combo that goes on (an opponent still hurt) closes nothing.
     MekaParams* p = DbRoot.bodies[4].params;
     Task* enemy = MEKA_Set(2, 2, 4, 0, 0, 60, 400, 0, 256, 0, -1, 0, 0);

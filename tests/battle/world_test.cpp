@@ -6,6 +6,7 @@
 #include <functional>
 #include <vector>
 
+#include "battle/hits.h"
 #include "tests/battle/battle_fixture.h"
 
 namespace {
@@ -377,3 +378,32 @@ TEST_F(BattleResetTest, ResetClearsTheFieldAndStandsTheActors) {
 }
 
 }  // namespace
+
+// Survival turns each orb the player collects into shop points, at any
+// level; the other modes do not.
+TEST_F(BattleWorldTest, SurvivalCountsEveryOrbAsShopPoints) {
+    static int32_t points;
+    points = 0;
+    HitHooks.survivalAddPoints = [](int32_t p) { points += p; };
+    MakeActorSet(4);
+    Task* player = MEKA_Set(0, 0, 4, 0, 0, 100, 400, 0, 256, -998, -1, 0, 0);
+    ASSERT_NE(player, nullptr);
+    BattleWorld.playerSlot = 0;
+    App_SetGameMode(GM_BATTLE);
+    Bat_GainExp(2);
+    EXPECT_EQ(points, 0);
+    App_SetGameMode(GM_SURVIVAL);
+    Bat_GainExp(0);
+    Bat_GainExp(1);
+    Bat_GainExp(2);
+    EXPECT_EQ(points, 451);
+    BattleWorld.curExp->level = 9;
+    Bat_GainExp(2);
+    EXPECT_EQ(points, 851);
+    // A defeated player collects nothing.
+    player->battle->state |= OBJ_DEFEATED;
+    Bat_GainExp(2);
+    EXPECT_EQ(points, 851);
+    HitHooks.survivalAddPoints = nullptr;
+    App_SetGameMode(GM_ADVENTURE);
+}
