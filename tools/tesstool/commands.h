@@ -59,3 +59,7 @@ int Cmd_Wa2(const ToolArgs& args);
 int Cmd_Db(const ToolArgs& args);
 // save info, save check: a save file as the game reads it (cmd_save.cpp).
 int Cmd_Save(const ToolArgs& args);
+// survival wave, rank check|result: the survival waves of rounds and the
+// rank screens' grades of a trial's result (cmd_modes.cpp).
+int Cmd_Survival(const ToolArgs& args);
+int Cmd_Rank(const ToolArgs& args);

@@ -43,6 +43,8 @@ const Command kCommands[] = {
     {"wa2", Cmd_Wa2, "read a move-set file and write the set back"},
     {"db", Cmd_Db, "resave the database of a data folder as the authoring tool does"},
     {"save", Cmd_Save, "show or check a save file as the game reads it"},
+    {"survival", Cmd_Survival, "print the survival wave of each round given"},
+    {"rank", Cmd_Rank, "grade a trial's result as the rank check or rank result does"},
 };
 
 int Usage() {

@@ -1,0 +1,105 @@
+// tesstool survival, rank: the battle modes' computations from the shell:
+// the survival waves of given rounds and the rank screens' grades of given
+// trial results.
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "modes/rankgrade.h"
+#include "modes/survivalwaves.h"
+#include "tools/tesstool/commands.h"
+
+namespace {
+
+int SurvivalUsage() {
+    std::fputs(
+        "usage: tesstool survival wave ROUND...\n"
+        "prints 'survival wave ROUND AGGxCOUNT@SCALE ...' for each round (counted\n"
+        "from 0): the enemies of each aggregate in its wave, in aggregate order,\n"
+        "and their scale (256 = 1.0). A negative round is refused (exit 1).\n",
+        stderr);
+    return 2;
+}
+
+int RankUsage() {
+    std::fputs(
+        "usage: tesstool rank check D L M H G S C\n"
+        "       tesstool rank result D L M H G S C K Y\n"
+        "grades a trial's result as the rank check or the rank result screen does:\n"
+        "defeats D, life L of max life M, combo hits H, combo damage G, score S,\n"
+        "best combo C; the result adds the clock K in steps and the difficulty Y\n"
+        "and grades a clear. Prints the inputs as 'rank input ...', then\n"
+        "'rank row R target T grade G' for each row; the last row is the total.\n",
+        stderr);
+    return 2;
+}
+
+// The words of args from first on as 32-bit decimal numbers; false when one
+// is not.
+bool ReadNumbers(const ToolArgs& args, size_t first, std::vector<int32_t>* out) {
+    for (size_t i = first; i < args.size(); ++i) {
+        const char* text = args[i].c_str();
+        char* end = nullptr;
+        errno = 0;
+        const long long v = std::strtoll(text, &end, 10);
+        if (end == text || *end != '\0' || errno != 0 || v < INT32_MIN || v > INT32_MAX)
+            return false;
+        out->push_back(int32_t(v));
+    }
+    return true;
+}
+
+}  // namespace
+
+int Cmd_Survival(const ToolArgs& args) {
+    std::vector<int32_t> rounds;
+    if (args.size() < 2 || args[0] != "wave" || !ReadNumbers(args, 1, &rounds))
+        return SurvivalUsage();
+    Survival_FillTables();
+    SurvivalWaveSet wave;
+    for (const int32_t round : rounds) {
+        if (!SurvivalWave(&wave, round)) {
+            std::fprintf(stderr, "tesstool survival: round %d refused\n", round);
+            return 1;
+        }
+        std::puts(Survival_WaveText(wave, round).c_str());
+    }
+    return 0;
+}
+
+int Cmd_Rank(const ToolArgs& args) {
+    std::vector<int32_t> n;
+    const bool check = !args.empty() && args[0] == "check";
+    const bool result = !args.empty() && args[0] == "result";
+    if ((!check || args.size() != 8) && (!result || args.size() != 10))
+        return RankUsage();
+    if (!ReadNumbers(args, 1, &n))
+        return RankUsage();
+    RankInputs in;
+    in.defeats = n[0];
+    in.life = n[1];
+    in.maxLife = n[2];
+    in.hits = n[3];
+    in.damage = n[4];
+    in.score = n[5];
+    in.combo = n[6];
+    std::printf("rank input defeats %d life %d max %d hits %d damage %d score %d combo %d",
+                in.defeats, in.life, in.maxLife, in.hits, in.damage, in.score, in.combo);
+    RankGrades g;
+    if (result) {
+        in.clock = n[7];
+        in.difficulty = n[8];
+        in.cleared = 1;
+        std::printf(" clock %d difficulty %d", in.clock, in.difficulty);
+        g = Rank_GradeResult(in);
+    } else {
+        g = Rank_GradeCheck(in);
+    }
+    std::putchar('\n');
+    for (int32_t r = 0; r < g.rows; ++r)
+        std::printf("rank row %d target %d grade %d\n", r, g.row[r].target, g.row[r].grade);
+    return 0;
+}
