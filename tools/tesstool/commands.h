@@ -59,3 +59,5 @@ int Cmd_Wa2(const ToolArgs& args);
 int Cmd_Db(const ToolArgs& args);
 // save info, save check: a save file as the game reads it (cmd_save.cpp).
 int Cmd_Save(const ToolArgs& args);
+// record show: the battle record file as the game reads it (cmd_record.cpp).
+int Cmd_Record(const ToolArgs& args);

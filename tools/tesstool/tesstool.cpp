@@ -43,6 +43,7 @@ const Command kCommands[] = {
     {"wa2", Cmd_Wa2, "read a move-set file and write the set back"},
     {"db", Cmd_Db, "resave the database of a data folder as the authoring tool does"},
     {"save", Cmd_Save, "show or check a save file as the game reads it"},
+    {"record", Cmd_Record, "show the battle record file as the game reads it"},
 };
 
 int Usage() {
