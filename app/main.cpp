@@ -43,7 +43,8 @@ const char kUsage[] =
     "  --screen-size WxH        the headless screen's size (1920x1080)\n"
     "  --clock-start N          the clock's value at start (decimal or 0x hex)\n"
     "  --audio-refuse RATE,...  the sound device refuses these output rates\n"
-    "  --save-stall MS          the save writer pauses MS after the file's header\n"
+    "  --save-stall MS          the save writer pauses MS after the file's header,\n"
+    "                           a record writer after half its bytes\n"
     "  --lock-dir DIR           keep the single-instance lock in DIR\n"
     "  --debug-out              developer output on standard error outside debug mode\n";
 

@@ -11,6 +11,9 @@ class ChrSelMode : public ModeObject {
 public:
     ChrSelMode() : ModeObject(GM_CHRSEL) {}
     int Frame() override;
+    // The slot 0..39 of the character id table that holds id, searched from
+    // slot 0 upward; -1 when no slot holds it (modes/charids.h).
+    static int32_t FindCharacter(int32_t id);
 };
 class PracticeMode : public ModeObject {
 public:
@@ -31,6 +34,17 @@ class SurvivalMode : public ModeObject {
 public:
     SurvivalMode() : ModeObject(GM_SURVIVAL) {}
     int Frame() override;
+    // The battle record (modes/record.h). LoadRecord reads "Save\Survival.dat"
+    // at start-up (built from the defaults and written at once when it is
+    // missing); SaveRecord writes it: 1 ok, 0 failed (the old file stays).
+    static void LoadRecord();
+    static int SaveRecord();
+    // Entry slot's experience and combo words into the working copy, and the
+    // battle state's current records pointed at the copy (also for a slot
+    // outside 0..39, which loads nothing); and back, through those pointers,
+    // in the form of RecordStoreForm (nothing for a slot outside 0..39).
+    static void LoadCharacterRecord(int32_t slot);
+    static void StoreCharacterRecord(int32_t slot, int32_t form = 0);
 };
 class BlockingMode : public ModeObject {
 public:

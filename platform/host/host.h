@@ -98,8 +98,9 @@ struct HostOptions {
     // (TESSALINE_AUDIO_REFUSE, rates separated by commas; default none).
     std::optional<std::vector<uint32_t>> audioRefuse;
     // A pause of the save writer after the first bytes of a new save file,
-    // so that a test can kill the program in the middle of a save
-    // (TESSALINE_SAVE_STALL, milliseconds; default none).
+    // and of a record writer after half of its bytes, so that a test can kill
+    // the program in the middle of a save (TESSALINE_SAVE_STALL,
+    // milliseconds; default none).
     std::optional<uint32_t> saveStallMs;
     // Developer output on standard error also outside debug mode
     // (TESSALINE_DEBUG_OUT=1; default off).
