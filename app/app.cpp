@@ -188,6 +188,7 @@ void App_Startup() {
     Dbg_Init();
     Bat_InitScriptState();
     Bat_InitWorld();
+    Modes_Install();
     Tool_LoadLayout();
     MAP_Init();
     BattleWorld.iconSprSlot = Spr_FindFree();

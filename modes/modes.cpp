@@ -1,7 +1,13 @@
 #include "modes/modes.h"
 
-// The battle modes are not built yet: each one finishes in its first frame,
-// which hands the game back to the scenario.
+#include <climits>
+
+#include "battle/hits.h"
+#include "modes/record.h"
+#include "modes/survivalwaves.h"
+
+// The battle modes not built yet finish in their first frame, which hands
+// the game back to the scenario.
 
 ChrSelMode ChrSel;
 PracticeMode Practice;
@@ -79,4 +85,18 @@ int RankCheckMode::Frame() {
 }
 int TrialPairMode::Frame() {
     return 2;
+}
+
+void SurvivalMode::Init() {
+    Survival_FillTables();
+    LoadRecord();
+}
+
+void Modes_Install() {
+    SurvivalMode::Init();
+    // Every orb collected in survival is a shop point.
+    HitHooks.survivalAddPoints = [](int32_t points) {
+        int32_t& total = SurvivalRecord.shopPoints;
+        total = points > 0 && total > INT32_MAX - points ? INT32_MAX : total + points;
+    };
 }

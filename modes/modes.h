@@ -37,6 +37,9 @@ public:
     // The battle record (modes/record.h). LoadRecord reads "Save\Survival.dat"
     // at start-up (built from the defaults and written at once when it is
     // missing); SaveRecord writes it: 1 ok, 0 failed (the old file stays).
+    // The start-up of the survival mode: its tables filled and the battle
+    // record read (written with its defaults when there is none).
+    static void Init();
     static void LoadRecord();
     static int SaveRecord();
     // Entry slot's experience and combo words into the working copy, and the
@@ -136,3 +139,8 @@ extern HellSelectMode HellSelect;
 extern TrialSoloMode TrialSolo;
 extern RankCheckMode RankCheck;
 extern TrialPairMode TrialPair;
+
+// The battle modes' start-up, run once right after the battle world's: each
+// mode's own start-up, and the hooks through which the battle engine and
+// the scenario reach the modes.
+void Modes_Install();

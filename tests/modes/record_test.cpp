@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -17,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "battle/hits.h"
 #include "modes/modes.h"
 #include "platform/host/host.h"
 #include "tests/platform/io/io_test_util.h"
@@ -483,3 +485,20 @@ TEST_F(RecordFiles, WriteKilledHalfWayLeavesTheOldFile) {
 }
 
 }  // namespace
+
+// The start-up reads the record, and from then on survival's orbs add to its
+// shop points, which stop at the largest count.
+TEST_F(RecordFiles, StartUpReadsTheRecordAndOrbsBecomeShopPoints) {
+    HitHooks.survivalAddPoints = nullptr;
+    Modes_Install();
+    EXPECT_EQ(RecordTrace().front(), "load Survival.dat missing");
+    ASSERT_NE(HitHooks.survivalAddPoints, nullptr);
+    const int32_t before = SurvivalRecord.shopPoints;
+    HitHooks.survivalAddPoints(400);
+    HitHooks.survivalAddPoints(1);
+    EXPECT_EQ(SurvivalRecord.shopPoints, before + 401);
+    SurvivalRecord.shopPoints = INT32_MAX - 10;
+    HitHooks.survivalAddPoints(50);
+    EXPECT_EQ(SurvivalRecord.shopPoints, INT32_MAX);
+    HitHooks.survivalAddPoints = nullptr;
+}
