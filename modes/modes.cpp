@@ -9,7 +9,6 @@
 // The battle modes not built yet finish in their first frame, which hands
 // the game back to the scenario.
 
-ChrSelMode ChrSel;
 PracticeMode Practice;
 StageSelMode StageSel;
 ShopMode Shop;
@@ -29,9 +28,6 @@ TrialSoloMode TrialSolo;
 RankCheckMode RankCheck;
 TrialPairMode TrialPair;
 
-int ChrSelMode::Frame() {
-    return 2;
-}
 int PracticeMode::Frame() {
     return 2;
 }
@@ -93,6 +89,7 @@ void SurvivalMode::Init() {
 }
 
 void Modes_Install() {
+    ChrSel_Install();
     SurvivalMode::Init();
     // Every orb collected in survival is a shop point.
     HitHooks.survivalAddPoints = [](int32_t points) {

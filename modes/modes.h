@@ -5,16 +5,9 @@
 
 #include <cstdint>
 
+#include "modes/chrsel.h"
 #include "platform/io/gamestate.h"
 
-class ChrSelMode : public ModeObject {
-public:
-    ChrSelMode() : ModeObject(GM_CHRSEL) {}
-    int Frame() override;
-    // The slot 0..39 of the character id table that holds id, searched from
-    // slot 0 upward; -1 when no slot holds it (modes/charids.h).
-    static int32_t FindCharacter(int32_t id);
-};
 class PracticeMode : public ModeObject {
 public:
     PracticeMode() : ModeObject(GM_PRACTICE) {}
@@ -120,7 +113,6 @@ public:
     int Frame() override;
 };
 
-extern ChrSelMode ChrSel;
 extern PracticeMode Practice;
 extern StageSelMode StageSel;
 extern ShopMode Shop;
