@@ -12,7 +12,7 @@ expect_line osy.txt "grp 93 obj 2 se 229 vgroup 0 map 55"
 cmp -s orig.osy again.osy || fail "Morvane.osy not written back byte for byte"
 pass "osy round trip of the sample's project file"
 
-for set in Shot:1:1:0 Spare:0:0:0 Effect:1:142:0 Hero:2:12:1 Enemy:2:11:1; do
+for set in Shot:1:1:0 Spare:0:0:0 Effect:1:142:0 Hero:2:13:1 Enemy:2:12:1; do
   IFS=: read -r name kind moves params <<< "$set"
   "$TESSTOOL" wa2 "Dat.pac:$name.wa2" again.wa2 > wa2.txt || fail "wa2 $name exited $?"
   expect_line wa2.txt "kind $kind moves $moves params $params"
