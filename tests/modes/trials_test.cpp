@@ -109,8 +109,8 @@ protected:
         return RunTo(m, -1, limit, each);
     }
 
-    // What the debug key F11 does: every standing enemy defeated, into its
-    // death, and the defeat reported to the modes.
+    // As the debug key F11 does: every standing enemy defeated (its life
+    // taken, so that the defeat reaches the modes' hook) and into its death.
     static void DefeatEnemies() {
         for (MekaSlot& s : MekaSlots) {
             Task* task = s.inUse && s.side == 2 ? TASK_Resolve(s.task) : nullptr;
