@@ -3,6 +3,7 @@
 #include <climits>
 
 #include "battle/hits.h"
+#include "battle/scenario.h"
 #include "modes/record.h"
 #include "modes/survivalwaves.h"
 
@@ -73,13 +74,7 @@ int HellMenuMode::Frame() {
 int HellSelectMode::Frame() {
     return 2;
 }
-int TrialSoloMode::Frame() {
-    return 2;
-}
 int RankCheckMode::Frame() {
-    return 2;
-}
-int TrialPairMode::Frame() {
     return 2;
 }
 
@@ -96,4 +91,10 @@ void Modes_Install() {
         int32_t& total = SurvivalRecord.shopPoints;
         total = points > 0 && total > INT32_MAX - points ? INT32_MAX : total + points;
     };
+    // The trials: their scores, best combos and defeats, and their starts.
+    HitHooks.trialSoloAddScore = TrialSoloMode::AddScore;
+    HitHooks.trialSoloUpdateMaxCombo = TrialSoloMode::UpdateMaxCombo;
+    HitHooks.trialPairCountHit = Trial_CountHit;
+    SCR_Modes.start[SCRMODE_TRIAL_SOLO] = [](const int32_t*) { TrialSolo.Start(); };
+    SCR_Modes.start[SCRMODE_TRIAL_PAIR] = [](const int32_t* a) { TrialPair.Start(a[0], a[1]); };
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "modes/chrsel.h"
+#include "modes/trial.h"
 #include "platform/io/gamestate.h"
 
 class PracticeMode : public ModeObject {
@@ -97,20 +98,49 @@ public:
     HellSelectMode() : ModeObject(GM_HELLSELECT) {}
     int Frame() override;
 };
-class TrialSoloMode : public ModeObject {
+// The solo trial (modes/trial.h): character 88 against four strong enemies;
+// its score, best combo, life at the end and defeats are the rank check's.
+class TrialSoloMode : public TrialMode {
 public:
-    TrialSoloMode() : ModeObject(GM_TRIAL_SOLO) {}
-    int Frame() override;
+    TrialSoloMode();
+    // Script command 131.
+    void Start();
+    // The hit hooks, in GM_TRIAL_SOLO only: a hit of the player's actor adds
+    // 1, 3, 5 or 10 for hit level 0, 1, 2 or any other; a closed combo of
+    // the player's side raises the best combo.
+    static void AddScore(int32_t level);
+    static void UpdateMaxCombo(int32_t count);
+
+protected:
+    int RunState() override;
+    void PlaceActors() override;
+    void FillSchedule() override;
+    int32_t Healing() const override;
 };
 class RankCheckMode : public ModeObject {
 public:
     RankCheckMode() : ModeObject(GM_RANKCHECK) {}
     int Frame() override;
 };
-class TrialPairMode : public ModeObject {
+// The pair trial (modes/trial.h): a character and an optional partner
+// against a schedule that depends on the difficulty; 20 defeats win with a
+// partner, 21 without.
+class TrialPairMode : public TrialMode {
 public:
-    TrialPairMode() : ModeObject(GM_TRIAL_PAIR) {}
-    int Frame() override;
+    TrialPairMode();
+    // Script command 133: the characters' move sets (partner -1: none).
+    void Start(int32_t character, int32_t partner);
+    void ResetFields();
+
+    int32_t character = 0;
+    int32_t partner = -1;
+
+protected:
+    int RunState() override;
+    void PlaceActors() override;
+    void FillSchedule() override;
+    int32_t Healing() const override;
+    int32_t HealedAlly() const override;
 };
 
 extern PracticeMode Practice;

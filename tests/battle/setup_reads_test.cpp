@@ -49,9 +49,10 @@ TEST_F(SampleSetUpReads, TakesAtMost64HostReads) {
     EXPECT_NE(Meka_SlotTask(0), nullptr);
     EXPECT_NE(Meka_SlotTask(1), nullptr);
     // At most 64 (about 13,100 when every field was a host read); the
-    // number the sample takes today, so that a change shows.
+    // number the sample takes today, so that a change shows (the project
+    // file and the common effects, above 64 KiB each, take two reads).
     EXPECT_LE(reads, 64u);
-    EXPECT_EQ(reads, 15u);
+    EXPECT_EQ(reads, 17u);
 }
 
 }  // namespace

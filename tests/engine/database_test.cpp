@@ -471,9 +471,12 @@ TEST_F(Database, SampleActorsLoadWhatTheirMovesReach) {
     ASSERT_EQ(archive_.OpenPac((sample + "Dat.pac").c_str()), 1);
     ASSERT_EQ(archive_.OpenPac((sample + "Bmp.pac").c_str()), 1);
     ASSERT_EQ(Db_Load("Dat\\Morvane.osy"), 1);
-    ASSERT_EQ(DbRoot.grpCount, 6);
-    ASSERT_EQ(DbRoot.mapCount, 1);
+    // Sets 0 to 5 of the story, 6 to 92 and maps 1 to 54 of the battle
+    // modes.
+    ASSERT_EQ(DbRoot.grpCount, 93);
+    ASSERT_EQ(DbRoot.mapCount, 55);
     EXPECT_STREQ(DbRoot.maps[0].file, "Map\\Duel");
+    EXPECT_STREQ(DbRoot.maps[54].file, "Map\\Duel");
 
     Grp_LoadResources(4, -1, -333, -333);
     Grp_LoadResources(5, -1, -333, -333);

@@ -7,12 +7,12 @@
 source "$(dirname "$0")/lib.bash"
 
 "$TESSTOOL" osy Dat.pac:Morvane.osy again.osy > osy.txt || fail "osy exited $?"
-expect_line osy.txt "grp 6 obj 2 se 229 vgroup 0 map 1"
+expect_line osy.txt "grp 93 obj 2 se 229 vgroup 0 map 55"
 "$TESSTOOL" pac cat Dat.pac Morvane.osy > orig.osy
 cmp -s orig.osy again.osy || fail "Morvane.osy not written back byte for byte"
 pass "osy round trip of the sample's project file"
 
-for set in Shot:1:1:0 Spare:0:0:0 Effect:1:33:0 Hero:2:12:1 Enemy:2:11:1; do
+for set in Shot:1:1:0 Spare:0:0:0 Effect:1:142:0 Hero:2:13:1 Enemy:2:12:1; do
   IFS=: read -r name kind moves params <<< "$set"
   "$TESSTOOL" wa2 "Dat.pac:$name.wa2" again.wa2 > wa2.txt || fail "wa2 $name exited $?"
   expect_line wa2.txt "kind $kind moves $moves params $params"
@@ -34,7 +34,7 @@ grep -qF "refused" err1.txt || fail "no refusal named: $(cat err1.txt)"
 pass "damaged files refused"
 
 "$TESSTOOL" db resave > resave.txt || fail "db resave exited $?"
-expect_line resave.txt "resaved grp 6"
+expect_line resave.txt "resaved grp 93"
 for f in Morvane.osy Shot.wa2 Spare.wa2 Effect.wa2 Hero.wa2 Enemy.wa2; do
   "$TESSTOOL" pac cat Dat.pac "$f" > orig.bin
   cmp -s orig.bin "Dat/$f" || fail "db resave changed $f"
