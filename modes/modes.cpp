@@ -3,6 +3,7 @@
 #include <climits>
 
 #include "battle/hits.h"
+#include "battle/scenario.h"
 #include "modes/record.h"
 #include "modes/survivalwaves.h"
 
@@ -39,9 +40,6 @@ int StageSelMode::Frame() {
     return 2;
 }
 int ShopMode::Frame() {
-    return 2;
-}
-int SurvivalMode::Frame() {
     return 2;
 }
 int BlockingMode::Frame() {
@@ -87,13 +85,11 @@ int TrialPairMode::Frame() {
     return 2;
 }
 
-void SurvivalMode::Init() {
-    Survival_FillTables();
-    LoadRecord();
-}
-
 void Modes_Install() {
     SurvivalMode::Init();
+    SCR_Modes.start[SCRMODE_SURVIVAL] = [](const int32_t* a) {
+        Survival.Start(a[0], a[1], a[2], a[3]);
+    };
     // Every orb collected in survival is a shop point.
     HitHooks.survivalAddPoints = [](int32_t points) {
         int32_t& total = SurvivalRecord.shopPoints;
