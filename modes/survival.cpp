@@ -206,6 +206,14 @@ void ClearBulletsAndEffects() {
 // The states.
 
 int SetUp(SurvivalMode* m) {
+    // The speed, brightness and zoom controllers start neutral, as a
+    // scenario battle's start sets them: a run opened before any battle of
+    // the session would find them as start-up cleared them (speed, level
+    // and zoom 0: a frozen, black fight), and one opened after a battle
+    // would find what that battle left.
+    Bat_ResetSpeed();
+    Bat_ResetBrightness();
+    Bat_ResetZoom();
     BattleWorld.hudFlag = 1;
     BattleWorld.playerSlot = 0;
     m->keptDifficulty = Config.difficulty;
@@ -504,10 +512,12 @@ int NextRound(SurvivalMode* m) {
     }
 }
 
-// The screen goes dark (the run's end, also after giving up).
-void FadeOutRun() {
+// The screen goes dark (the run's end; after giving up the pause menu's
+// capture is held already).
+void FadeOutRun(bool capture) {
     Bat_End();
-    ScreenCapture.Capture();
+    if (capture)
+        ScreenCapture.Capture();
     ScreenCapture.FadeTo(kKeep, 0, 200);
     Bgm_FadeOut(400);
 }
@@ -515,7 +525,7 @@ void FadeOutRun() {
 int GameOver(SurvivalMode* m) {
     if (m->subState == 0) {
         if (m->frames >= 20 && (Confirm() || Cancel())) {
-            FadeOutRun();
+            FadeOutRun(true);
             m->subState = 1;
             return 0;
         }
@@ -679,7 +689,7 @@ int PauseMenu(SurvivalMode* m) {
                 return 1;
             }
             // Giving up ends the run as a defeat does.
-            FadeOutRun();
+            FadeOutRun(false);
             m->state = SURV_GAME_OVER;
             m->subState = 1;
             return 1;

@@ -337,6 +337,17 @@ TEST_F(SurvivalRun, ACaptureLeftFromBeforeIsReleasedAtTheStart) {
     EXPECT_TRUE(RunToState(SURV_FIGHT, 200));
 }
 
+TEST_F(SurvivalRun, ARunOpenedBeforeAnyBattleFightsAtNormalSpeedAndBrightness) {
+    // The controllers as start-up leaves them (no battle started since).
+    Bat_InitWorld();
+    Survival.Start(0, kPlayerSlot, -1, -1);
+    ASSERT_TRUE(RunToState(SURV_FIGHT, 200));
+    for (int32_t i = 0; i < 40; ++i)
+        Frame();
+    EXPECT_EQ(BatBrightness, 31);
+    EXPECT_EQ(BattleWorld.speed.head.value, SPEED_NEUTRAL);
+}
+
 TEST_F(SurvivalRun, ScriptCommand115StartsTheMode) {
     Modes_Install();
     const int32_t args[4] = {3, kPlayerSlot, -1, -1};
