@@ -38,9 +38,6 @@ int StageSelMode::Frame() {
 int ShopMode::Frame() {
     return 2;
 }
-int SurvivalMode::Frame() {
-    return 2;
-}
 int BlockingMode::Frame() {
     return 2;
 }
@@ -78,14 +75,12 @@ int RankCheckMode::Frame() {
     return 2;
 }
 
-void SurvivalMode::Init() {
-    Survival_FillTables();
-    LoadRecord();
-}
-
 void Modes_Install() {
     ChrSel_Install();
     SurvivalMode::Init();
+    SCR_Modes.start[SCRMODE_SURVIVAL] = [](const int32_t* a) {
+        Survival.Start(a[0], a[1], a[2], a[3]);
+    };
     // Every orb collected in survival is a shop point.
     HitHooks.survivalAddPoints = [](int32_t points) {
         int32_t& total = SurvivalRecord.shopPoints;

@@ -6,8 +6,13 @@
 #include <cstdint>
 
 #include "modes/chrsel.h"
+#include "modes/menusprite.h"
+#include "modes/modeframe.h"
+#include "modes/survivalwaves.h"
 #include "modes/trial.h"
 #include "platform/io/gamestate.h"
+
+class SoundBuffer;
 
 class PracticeMode : public ModeObject {
 public:
@@ -24,10 +29,34 @@ public:
     ShopMode() : ModeObject(GM_SHOP) {}
     int Frame() override;
 };
-class SurvivalMode : public ModeObject {
+// The states of the survival mode.
+enum SurvivalState : int32_t {
+    SURV_SETUP,        // the actors, the HUD, the first banner, the white screen
+    SURV_ROUND_START,  // the round's music, map and enemies under the white screen
+    SURV_FIGHT,        // until the wave is gone or the player is beaten
+    SURV_BONUS,        // the bag of orbs after every tenth round first reached
+    SURV_REWARD_DROP,  // the object that brings a reward
+    SURV_NOTICE,       // a blocking training stage set opened
+    SURV_PICTURE,      // a gallery picture won
+    SURV_NEXT_ROUND,   // victory poses, the side back on its feet, the white flash
+    SURV_GAME_OVER,    // the player beaten: the enemies pose, the screen goes dark
+    SURV_PAUSE,        // the pause menu: resume or give up
+    SURV_FINISH,       // the record stored and saved
+    SURV_STATES,
+};
+
+// Survival (script command 115): an endless run of rounds, one wave of
+// enemies each, until the player falls or gives up in the pause menu; then
+// the character's records, the round reached and the best round go into
+// the battle record, which is saved. Eleven states (SurvivalState). The
+// object keeps its fields between runs; Start sets every one a run reads.
+//
+// Trace: "round R map M" when a round's map loads, "survival wave ..."
+// (Survival_WaveText) as a round's enemies are set out; the frame rule
+// traces the states.
+class SurvivalMode : public BattleModeObject {
 public:
-    SurvivalMode() : ModeObject(GM_SURVIVAL) {}
-    int Frame() override;
+    SurvivalMode() : BattleModeObject(GM_SURVIVAL, MODEFRAME_FIGHTING) {}
     // The battle record (modes/record.h). LoadRecord reads "Save\Survival.dat"
     // at start-up (built from the defaults and written at once when it is
     // missing); SaveRecord writes it: 1 ok, 0 failed (the old file stays).
@@ -42,6 +71,64 @@ public:
     // in the form of RecordStoreForm (nothing for a slot outside 0..39).
     static void LoadCharacterRecord(int32_t slot);
     static void StoreCharacterRecord(int32_t slot, int32_t form = 0);
+
+    // Script command 115: the start round (counted from 0; kept within
+    // 0..RECORD_ROUND_MAX), the player's slot of the character id table and
+    // the partners' slots. A slot outside 0..39 names nobody: such a
+    // partner is left out, such a player loads and stores no entry (and,
+    // having no actor, loses at once). A screen capture still held is
+    // released first.
+    void Start(int32_t round, int32_t playerSlot, int32_t partnerSlot1, int32_t partnerSlot2);
+    // Tests: every field as a new object has it, and no mode started.
+    void ResetForTest();
+
+    // The round caption with the round number (shown from 1), sliding in;
+    // and sliding out, deleted at the end.
+    void ShowRoundBanner(int32_t number);
+    void HideRoundBanner();
+    // The music of a round (counted from 0); a track other than the scene's
+    // current one fades in over the playing one and becomes current.
+    static void PlayRoundBgm(int32_t round);
+    // The pause test of the fighting states: Esc or a right click captures
+    // the screen and opens the pause menu (state 9), 1; else 0.
+    int CheckPause();
+    // Frees the sprite file and drops the reference on sound effect 277.
+    void Release();
+
+    // The start arguments, the actors' aggregates (player, partner 1,
+    // partner 2; -1 none), the current round (from 0) and the difficulty
+    // setting kept aside during the run.
+    int32_t startRound = 0;
+    int32_t playerSlot = -1;
+    int32_t aggregate[3] = {-1, -1, -1};
+    int32_t round = 0;
+    int32_t keptDifficulty = 0;
+    // The reward row being handed out (Survival_FindReward), -1 none.
+    int32_t rewardRow = -1;
+    // The pause menu: its own step, the state it returns to, the item
+    // selected (0 give up, 1 resume) and whether it closes to give up.
+    int32_t pauseStep = 0;
+    int32_t returnState = 0;
+    int32_t pauseChoice = 1;
+    int32_t pauseGiveUp = 0;
+    // The sprite file "Bmp\BatParts\Survival.spr" (-1 none).
+    int32_t sprFile = -1;
+    // The round banner, the reward picture or notice, the bonus bag or the
+    // reward drop (whether the bag has scattered its orbs), the pause menu.
+    MenuSprite bannerCaption;
+    MenuSprite bannerDigits[5];
+    MenuSprite reward;
+    TaskRef dropObject;
+    int32_t orbsDropped = 0;
+    MenuSprite pauseCaption, pausePanel, pauseItems[2];
+    SoundBuffer* menuSounds[4] = {};
+    // The wave of the current round, and how many enemies of each
+    // aggregate the round before brought.
+    SurvivalWaveSet wave = {};
+    int32_t lastCount[SURVIVAL_AGGREGATES] = {};
+
+protected:
+    int RunState() override;
 };
 class BlockingMode : public ModeObject {
 public:

@@ -7,9 +7,11 @@
 
 #include <vector>
 
+#include "battle/battle.h"
 #include "battle/camera.h"
 #include "battle/meka.h"
 #include "battle/object.h"
+#include "battle/spawner.h"
 #include "battle/world.h"
 #include "engine/database.h"
 #include "platform/io/memory.h"
@@ -55,6 +57,23 @@ protected:
         Bat_GetDifficulty = nullptr;
         App_SetGameMode(GM_ADVENTURE);
         engine_test::EngineTest::TearDown();
+    }
+
+    // A fight's world as the staging and the modes' tests play it: the
+    // script's battle state and the spawner cleared, the speed, brightness
+    // and zoom controllers reset, a view of 640 x 480 on a map 4000 wide.
+    static void ResetFightWorld() {
+        Bat_InitScriptState();
+        sECNT_Clear();
+        Bat_ResetSpeed();
+        Bat_ResetBrightness();
+        Bat_ResetZoom();
+        BattleMap.width = 4000;
+        BattleMap.height = 480;
+        BattleMap.zoomW = BattleMap.screenW = 640;
+        BattleMap.zoomH = BattleMap.screenH = 480;
+        BattleMap.halfW = 320;
+        BattleMap.halfH = 240;
     }
 
     // Appends a move to set; its blocks (at least as many as it names, each

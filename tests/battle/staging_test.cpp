@@ -31,17 +31,7 @@ class Staging : public BattleTest {
 public:
     void SetUp() override {
         BattleTest::SetUp();
-        Bat_InitScriptState();
-        sECNT_Clear();
-        Bat_ResetSpeed();
-        Bat_ResetBrightness();
-        Bat_ResetZoom();
-        BattleMap.width = 4000;
-        BattleMap.height = 480;
-        BattleMap.zoomW = BattleMap.screenW = 640;
-        BattleMap.zoomH = BattleMap.screenH = 480;
-        BattleMap.halfW = 320;
-        BattleMap.halfH = 240;
+        ResetFightWorld();
         for (int32_t set : {kPlayerSet, kEnemySet, kHeavySet}) {
             MekaParams* p = MakeActorSet(set);
             for (int32_t slot : {1, 2, int32_t(CMD_DOWN), int32_t(CMD_ENTRANCE)})

@@ -39,6 +39,7 @@
 #include "platform/io/gamestate.h"
 #include "platform/io/path.h"
 #include "platform/io/random.h"
+#include "tests/bench/bench_sample.h"
 #include "tests/support/sample_battle.h"
 
 namespace {
@@ -49,27 +50,7 @@ struct BattleSetUp {
     bool ok = false;
     int32_t launched = 0;
 
-    BattleSetUp() {
-        HostOptions options;
-        options.headless = true;
-        Host_Init(options);
-        uint32_t fullScreen = 1;
-        DD_Init(nullptr, 640, 480, 16, &fullScreen);
-        DD_SetClip(0, 0, 640, 480);
-        if (chdir(TESS_SAMPLE_DIR) != 0 || !Adv_MountArchives())
-            return;
-        Path_SetBaseDir();
-        Sys_Srand(5);
-        Trig_SetShift(16);
-        TASK_Init();
-        Spr_Init();
-        Bat_InitScriptState();
-        Bat_InitWorld();
-        MAP_Init();
-        if (!sample_battle::Load())
-            return;
-        ok = Restart();
-    }
+    BattleSetUp() { ok = Bench_SampleBattle() && Restart(); }
 
     // The round from its start: every battle object gone, the two actors
     // made again, the same seed, so that each bullet count is measured on

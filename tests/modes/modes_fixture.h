@@ -1,7 +1,8 @@
 // Helpers of the battle-mode tests: the engine's headless display, task pool
-// and battle-side archive (engine_test::EngineTest), with a mixer without an
-// output device and a sound-effect table whose every record names one short
-// tone, so that the sounds the modes play can be watched.
+// and battle-side archive (engine_test::EngineTest, or a fixture built on it
+// such as battle_test::BattleTest for the modes that fight), with a mixer
+// without an output device and a sound-effect table whose every record names
+// one short tone, so that the sounds the modes play can be watched.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -17,13 +18,14 @@
 
 namespace modes_test {
 
-class ModesTest : public engine_test::EngineTest {
+template <class Base>
+class ModesTestOn : public Base {
 protected:
     static constexpr int32_t kEffects = 300;
 
     void SetUp() override {
-        engine_test::EngineTest::SetUp();
-        if (HasFatalFailure())
+        Base::SetUp();
+        if (this->HasFatalFailure())
             return;
         HostMixerOptions m;
         m.device = false;
@@ -32,7 +34,7 @@ protected:
         SoundBuffer::SetDevice(mixer_.get(), 0);
         SeDb = {nullptr, 0, nullptr};
         SeVolume = 100;
-        AddFile("tone.wav", battlesound::Level(441, 1000));
+        this->AddFile("tone.wav", battlesound::Level(441, 1000));
         for (int32_t i = 0; i < kEffects; ++i) {
             ASSERT_EQ(SeSlot_Add(&SeDb.slots, SeDb.count, i), 1);
             ASSERT_EQ(Se_Add(&SeDb.records, &SeDb.count, i), 1);
@@ -48,7 +50,7 @@ protected:
         Se_Remove(&SeDb.records, &SeDb.count, -1);
         SoundBuffer::SetDevice(nullptr, 0);
         mixer_.reset();
-        engine_test::EngineTest::TearDown();
+        Base::TearDown();
     }
 
     // The effects started since the test began, in order.
@@ -58,11 +60,12 @@ protected:
     }
 
     std::vector<std::string> Trace(const std::string& text) const {
-        return display_.TraceLines(text);
+        return this->display_.TraceLines(text);
     }
 
 private:
     std::unique_ptr<HostMixer> mixer_;
 };
+class ModesTest : public ModesTestOn<engine_test::EngineTest> {};
 
 }  // namespace modes_test
