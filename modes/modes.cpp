@@ -62,9 +62,6 @@ int TimeAttackRankingMode::Frame() {
 int TrialTeamMode::Frame() {
     return 2;
 }
-int RankResultMode::Frame() {
-    return 2;
-}
 int HellMode::Frame() {
     return 2;
 }
@@ -72,9 +69,6 @@ int HellMenuMode::Frame() {
     return 2;
 }
 int HellSelectMode::Frame() {
-    return 2;
-}
-int RankCheckMode::Frame() {
     return 2;
 }
 
@@ -97,4 +91,7 @@ void Modes_Install() {
     HitHooks.trialPairCountHit = Trial_CountHit;
     SCR_Modes.start[SCRMODE_TRIAL_SOLO] = [](const int32_t*) { TrialSolo.Start(); };
     SCR_Modes.start[SCRMODE_TRIAL_PAIR] = [](const int32_t* a) { TrialPair.Start(a[0], a[1]); };
+    // The rank screens after the solo and the team trial.
+    SCR_Modes.start[SCRMODE_RANKCHECK] = [](const int32_t*) { RankCheck.Start(); };
+    SCR_Modes.start[SCRMODE_RANKRESULT] = [](const int32_t*) { RankResult.Start(); };
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "modes/chrsel.h"
+#include "modes/rank.h"
 #include "modes/trial.h"
 #include "platform/io/gamestate.h"
 
@@ -78,11 +79,6 @@ public:
     TrialTeamMode() : ModeObject(GM_TRIAL_TEAM) {}
     int Frame() override;
 };
-class RankResultMode : public ModeObject {
-public:
-    RankResultMode() : ModeObject(GM_RANKRESULT) {}
-    int Frame() override;
-};
 class HellMode : public ModeObject {
 public:
     HellMode() : ModeObject(GM_HELL) {}
@@ -116,11 +112,6 @@ protected:
     void PlaceActors() override;
     void FillSchedule() override;
     int32_t Healing() const override;
-};
-class RankCheckMode : public ModeObject {
-public:
-    RankCheckMode() : ModeObject(GM_RANKCHECK) {}
-    int Frame() override;
 };
 // The pair trial (modes/trial.h): a character and an optional partner
 // against a schedule that depends on the difficulty; 20 defeats win with a

@@ -1,12 +1,14 @@
 // Helpers of the battle-mode tests: the engine's headless display, task pool
 // and battle-side archive (engine_test::EngineTest), with a mixer without an
-// output device and a sound-effect table whose every record names one short
-// tone, so that the sounds the modes play can be watched.
+// output device; either a sound-effect table whose every record names one
+// short tone, so that the sounds the modes play can be watched (ModesTest),
+// or the built sample's battle-side archives (SampleModesTest).
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/se.h"
@@ -14,13 +16,14 @@
 #include "platform/sound/soundbuffer.h"
 #include "tests/engine/battlesound_fixture.h"
 #include "tests/engine/engine_fixture.h"
+#include "tests/support/sample_battle.h"
 
 namespace modes_test {
 
-class ModesTest : public engine_test::EngineTest {
+// The engine with a mixer without an output device as the sound buffers'
+// device.
+class SoundModesTest : public engine_test::EngineTest {
 protected:
-    static constexpr int32_t kEffects = 300;
-
     void SetUp() override {
         engine_test::EngineTest::SetUp();
         if (HasFatalFailure())
@@ -30,6 +33,40 @@ protected:
         mixer_.reset(HostMixer::Open(m));
         ASSERT_TRUE(mixer_);
         SoundBuffer::SetDevice(mixer_.get(), 0);
+    }
+    void TearDown() override {
+        SoundBuffer::SetDevice(nullptr, 0);
+        mixer_.reset();
+        engine_test::EngineTest::TearDown();
+    }
+
+private:
+    std::unique_ptr<HostMixer> mixer_;
+};
+
+// The sample's battle-side archives (Dat, Bmp and Se of the build) as the
+// battle-side archive; the test is skipped when the sample is not built.
+class SampleModesTest : public SoundModesTest {
+protected:
+    void SetUp() override {
+        SoundModesTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        const std::string folder = sample_battle::Folder();
+        if (folder.empty())
+            GTEST_SKIP() << "the sample data is not built";
+        ASSERT_TRUE(sample_battle::Mount(&archive_, folder));
+    }
+};
+
+class ModesTest : public SoundModesTest {
+protected:
+    static constexpr int32_t kEffects = 300;
+
+    void SetUp() override {
+        SoundModesTest::SetUp();
+        if (HasFatalFailure())
+            return;
         SeDb = {nullptr, 0, nullptr};
         SeVolume = 100;
         AddFile("tone.wav", battlesound::Level(441, 1000));
@@ -46,9 +83,7 @@ protected:
         Se_StopAll();
         SeSlot_Remove(&SeDb.slots, SeDb.count, -1);
         Se_Remove(&SeDb.records, &SeDb.count, -1);
-        SoundBuffer::SetDevice(nullptr, 0);
-        mixer_.reset();
-        engine_test::EngineTest::TearDown();
+        SoundModesTest::TearDown();
     }
 
     // The effects started since the test began, in order.
@@ -60,9 +95,6 @@ protected:
     std::vector<std::string> Trace(const std::string& text) const {
         return display_.TraceLines(text);
     }
-
-private:
-    std::unique_ptr<HostMixer> mixer_;
 };
 
 }  // namespace modes_test
