@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "adv/advgame.h"
@@ -23,19 +24,31 @@
 #include "engine/sprite.h"
 #include "modes/modes.h"
 #include "modes/record.h"
+#include "platform/host/mixer.h"
 #include "platform/input/input.h"
-#include "tests/modes/modes_fixture.h"
+#include "platform/sound/soundbuffer.h"
+#include "tests/engine/engine_fixture.h"
+#include "tests/support/sample_battle.h"
 
 namespace {
 
 constexpr int32_t kTrialSlot = 39;  // character 88's entry
 
-class Trials : public modes_test::SampleModesTest {
+class Trials : public engine_test::EngineTest {
 protected:
     void SetUp() override {
-        SampleModesTest::SetUp();
-        if (HasFatalFailure() || IsSkipped())
+        EngineTest::SetUp();
+        if (HasFatalFailure())
             return;
+        HostMixerOptions m;
+        m.device = false;
+        mixer_.reset(HostMixer::Open(m));
+        ASSERT_TRUE(mixer_);
+        SoundBuffer::SetDevice(mixer_.get(), 0);
+        const std::string folder = sample_battle::Folder();
+        if (folder.empty())
+            GTEST_SKIP() << "the sample data is not built";
+        ASSERT_TRUE(sample_battle::Mount(&archive_, folder));
         std::filesystem::create_directory("Save");
         Bat_InitScriptState();
         Bat_InitWorld();
@@ -60,7 +73,9 @@ protected:
         TrialPair.ResetFields();
         SurvivalRecord = BattleRecord();
         Config.difficulty = 0;
-        SampleModesTest::TearDown();
+        SoundBuffer::SetDevice(nullptr, 0);
+        mixer_.reset();
+        EngineTest::TearDown();
     }
 
     // The start of script command 131 or 133.
@@ -108,6 +123,8 @@ protected:
     }
 
     size_t TraceCount(const std::string& text) const { return display_.TraceLines(text).size(); }
+
+    std::unique_ptr<HostMixer> mixer_;
 };
 
 // The solo trial: four defeats win. The fight ends 360 steps after the
