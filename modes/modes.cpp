@@ -59,9 +59,6 @@ int TimeAttackResultMode::Frame() {
 int TimeAttackRankingMode::Frame() {
     return 2;
 }
-int TrialTeamMode::Frame() {
-    return 2;
-}
 int RankResultMode::Frame() {
     return 2;
 }
@@ -97,4 +94,10 @@ void Modes_Install() {
     HitHooks.trialPairCountHit = Trial_CountHit;
     SCR_Modes.start[SCRMODE_TRIAL_SOLO] = [](const int32_t*) { TrialSolo.Start(); };
     SCR_Modes.start[SCRMODE_TRIAL_PAIR] = [](const int32_t* a) { TrialPair.Start(a[0], a[1]); };
+    // The team trial's score and best combo, and its start.
+    HitHooks.trialTeamAddScore = TrialTeamMode::AddScore;
+    HitHooks.trialTeamUpdateMaxCombo = TrialTeamMode::UpdateMaxCombo;
+    SCR_Modes.start[SCRMODE_TRIAL_TEAM] = [](const int32_t* a) {
+        TrialTeam.Start(a[0], a[1], a[2]);
+    };
 }
