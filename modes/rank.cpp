@@ -43,12 +43,6 @@ TrialResults ResultsOf(const TrialMode& t) {
     return {t.cleared, t.score, t.maxCombo, t.lifeAtEnd, t.defeats};
 }
 
-// The team trial's results, the one place that reads its fields.
-TrialResults TeamResults() {
-    const TrialMode* team = dynamic_cast<const TrialMode*>(static_cast<ModeObject*>(&TrialTeam));
-    return team ? ResultsOf(*team) : TrialResults{};
-}
-
 bool Confirm() {
     return Inp_MenuKey(GameInput, AdvMouse.buttons, 0, 0) != 0;
 }
@@ -371,12 +365,12 @@ constexpr int32_t kMascotX = 400, kMascotY = 460, kMascotSe = 31, kVoiceGroup = 
 RankResultMode::RankResultMode() : RankScreenMode(GM_RANKRESULT, kResultLayout) {}
 
 void RankResultMode::Start() {
-    const TrialResults team = TeamResults();
+    const TrialResults team = ResultsOf(TrialTeam);
     StartScreen(team.cleared, team.score, team.maxCombo, team.lifeAtEnd);
 }
 
 RankGrades RankResultMode::Grade(std::string* inputText) const {
-    RankInputs in = BattleInputs(*this, TeamResults().defeats);
+    RankInputs in = BattleInputs(*this, ResultsOf(TrialTeam).defeats);
     in.clock = BattleWorld.playerSteps;
     in.difficulty = Config.difficulty;
     *inputText = Rank_InputText(in, true);

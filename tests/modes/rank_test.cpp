@@ -52,6 +52,7 @@ protected:
         RankCheck.ResetForTest();
         RankResult.ResetForTest();
         TrialSolo.ResetFields();
+        TrialTeam.ResetFields();
         GameInput = InputState();
         AdvMouse = AdvMouseBlock();
         Save.GameVars[RANK_RESULT_VAR] = -1;
@@ -61,6 +62,7 @@ protected:
         RankCheck.ResetForTest();
         RankResult.ResetForTest();
         TrialSolo.ResetFields();
+        TrialTeam.ResetFields();
         BattleWorld.playerSteps = 0;
         Config.difficulty = 0;
         Mode_Runners = savedRunners_;
@@ -298,6 +300,38 @@ TEST_F(RankScreens, TheRankResultShowsTheClockAndTheMascot) {
     EXPECT_EQ(RankResult.mascot.Get(), nullptr);
     EXPECT_FALSE(RankResult.mascotSound);
     EXPECT_EQ(WidgetTasks(), 0);
+}
+
+// A team trial won: the rank result reads its fields. 7 defeats, three
+// quarters of the life, a clear after 0 steps (the time bar's 196 at any
+// difficulty, grade 6), 30 hits, 120 damage, score 100, best combo 20: the
+// total 139, grade 5. The time row's caption is 8; the mascot walks in to
+// x 530 with the total's stamp.
+TEST_F(RankScreens, TheRankResultGradesAClearedTeamTrial) {
+    TrialTeam.cleared = 1;
+    TrialTeam.defeats = 7;
+    TrialTeam.lifeAtEnd = player_->life[0].max * 3 / 4;
+    TrialTeam.score = 100;
+    TrialTeam.maxCombo = 20;
+    *BattleWorld.curCombo = {30, 120, 0};
+    BattleWorld.playerSteps = 0;
+    Config.difficulty = 3;
+    Open(SCRMODE_RANKRESULT, GM_RANKRESULT);
+    ASSERT_TRUE(RunTo(RankResult, RANK_WAIT, 4000));
+    EXPECT_EQ(TraceCount(" score 100 combo 20 clock 0 difficulty 3"), 1u);
+    const int32_t targets[RANKRESULT_ROWS] = {147, 150, 196, 36, 96, 120, 16, 139};
+    for (int32_t r = 0; r < RANKRESULT_ROWS; ++r)
+        EXPECT_EQ(RankResult.grades.row[r].target, targets[r]) << r;
+    EXPECT_EQ(FrameOf(RankResult.captions[2]), 8);
+    EXPECT_EQ(RankResult.bars[2].BarWidth(), 192);
+    EXPECT_EQ(FrameOf(RankResult.stamps[2]), 36 + 6);
+    EXPECT_EQ(FrameOf(RankResult.stamps[7]), 36 + 5);
+    EXPECT_EQ(DigitsOf(RankResult, 0, 4, 9), "...7");
+    EXPECT_EQ(DigitsOf(RankResult, 7, 4, 9), ".139");
+    Frames(RankResult, 130);
+    EXPECT_EQ(PlaceOf(RankResult.mascot), (std::pair{530, 460}));
+    ConfirmAndLeave(RankResult);
+    EXPECT_EQ(Save.GameVars[RANK_RESULT_VAR], 5);
 }
 
 }  // namespace
