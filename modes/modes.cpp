@@ -56,12 +56,6 @@ int TimeAttackResultMode::Frame() {
 int TimeAttackRankingMode::Frame() {
     return 2;
 }
-int TrialTeamMode::Frame() {
-    return 2;
-}
-int RankResultMode::Frame() {
-    return 2;
-}
 int HellMode::Frame() {
     return 2;
 }
@@ -69,9 +63,6 @@ int HellMenuMode::Frame() {
     return 2;
 }
 int HellSelectMode::Frame() {
-    return 2;
-}
-int RankCheckMode::Frame() {
     return 2;
 }
 
@@ -92,4 +83,13 @@ void Modes_Install() {
     HitHooks.trialPairCountHit = Trial_CountHit;
     SCR_Modes.start[SCRMODE_TRIAL_SOLO] = [](const int32_t*) { TrialSolo.Start(); };
     SCR_Modes.start[SCRMODE_TRIAL_PAIR] = [](const int32_t* a) { TrialPair.Start(a[0], a[1]); };
+    // The team trial's score and best combo, and its start.
+    HitHooks.trialTeamAddScore = TrialTeamMode::AddScore;
+    HitHooks.trialTeamUpdateMaxCombo = TrialTeamMode::UpdateMaxCombo;
+    SCR_Modes.start[SCRMODE_TRIAL_TEAM] = [](const int32_t* a) {
+        TrialTeam.Start(a[0], a[1], a[2]);
+    };
+    // The rank screens after the solo and the team trial.
+    SCR_Modes.start[SCRMODE_RANKCHECK] = [](const int32_t*) { RankCheck.Start(); };
+    SCR_Modes.start[SCRMODE_RANKRESULT] = [](const int32_t*) { RankResult.Start(); };
 }

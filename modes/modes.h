@@ -8,6 +8,7 @@
 #include "modes/chrsel.h"
 #include "modes/menusprite.h"
 #include "modes/modeframe.h"
+#include "modes/rank.h"
 #include "modes/survivalwaves.h"
 #include "modes/trial.h"
 #include "platform/io/gamestate.h"
@@ -160,15 +161,25 @@ public:
     TimeAttackRankingMode() : ModeObject(GM_TIMEATTACK_RANKING) {}
     int Frame() override;
 };
-class TrialTeamMode : public ModeObject {
+// The team trial (modes/trial.h): up to three characters against seven
+// strong enemies on map 0; seven defeats win, each heals the player by 25
+// percent, the seventh brings the win banner. Its cleared flag, score, best
+// combo, life at the end and defeats are the rank result's.
+class TrialTeamMode : public TrialTeamBase {
 public:
-    TrialTeamMode() : ModeObject(GM_TRIAL_TEAM) {}
-    int Frame() override;
-};
-class RankResultMode : public ModeObject {
-public:
-    RankResultMode() : ModeObject(GM_RANKRESULT) {}
-    int Frame() override;
+    TrialTeamMode();
+    // Script command 124: the team's move sets (c2, c3 -1: none).
+    void Start(int32_t c1, int32_t c2, int32_t c3);
+    // The hit hooks, in GM_TRIAL_TEAM only, as the solo trial's.
+    static void AddScore(int32_t level);
+    static void UpdateMaxCombo(int32_t count);
+
+protected:
+    int RunState() override;
+    void FillSchedule() override;
+    void FightBegins() override;
+    int32_t Healing() const override;
+    void NeededDefeatsSeen() override;
 };
 class HellMode : public ModeObject {
 public:
@@ -203,11 +214,6 @@ protected:
     void PlaceActors() override;
     void FillSchedule() override;
     int32_t Healing() const override;
-};
-class RankCheckMode : public ModeObject {
-public:
-    RankCheckMode() : ModeObject(GM_RANKCHECK) {}
-    int Frame() override;
 };
 // The pair trial (modes/trial.h): a character and an optional partner
 // against a schedule that depends on the difficulty; 20 defeats win with a

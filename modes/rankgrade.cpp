@@ -106,3 +106,19 @@ void Rank_ClockDigits(int32_t clock, int32_t digits[RANK_CLOCK_DIGITS]) {
     digits[6] = r % 60 / 10;
     digits[7] = r % 60 % 10;
 }
+
+std::string Rank_InputText(const RankInputs& in, bool withClock) {
+    std::string text = "input defeats " + std::to_string(in.defeats) + " life " +
+                       std::to_string(in.life) + " max " + std::to_string(in.maxLife) + " hits " +
+                       std::to_string(in.hits) + " damage " + std::to_string(in.damage) +
+                       " score " + std::to_string(in.score) + " combo " + std::to_string(in.combo);
+    if (withClock)
+        text +=
+            " clock " + std::to_string(in.clock) + " difficulty " + std::to_string(in.difficulty);
+    return text;
+}
+
+std::string Rank_RowText(const RankGrades& g, int32_t r) {
+    return "row " + std::to_string(r) + " target " + std::to_string(g.row[r].target) + " grade " +
+           std::to_string(g.row[r].grade);
+}

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 enum : int32_t {
     RANKCHECK_ROWS = 7,
@@ -64,3 +65,10 @@ RankGrades Rank_GradeResult(const RankInputs& in);
 // ones, minute tens and ones, second tens and ones, sixtieth tens and ones.
 // Hours wrap at 100; a negative clock shows as 0.
 void Rank_ClockDigits(int32_t clock, int32_t digits[RANK_CLOCK_DIGITS]);
+
+// The text of the inputs as the screens trace them and tesstool prints
+// them: "input defeats D life L max M hits H damage G score S combo C", the
+// rank result's (withClock) with " clock K difficulty Y" added.
+std::string Rank_InputText(const RankInputs& in, bool withClock);
+// The text of row r: "row R target T grade G".
+std::string Rank_RowText(const RankGrades& g, int32_t r);

@@ -2,19 +2,24 @@
 // character, alone or with an ally, fights a fixed schedule of enemies on a
 // fixed battle map until the schedule is beaten or the player falls.
 //
-// States (the handler-table indices): 0 set-up, 1 intro (the screen held at
-// the brightest level while the map loads, then faded back), 2 fight, 3
-// victory, 4 defeat, 5 never entered, 6 finish. The retry key (escape or a
+// States (the handler-table indices of the solo and pair trials): 0 set-up,
+// 1 intro (the screen held at the brightest level while the map loads, then
+// faded back), 2 fight, 3 victory, 4 defeat, 5 never entered, 6 finish (the
+// team trial finishes in 5 and never enters 6). The retry key (escape or a
 // right click), tested first by the intro, fight, victory and defeat,
 // leads to the finish, which then resets the field and starts over from the
-// set-up; only the finish without a retry leaves the mode.
+// set-up; only the finish without a retry leaves the mode. The trial in
+// rounds has states of its own after the intro, and there the same key
+// quits: the finish then leaves the mode.
 //
 // What differs between the trials (the map, the schedule, the defeats that
-// win, the healing, the waits, the forced experience record) is the
-// TrialCourse of each kind. The trial's character fights at its forced
-// level; the finish keeps the stored entry's experience words and raises
-// each best combo to what was fought (RECORD_STORE_BEST_COMBOS), counts the
-// play and saves the battle record.
+// win, the healing, the waits, the forced experience record, a forced
+// difficulty) is the TrialCourse of each kind. The trial's character fights
+// at its forced level; the finish keeps the stored entry's experience words
+// and raises each best combo to what was fought (RECORD_STORE_BEST_COMBOS),
+// counts the play of the first two character slots, stores the first and
+// saves the battle record. A capture of the screen still held when a trial
+// starts or finishes is released, so that no fight is left frozen.
 //
 // Traces: "trial defeats N of M" at each defeat the running trial counts
 // (M the defeats that win), "trial end cleared C life L" when it ends.
@@ -34,7 +39,10 @@ inline constexpr int32_t TRIAL_WIN_SE = 235;
 inline constexpr int32_t TRIAL_SE_2 = 277;
 // The character of the solo and pair trials' record.
 inline constexpr int32_t TRIAL_CHARACTER = 88;
+// The widget tasks: the six plates of the win banner.
 inline constexpr int32_t TRIAL_WIDGETS = 6;
+// The fighters of a team (the team trial, the trial in rounds).
+inline constexpr int32_t TRIAL_TEAM_SIZE = 3;
 
 enum TrialState : int32_t {
     TRIAL_SETUP = 0,
@@ -45,6 +53,12 @@ enum TrialState : int32_t {
     TRIAL_UNUSED = 5,
     TRIAL_FINISH = 6,
     TRIAL_STATES = 7,
+};
+// The team trial's finish comes before its state that is never entered.
+enum TrialTeamState : int32_t {
+    TRIAL_TEAM_FINISH = 5,
+    TRIAL_TEAM_UNUSED = 6,
+    TRIAL_TEAM_STATES = 7,
 };
 
 // One row of an enemy schedule (sECNT_SetEnm on side 2).
@@ -59,6 +73,9 @@ struct TrialCourse {
     int32_t expNeed;        //   and its fourth word
     int32_t winWaitSteps;   // steps after the last needed defeat
     int32_t victoryFrames;  // the victory poses' frames
+    int32_t finishState;    // the handler-table index of the finish
+    bool keyRetries;        // the retry key starts over (else it quits)
+    int32_t difficulty;     // the difficulty fought at, -1 the setting's
 };
 
 class TrialMode : public BattleModeObject {
@@ -69,15 +86,17 @@ public:
     // The fields as at program start (the tests' fresh object).
     void ResetFields();
 
-    uint32_t retry = 0;              // 1 when the retry key ended the fight
-    int32_t charSlots[2] = {0, 0};   // entries the finish counts and stores
+    uint32_t retry = 0;  // 1 when the retry key ended the fight
+    // The character-select slots of the trial's characters (-1 none): the
+    // finish counts the plays of the first two and stores the first.
+    int32_t charSlots[TRIAL_TEAM_SIZE] = {0, 0, 0};
     int32_t sprFile = -1;            // Trial.spr, -1 released
     uint32_t cleared = 0;            // 1 won, 0 lost
     int32_t savedDifficulty = 0;     // the setting, given back at the finish
     int32_t winClock = 0;            // the step clock at the last needed defeat
     TaskRef widgets[TRIAL_WIDGETS];  // deleted at the finish when alive
-    int32_t score = 0;               // the solo trial's hits
-    int32_t maxCombo = 0;            // the solo trial's best closed combo
+    int32_t score = 0;               // the hits of the solo and team trials
+    int32_t maxCombo = 0;            // their best closed combo
     int32_t lifeAtEnd = 0;           // the player's life when won, 0 when lost
     int32_t defeats = 0;             // enemies defeated in this trial
     int32_t defeatsSeen = 0;         // the count the fight last reacted to
@@ -85,6 +104,11 @@ public:
 
     // One defeat of the running trial (a trace line).
     void CountDefeat();
+    // A hit of the player's actor: 1, 3, 5 or 10 for hit level 0, 1, 2 or
+    // any other; and a closed combo of the player's side, kept when it is
+    // the best.
+    void AddHitScore(int32_t level);
+    void KeepMaxCombo(int32_t count);
 
     // The states' handlers, in table order.
     int SetUp();
@@ -96,25 +120,69 @@ public:
     int Finish();
 
 protected:
-    // The start's common part: the sprite file, the resources, the music,
-    // the record of character 88, the character slots; then the game mode.
-    void StartCourse(int32_t bgm);
+    // The start's common part: the sprite file, the resources, the music (a
+    // negative track: none), the character slots and the record of the
+    // first; then the game mode.
+    void StartCourse(int32_t bgm, int32_t first, int32_t second, int32_t third);
     // The actors of the set-up.
     virtual void PlaceActors() = 0;
+    // The map the intro loads.
+    virtual int32_t IntroMap() const { return course_.map; }
     // The schedule of enemies the intro fills.
     virtual void FillSchedule() = 0;
+    // Once the intro's fade is low enough, as the fight begins.
+    virtual void FightBegins() {}
+    // After the set-up's Bat_SetupRound.
+    virtual void RoundIsSetUp() {}
     // The life percent each counted defeat heals the player (and the ally).
     virtual int32_t Healing() const = 0;
     // The ally's slot healed with the player, or -1.
     virtual int32_t HealedAlly() const { return -1; }
+    // The frame that sees the defeats reach the number that wins: sound 235.
+    virtual void NeededDefeatsSeen();
     // Sprite file, resources and sounds given back.
     void Release();
 
-    const TrialCourse& course_;
-
-private:
-    // 1 when the retry key was pressed: the state is the finish.
+    // 1 when the retry key was pressed: the state is the finish (a retry
+    // when the course's key retries).
     int RetryKey();
+    // The player's actor has fallen: knocked out and in its fall, or gone.
+    static bool PlayerFell();
+    // The victory poses of the player's side.
+    static void VictoryPoses();
+    // The defeat's waiting: 1 before frame 20, and from then on while
+    // neither a confirm nor a cancel is pressed and frame 500 is not
+    // reached, with a random enemy's victory pose now and then; 0 once the
+    // wait is over.
+    int DefeatWaits();
+    // The rows of an enemy schedule into the spawner.
+    static void AddSchedule(const TrialEnemyRow* rows, int32_t count);
+    // The brightness script slot approaching target from value (whole
+    // levels) by step (8.8) per frame.
+    static void SetBrightSlot(int32_t value, int32_t target, int32_t step);
+    // The win banner: six plates of Trial.spr's animation 0 that fly apart
+    // into a row, wait and fade away, with sound 235.
+    void ShowBanner();
+
+    const TrialCourse& course_;
+};
+
+// The trials of a team of up to three characters: the first the player's,
+// the others (when not negative) its allies.
+class TrialTeamBase : public TrialMode {
+public:
+    TrialTeamBase(int32_t mode, const TrialCourse& course) : TrialMode(mode, course) {}
+    void ResetFields();
+
+    // The fighters' move sets; the second and third -1 when absent.
+    int32_t characters[TRIAL_TEAM_SIZE] = {0, 0, 0};
+
+protected:
+    // The characters and their slots stored, the start's common part.
+    void StartTeam(int32_t c1, int32_t c2, int32_t c3);
+    // Each loaded, then placed: the first at x 320 on the player's side,
+    // the second at 270 and the third at 220 as allies.
+    void PlaceActors() override;
 };
 
 // The defeat hook of the battle engine: counts the defeated enemy in the

@@ -1,4 +1,5 @@
-// The trials' common course (modes/trial.h) and the solo and pair trials.
+// The trials' common course (modes/trial.h) and the solo, pair and team
+// trials.
 #include <algorithm>
 #include <climits>
 #include <string>
@@ -15,9 +16,11 @@
 #include "battle/spawner.h"
 #include "battle/world.h"
 #include "engine/capture.h"
+#include "engine/exec.h"
 #include "engine/moveset.h"
 #include "engine/se.h"
 #include "engine/sprite.h"
+#include "engine/sprobj.h"
 #include "engine/waza.h"
 #include "modes/modes.h"
 #include "modes/record.h"
@@ -39,8 +42,8 @@ constexpr int32_t kPlain = 31;
 // begins once it is below kFightBrightness.
 constexpr int32_t kFightBrightness = 41;
 constexpr int32_t kMapZoom = 1250;
-// The player's place (from the map's left edge) and the ally's.
-constexpr int32_t kPlayerX = 320, kAllyX = 270, kStartHeight = 800;
+// The player's place (from the map's left edge) and the allies'.
+constexpr int32_t kPlayerX = 320, kAllyX = 270, kThirdX = 220, kStartHeight = 800;
 // The defeat state: poses from frame 20, the end at frame 500 at the latest.
 constexpr uint32_t kDefeatInputFrom = 20, kDefeatLast = 500;
 // The command slots of the fall after a knock-out and of the victory pose.
@@ -50,14 +53,6 @@ constexpr int32_t kUncounted[] = {11, 12, 16};
 
 Task* SlotTask(int32_t slot) {
     return Meka_SlotTask(slot);
-}
-
-void SetBrightSlot(int32_t value, int32_t target, int32_t step) {
-    BrightSlot& s = BattleWorld.bright.slots[kBrightSlot];
-    s.mode = 0;
-    s.value = value * 256;
-    s.target = target;
-    s.step = step;
 }
 
 // An actor free to strike its victory pose: not suspended, not knocked out,
@@ -87,13 +82,6 @@ int32_t Difficulty() {
     return std::clamp(Config.difficulty, 0, 3);
 }
 
-void AddSchedule(const TrialEnemyRow* rows, int32_t count) {
-    for (int32_t i = 0; i < count; ++i) {
-        const TrialEnemyRow& r = rows[i];
-        sECNT_SetEnm(r.start, r.maxAlive, 2, r.set, r.count, r.life, r.level, r.scale, r.special);
-    }
-}
-
 // The running trial, by the game mode; null outside the trials.
 TrialMode* RunningTrial() {
     switch (GameMode) {
@@ -101,6 +89,8 @@ TrialMode* RunningTrial() {
             return &TrialSolo;
         case GM_TRIAL_PAIR:
             return &TrialPair;
+        case GM_TRIAL_TEAM:
+            return &TrialTeam;
         default:
             return nullptr;
     }
@@ -109,11 +99,13 @@ TrialMode* RunningTrial() {
 // ---------------------------------------------------------------------------
 // The courses.
 
-const TrialCourse kSoloCourse = {51, 9, 0, 360, 100};
-const TrialCourse kPairCourse = {9, 8, 30, 500, 240};
+const TrialCourse kSoloCourse = {51, 9, 0, 360, 100, TRIAL_FINISH, true, -1};
+const TrialCourse kPairCourse = {9, 8, 30, 500, 240, TRIAL_FINISH, true, -1};
+const TrialCourse kTeamCourse = {0, 6, 150, 360, 100, TRIAL_TEAM_FINISH, true, -1};
 
 constexpr int32_t kSoloDefeats = 4;
 constexpr int32_t kPairDefeats = 20, kPairDefeatsAlone = 21;
+constexpr int32_t kTeamDefeats = 7;
 
 // Start, max, set, count, life, level, scale, special.
 constexpr TrialEnemyRow kSoloSchedule[] = {
@@ -149,6 +141,19 @@ constexpr PairRow kPairRows[] = {
 constexpr int32_t kPairLife[4] = {1000, 1300, 2000, 750};
 constexpr int32_t kPairLevel[4] = {0, 1, 1, 0};
 
+// Seven strong enemies one after the other.
+constexpr TrialEnemyRow kTeamSchedule[] = {
+    {150, 8, 8, 1, -1, 1, 256, 1},   {1000, 8, 13, 1, -1, 1, 256, 1},
+    {2000, 8, 10, 1, -1, 1, 256, 1}, {3000, 8, 14, 1, -1, 1, 256, 1},
+    {4000, 8, 9, 1, -1, 1, 256, 1},  {5000, 8, 6, 1, -1, 1, 256, 1},
+    {6000, 8, 4, 1, -1, 1, 256, 1},
+};
+
+// The win banner: where its plates appear, their draw priority and the
+// category of their tasks.
+constexpr int32_t kBannerX = 272, kBannerY = 320, kBannerPriority = 11;
+constexpr int32_t kHiddenMode = 128, kFadeMode = 64;
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -159,7 +164,8 @@ void TrialMode::ResetFields() {
     frames = 0;
     subState = 0;
     retry = 0;
-    charSlots[0] = charSlots[1] = 0;
+    for (int32_t& slot : charSlots)
+        slot = 0;
     sprFile = -1;
     cleared = 0;
     savedDifficulty = 0;
@@ -169,7 +175,7 @@ void TrialMode::ResetFields() {
     score = maxCombo = lifeAtEnd = defeats = defeatsSeen = needed = 0;
 }
 
-void TrialMode::StartCourse(int32_t bgm) {
+void TrialMode::StartCourse(int32_t bgm, int32_t first, int32_t second, int32_t third) {
     // A capture still held would freeze the fight under it.
     ScreenCapture.Release();
     sprFile = Spr_FindFree();
@@ -179,12 +185,13 @@ void TrialMode::StartCourse(int32_t bgm) {
     Grp_LoadResources(TRIAL_EFFECT_SET, TRIAL_EFFECT_MOVE, -333, -333);
     Se_Load(TRIAL_WIN_SE);
     Se_Load(TRIAL_SE_2);
-    Bgm_Play(bgm, 100, 0);
-    // The record of the trials' character, which the finish stores back.
-    const int32_t slot = ChrSelMode::FindCharacter(TRIAL_CHARACTER);
-    charSlots[0] = slot;
-    charSlots[1] = -1;
-    SurvivalMode::LoadCharacterRecord(slot);
+    if (bgm >= 0)
+        Bgm_Play(bgm, 100, 0);
+    // The record of the first character, which the finish stores back.
+    charSlots[0] = first;
+    charSlots[1] = second;
+    charSlots[2] = third;
+    SurvivalMode::LoadCharacterRecord(first);
     Begin();
 }
 
@@ -203,23 +210,129 @@ void TrialMode::CountDefeat() {
     Host_Trace("trial", "defeats " + std::to_string(defeats) + " of " + std::to_string(needed));
 }
 
+void TrialMode::AddHitScore(int32_t level) {
+    const int32_t points = level == 0 ? 1 : level == 1 ? 3 : level == 2 ? 5 : 10;
+    score = score > INT32_MAX - points ? INT32_MAX : score + points;
+}
+
+void TrialMode::KeepMaxCombo(int32_t count) {
+    maxCombo = std::max(maxCombo, count);
+}
+
+void TrialMode::AddSchedule(const TrialEnemyRow* rows, int32_t count) {
+    for (int32_t i = 0; i < count; ++i) {
+        const TrialEnemyRow& r = rows[i];
+        sECNT_SetEnm(r.start, r.maxAlive, 2, r.set, r.count, r.life, r.level, r.scale, r.special);
+    }
+}
+
+void TrialMode::SetBrightSlot(int32_t value, int32_t target, int32_t step) {
+    BrightSlot& s = BattleWorld.bright.slots[kBrightSlot];
+    s.mode = 0;
+    s.value = value * 256;
+    s.target = target;
+    s.step = step;
+}
+
 int TrialMode::RetryKey() {
     const uint32_t mouse = AdvMouse.buttons;
     if (!(GameInput.pressed & BTN_ESCAPE) && !(mouse & kMouseRightPressed))
         return 0;
     frames = 0;
-    retry = 1;
-    state = TRIAL_FINISH;
+    retry = course_.keyRetries ? 1 : 0;
+    state = course_.finishState;
     return 1;
+}
+
+bool TrialMode::PlayerFell() {
+    // Knocked out and in its fall, or gone altogether (a defeat that skipped
+    // the fall would otherwise keep the fight going for ever).
+    Task* player = SlotTask(BattleWorld.playerSlot);
+    const BattleObject* po = Bat_Obj(player);
+    return !po || ((po->state & OBJ_DEFEATED) && Meka_IsInCmdMove(player, kFallSlot));
+}
+
+void TrialMode::VictoryPoses() {
+    for (int32_t i = 0; i < MEKA_SLOTS; ++i) {
+        const MekaSlot& s = MekaSlots[i];
+        Task* task = SlotTask(i);
+        if (s.inUse && s.side != 2 && task && CanPose(task, false))
+            Pose(task);
+    }
+}
+
+int TrialMode::DefeatWaits() {
+    if (frames < kDefeatInputFrom)
+        return 1;
+    if (ConfirmOrCancel() || frames >= kDefeatLast)
+        return 0;
+    if (frames % 10 == 0 && (Sys_Rand() & 1) == 0) {
+        const int32_t slot = Sys_Rand() & 31;
+        Task* task = SlotTask(slot);
+        if (task && MekaSlots[slot].side == 2 && CanPose(task, true))
+            Pose(task);
+    }
+    return 1;
+}
+
+void TrialMode::NeededDefeatsSeen() {
+    Se_Play(TRIAL_WIN_SE, 0);
+}
+
+void TrialMode::ShowBanner() {
+    const int32_t first = sprFile >= 0 ? Spr_GetAnimFrame(sprFile, 0, 0) : -1;
+    for (int32_t i = 0; i < TRIAL_WIDGETS; ++i) {
+        Task* t = TASK_CreateSprite(sprFile, first < 0 ? 0 : first + i, kBannerX, kBannerY,
+                                    kBannerPriority, TASK_VOID);
+        widgets[i] = TASK_Ref(t);
+        if (!t)
+            continue;
+        // Each plate starts 2 frames after the one before it.
+        const int32_t delay = 2 * i;
+        auto wait = [&](int32_t slot) {
+            if (delay > 0)
+                Exec_AddWait(t, slot, delay);
+        };
+        wait(0);
+        Exec_AddScale(t, 0, 128, 192, 22);
+        Exec_AddScale(t, 0, -999, 256, 5);
+        Exec_AddWait(t, 0, 55);
+        Exec_AddScale(t, 0, -999, 460, 10);
+        // Hidden until it flashes in; it ends with its fade.
+        if (SpriteObject* o = SprObj_Get(TASK_MainSprite(t))) {
+            o->mode = kHiddenMode;
+            o->p1 = 0;
+        }
+        wait(1);
+        Exec_AddBlend(t, 1, kHiddenMode, 4, 31, 18);
+        Exec_AddBlend(t, 1, kHiddenMode, -999, 56, 5);
+        Exec_AddBlend(t, 1, kHiddenMode, -999, 31, 3);
+        Exec_AddBlend(t, 1, 0, 31, 31, 1);
+        Exec_AddWait(t, 1, 55);
+        Exec_AddBlend(t, 1, kFadeMode, -999, 0, 10);
+        Exec_AddKill(t, 1);
+        // Out of the heap into a row, and a shake as it lands.
+        wait(2);
+        Exec_AddMove(t, 2, 184 + 48 * i, 160, 4);
+        Exec_AddMove(t, 2, 136 + 64 * i, 100, 4);
+        Exec_AddMove(t, 2, 88 + 80 * i, 90, 4);
+        Exec_AddMove(t, 2, 40 + 96 * i, 100, 10);
+        Exec_AddMove(t, 2, 24 + 104 * i, 160, 5);
+        Exec_AddShake(t, 2, 1, 1024, 256, 30);
+    }
+    Se_Play(TRIAL_WIN_SE, 0);
 }
 
 int TrialMode::SetUp() {
     BattleWorld.hudFlag = 1;
     savedDifficulty = Config.difficulty;
+    if (course_.difficulty >= 0)
+        Config.difficulty = course_.difficulty;
     PlaceActors();
     if (ExpRecord* e = BattleWorld.curExp)
         *e = {course_.expLevel, 0, 0, course_.expNeed};
     Bat_SetupRound();
+    RoundIsSetUp();
     Bat_Begin(1, 0, 0, 1, 1);
     SetBrightSlot(kBrightest, kBrightest, 256);
     score = maxCombo = defeats = 0;
@@ -240,7 +353,7 @@ int TrialMode::Intro() {
     if (subState == 0) {
         if (BatBrightness < kBrightest)
             return 0;
-        sMap_Load(course_.map, kMapZoom, 0);
+        sMap_Load(IntroMap(), kMapZoom, 0);
         const int32_t player = BattleWorld.playerSlot;
         Meka_SetPos(player, kPlayerX, kStartHeight, 0);
         sMap_Scroll(kPlayerX, kStartHeight);
@@ -255,6 +368,7 @@ int TrialMode::Intro() {
     }
     if (BatBrightness >= kFightBrightness)
         return 0;
+    FightBegins();
     frames = 0;
     state = TRIAL_FIGHT;
     return 1;
@@ -263,12 +377,7 @@ int TrialMode::Intro() {
 int TrialMode::Fight() {
     if (RetryKey())
         return 1;
-    // The player falls: knocked out and in its fall, or gone altogether
-    // (a defeat that skipped the fall would otherwise keep the fight going
-    // for ever).
-    Task* player = SlotTask(BattleWorld.playerSlot);
-    const BattleObject* po = Bat_Obj(player);
-    if (!po || ((po->state & OBJ_DEFEATED) && Meka_IsInCmdMove(player, kFallSlot))) {
+    if (PlayerFell()) {
         state = TRIAL_DEFEAT;
         frames = 0;
         subState = 0;
@@ -284,7 +393,7 @@ int TrialMode::Fight() {
             Meka_Heal(ally, heal);
         if (defeats == needed) {
             winClock = BattleWorld.playerSteps;
-            Se_Play(TRIAL_WIN_SE, 0);
+            NeededDefeatsSeen();
         }
     }
     if (defeats >= needed && Spawner.waiting == 0 &&
@@ -303,12 +412,7 @@ int TrialMode::Victory() {
     if (RetryKey())
         return 1;
     if (subState == 0) {
-        for (int32_t i = 0; i < MEKA_SLOTS; ++i) {
-            const MekaSlot& s = MekaSlots[i];
-            Task* task = SlotTask(i);
-            if (s.inUse && s.side != 2 && task && CanPose(task, false))
-                Pose(task);
-        }
+        VictoryPoses();
         frames = 0;
         subState = 1;
         return 0;
@@ -321,30 +425,21 @@ int TrialMode::Victory() {
     const BattleObject* po = Bat_Obj(SlotTask(BattleWorld.playerSlot));
     lifeAtEnd = po ? po->life[0].life : 0;
     frames = 0;
-    state = TRIAL_FINISH;
+    state = course_.finishState;
     return 1;
 }
 
 int TrialMode::Defeat() {
     if (RetryKey())
         return 1;
-    if (subState != 0 || frames < kDefeatInputFrom)
+    if (subState != 0 || DefeatWaits())
         return 0;
-    if (!ConfirmOrCancel() && frames < kDefeatLast) {
-        if (frames % 10 == 0 && (Sys_Rand() & 1) == 0) {
-            const int32_t slot = Sys_Rand() & 31;
-            Task* task = SlotTask(slot);
-            if (task && MekaSlots[slot].side == 2 && CanPose(task, true))
-                Pose(task);
-        }
-        return 0;
-    }
     Bat_End();
     Bgm_FadeOut(400);
     cleared = 0;
     lifeAtEnd = 0;
     frames = 0;
-    state = TRIAL_FINISH;
+    state = course_.finishState;
     return 1;
 }
 
@@ -372,9 +467,9 @@ int TrialMode::Finish() {
     Config.difficulty = savedDifficulty;
     if (ExpRecord* e = BattleWorld.curExp)
         *e = {6, 0, 0, 150};
-    for (int32_t slot : charSlots) {
-        if (slot >= 0)
-            Record_CountPlay(slot);
+    for (int32_t i = 0; i < 2; ++i) {
+        if (charSlots[i] >= 0)
+            Record_CountPlay(charSlots[i]);
     }
     SurvivalMode::StoreCharacterRecord(charSlots[0], RECORD_STORE_BEST_COMBOS);
     SurvivalMode::SaveRecord();
@@ -418,7 +513,7 @@ int TrialSoloMode::RunState() {
 
 void TrialSoloMode::Start() {
     needed = kSoloDefeats;
-    StartCourse(37);
+    StartCourse(37, ChrSelMode::FindCharacter(TRIAL_CHARACTER), -1, -1);
 }
 
 void TrialSoloMode::PlaceActors() {
@@ -434,16 +529,13 @@ int32_t TrialSoloMode::Healing() const {
 }
 
 void TrialSoloMode::AddScore(int32_t level) {
-    if (GameMode != GM_TRIAL_SOLO)
-        return;
-    const int32_t points = level == 0 ? 1 : level == 1 ? 3 : level == 2 ? 5 : 10;
-    int32_t& s = TrialSolo.score;
-    s = s > INT32_MAX - points ? INT32_MAX : s + points;
+    if (GameMode == GM_TRIAL_SOLO)
+        TrialSolo.AddHitScore(level);
 }
 
 void TrialSoloMode::UpdateMaxCombo(int32_t count) {
     if (GameMode == GM_TRIAL_SOLO)
-        TrialSolo.maxCombo = std::max(TrialSolo.maxCombo, count);
+        TrialSolo.KeepMaxCombo(count);
 }
 
 // ---------------------------------------------------------------------------
@@ -466,7 +558,7 @@ void TrialPairMode::Start(int32_t c, int32_t p) {
     character = c;
     partner = p;
     needed = p == -1 ? kPairDefeatsAlone : kPairDefeats;
-    StartCourse(38);
+    StartCourse(38, ChrSelMode::FindCharacter(TRIAL_CHARACTER), -1, -1);
 }
 
 void TrialPairMode::PlaceActors() {
@@ -493,4 +585,86 @@ int32_t TrialPairMode::Healing() const {
 
 int32_t TrialPairMode::HealedAlly() const {
     return partner != -1 ? 1 : -1;
+}
+
+// ---------------------------------------------------------------------------
+// The trials of a team.
+
+void TrialTeamBase::ResetFields() {
+    TrialMode::ResetFields();
+    for (int32_t& c : characters)
+        c = 0;
+}
+
+void TrialTeamBase::StartTeam(int32_t c1, int32_t c2, int32_t c3) {
+    characters[0] = c1;
+    characters[1] = c2;
+    characters[2] = c3;
+    StartCourse(-1, ChrSelMode::FindCharacter(c1), ChrSelMode::FindCharacter(c2),
+                ChrSelMode::FindCharacter(c3));
+}
+
+void TrialTeamBase::PlaceActors() {
+    static constexpr int32_t kX[TRIAL_TEAM_SIZE] = {kPlayerX, kAllyX, kThirdX};
+    for (int32_t i = 0; i < TRIAL_TEAM_SIZE; ++i) {
+        const int32_t set = characters[i];
+        if (i > 0 && set < 0)
+            continue;
+        Meka_Load(set);
+        const int32_t side = i == 0 ? 0 : 1;
+        Meka_Place(i, set, side, side, kX[i], kStartHeight, 1, 1, 256, 0, 0, 0, -1);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// The team trial: up to three characters against seven strong enemies on
+// map 0, with a score and a best combo, and the win banner at the seventh
+// defeat.
+
+namespace {
+
+constexpr int (*const kTeamStates[TRIAL_TEAM_STATES])(TrialTeamMode*) = {
+    [](TrialTeamMode* m) { return m->SetUp(); },  [](TrialTeamMode* m) { return m->Intro(); },
+    [](TrialTeamMode* m) { return m->Fight(); },  [](TrialTeamMode* m) { return m->Victory(); },
+    [](TrialTeamMode* m) { return m->Defeat(); }, [](TrialTeamMode* m) { return m->Finish(); },
+    [](TrialTeamMode* m) { return m->Unused(); },
+};
+
+}  // namespace
+
+TrialTeamMode::TrialTeamMode() : TrialTeamBase(GM_TRIAL_TEAM, kTeamCourse) {}
+
+int TrialTeamMode::RunState() {
+    return Mode_RunHandler(this, kTeamStates);
+}
+
+void TrialTeamMode::Start(int32_t c1, int32_t c2, int32_t c3) {
+    needed = kTeamDefeats;
+    StartTeam(c1, c2, c3);
+}
+
+void TrialTeamMode::FillSchedule() {
+    AddSchedule(kTeamSchedule, int32_t(std::size(kTeamSchedule)));
+}
+
+void TrialTeamMode::FightBegins() {
+    Bgm_Play(25, 130, 0);
+}
+
+int32_t TrialTeamMode::Healing() const {
+    return 25;
+}
+
+void TrialTeamMode::NeededDefeatsSeen() {
+    ShowBanner();
+}
+
+void TrialTeamMode::AddScore(int32_t level) {
+    if (GameMode == GM_TRIAL_TEAM)
+        TrialTeam.AddHitScore(level);
+}
+
+void TrialTeamMode::UpdateMaxCombo(int32_t count) {
+    if (GameMode == GM_TRIAL_TEAM)
+        TrialTeam.KeepMaxCombo(count);
 }

@@ -1,13 +1,16 @@
 // Helpers of the battle-mode tests: the engine's headless display, task pool
 // and battle-side archive (engine_test::EngineTest, or a fixture built on it
 // such as battle_test::BattleTest for the modes that fight), with a mixer
-// without an output device and a sound-effect table whose every record names
-// one short tone, so that the sounds the modes play can be watched.
+// without an output device; either a sound-effect table whose every record
+// names one short tone, so that the sounds the modes play can be watched
+// (ModesTest, ModesTestOn), or the built sample's battle-side archives
+// (SampleModesTest).
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/se.h"
@@ -15,14 +18,15 @@
 #include "platform/sound/soundbuffer.h"
 #include "tests/engine/battlesound_fixture.h"
 #include "tests/engine/engine_fixture.h"
+#include "tests/support/sample_battle.h"
 
 namespace modes_test {
 
+// The engine with a mixer without an output device as the sound buffers'
+// device.
 template <class Base>
-class ModesTestOn : public Base {
+class SoundModesTestOn : public Base {
 protected:
-    static constexpr int32_t kEffects = 300;
-
     void SetUp() override {
         Base::SetUp();
         if (this->HasFatalFailure())
@@ -32,6 +36,47 @@ protected:
         mixer_.reset(HostMixer::Open(m));
         ASSERT_TRUE(mixer_);
         SoundBuffer::SetDevice(mixer_.get(), 0);
+    }
+    void TearDown() override {
+        SoundBuffer::SetDevice(nullptr, 0);
+        mixer_.reset();
+        Base::TearDown();
+    }
+
+    std::vector<std::string> Trace(const std::string& text) const {
+        return this->display_.TraceLines(text);
+    }
+
+private:
+    std::unique_ptr<HostMixer> mixer_;
+};
+class SoundModesTest : public SoundModesTestOn<engine_test::EngineTest> {};
+
+// The sample's battle-side archives (Dat, Bmp and Se of the build) as the
+// battle-side archive; the test is skipped when the sample is not built.
+class SampleModesTest : public SoundModesTest {
+protected:
+    void SetUp() override {
+        SoundModesTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        const std::string folder = sample_battle::Folder();
+        if (folder.empty())
+            GTEST_SKIP() << "the sample data is not built";
+        ASSERT_TRUE(sample_battle::Mount(&archive_, folder));
+    }
+};
+
+// A sound-effect table of tones whose plays are watched.
+template <class Base>
+class ModesTestOn : public SoundModesTestOn<Base> {
+protected:
+    static constexpr int32_t kEffects = 300;
+
+    void SetUp() override {
+        SoundModesTestOn<Base>::SetUp();
+        if (this->HasFatalFailure())
+            return;
         SeDb = {nullptr, 0, nullptr};
         SeVolume = 100;
         this->AddFile("tone.wav", battlesound::Level(441, 1000));
@@ -48,9 +93,7 @@ protected:
         Se_StopAll();
         SeSlot_Remove(&SeDb.slots, SeDb.count, -1);
         Se_Remove(&SeDb.records, &SeDb.count, -1);
-        SoundBuffer::SetDevice(nullptr, 0);
-        mixer_.reset();
-        Base::TearDown();
+        SoundModesTestOn<Base>::TearDown();
     }
 
     // The effects started since the test began, in order.
@@ -58,13 +101,6 @@ protected:
         static std::vector<int32_t> played;
         return played;
     }
-
-    std::vector<std::string> Trace(const std::string& text) const {
-        return this->display_.TraceLines(text);
-    }
-
-private:
-    std::unique_ptr<HostMixer> mixer_;
 };
 class ModesTest : public ModesTestOn<engine_test::EngineTest> {};
 

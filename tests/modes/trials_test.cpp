@@ -3,128 +3,23 @@
 // battle start) and driven frame by frame through their Frame: the set-up,
 // the intro's fade, the defeats that win, the victory's wait for the
 // spawner, the defeat, the retry key and the finish's battle record.
-#include <gtest/gtest.h>
-
-#include <filesystem>
-#include <functional>
-#include <memory>
-#include <string>
-
-#include "adv/advgame.h"
-#include "adv/config.h"
-#include "battle/battle.h"
-#include "battle/hits.h"
-#include "battle/map.h"
-#include "battle/meka.h"
-#include "battle/object.h"
-#include "battle/scenario.h"
-#include "battle/scriptstate.h"
-#include "battle/world.h"
-#include "engine/database.h"
-#include "engine/sprite.h"
-#include "modes/modes.h"
-#include "modes/record.h"
-#include "platform/host/mixer.h"
-#include "platform/input/input.h"
-#include "platform/sound/soundbuffer.h"
-#include "tests/engine/engine_fixture.h"
-#include "tests/support/sample_battle.h"
+#include "tests/modes/trial_fixture.h"
 
 namespace {
 
 constexpr int32_t kTrialSlot = 39;  // character 88's entry
 
-class Trials : public engine_test::EngineTest {
+class Trials : public trial_test::TrialTest {
 protected:
-    void SetUp() override {
-        EngineTest::SetUp();
-        if (HasFatalFailure())
-            return;
-        HostMixerOptions m;
-        m.device = false;
-        mixer_.reset(HostMixer::Open(m));
-        ASSERT_TRUE(mixer_);
-        SoundBuffer::SetDevice(mixer_.get(), 0);
-        const std::string folder = sample_battle::Folder();
-        if (folder.empty())
-            GTEST_SKIP() << "the sample data is not built";
-        ASSERT_TRUE(sample_battle::Mount(&archive_, folder));
-        std::filesystem::create_directory("Save");
-        Bat_InitScriptState();
-        Bat_InitWorld();
-        MAP_Init();
-        Modes_Install();
-        ASSERT_EQ(Db_Load("Dat\\Morvane.osy"), 1);
-        Bat_Start();
-        TrialSolo.ResetFields();
-        TrialPair.ResetFields();
-        Config.difficulty = 1;
-        GameInput = InputState();
-        AdvMouse = AdvMouseBlock();
-    }
-    void TearDown() override {
-        GameInput = InputState();
-        AdvMouse = AdvMouseBlock();
-        Bat_Release();
-        Db_FreeAll();
-        HitHooks = HitModeHooks();
-        SCR_Modes = ScenarioModeHooks();
-        TrialSolo.ResetFields();
-        TrialPair.ResetFields();
-        SurvivalRecord = BattleRecord();
-        Config.difficulty = 0;
-        SoundBuffer::SetDevice(nullptr, 0);
-        mixer_.reset();
-        EngineTest::TearDown();
-    }
-
     // The start of script command 131 or 133.
     void OpenSolo() {
         const int32_t none[2] = {0, 0};
-        SCR_OpenMode(SCRMODE_TRIAL_SOLO, none);
-        ASSERT_EQ(GameMode, GM_TRIAL_SOLO);
+        Open(SCRMODE_TRIAL_SOLO, none, GM_TRIAL_SOLO);
     }
     void OpenPair(int32_t character, int32_t partner) {
         const int32_t args[2] = {character, partner};
-        SCR_OpenMode(SCRMODE_TRIAL_PAIR, args);
-        ASSERT_EQ(GameMode, GM_TRIAL_PAIR);
+        Open(SCRMODE_TRIAL_PAIR, args, GM_TRIAL_PAIR);
     }
-
-    // Frames of the mode until it is in state (true) or leaves, at most
-    // limit; each frame first runs `each` when given.
-    bool RunTo(TrialMode& m, int32_t want, int32_t limit,
-               const std::function<void()>& each = nullptr) {
-        for (int32_t n = 0; n < limit; ++n) {
-            if (m.state == want)
-                return true;
-            if (each)
-                each();
-            if (m.Frame() == 2)
-                return want == -1;
-        }
-        return m.state == want;
-    }
-    // Frames until the mode leaves (Frame returns 2).
-    bool RunToEnd(TrialMode& m, int32_t limit, const std::function<void()>& each = nullptr) {
-        return RunTo(m, -1, limit, each);
-    }
-
-    // As the debug key F11 does: every standing enemy defeated (its life
-    // taken, so that the defeat reaches the modes' hook) and into its death.
-    static void DefeatEnemies() {
-        for (MekaSlot& s : MekaSlots) {
-            Task* task = s.inUse && s.side == 2 ? TASK_Resolve(s.task) : nullptr;
-            BattleObject* o = Bat_Obj(task);
-            if (!o || (o->state & OBJ_DEFEATED))
-                continue;
-            ASSERT_EQ(Hit_TakeLife(task, o->life[0].life + 1), 1);
-            Meka_SetState(task, -999, CMD_DEATH, 0);
-        }
-    }
-
-    size_t TraceCount(const std::string& text) const { return display_.TraceLines(text).size(); }
-
-    std::unique_ptr<HostMixer> mixer_;
 };
 
 // The solo trial: four defeats win. The fight ends 360 steps after the
@@ -185,9 +80,7 @@ TEST_F(Trials, PairNeedsTwentyWithAPartnerAndTwentyOneAlone) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.partner);
         // The script's commands 95 and 94 around each trial.
-        Bat_Release();
-        Bat_Start();
-        TrialPair.ResetFields();
+        RestartBattle();
         OpenPair(8, c.partner);
         EXPECT_EQ(TrialPair.needed, c.needed);
         ASSERT_TRUE(RunTo(TrialPair, TRIAL_FIGHT, 200));
@@ -220,9 +113,7 @@ TEST_F(Trials, TheWinClockIsTakenOnlyAtTheExactCount) {
     } cases[] = {{"the fourth alone", 1, true}, {"the fourth and fifth together", 2, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Bat_Release();
-        Bat_Start();
-        TrialSolo.ResetFields();
+        RestartBattle();
         OpenSolo();
         ASSERT_TRUE(RunTo(TrialSolo, TRIAL_FIGHT, 200));
         for (int32_t i = 0; i < 3; ++i)
@@ -372,19 +263,10 @@ TEST_F(Trials, ThePlayersFallLosesTheTrial) {
     } cases[] = {{"knocked down, waiting", false, false, 500}, {"gone, confirmed", true, true, 25}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Bat_Release();
-        Bat_Start();
-        TrialSolo.ResetFields();
+        RestartBattle();
         OpenSolo();
         ASSERT_TRUE(RunTo(TrialSolo, TRIAL_FIGHT, 200));
-        Task* player = Meka_SlotTask(0);
-        ASSERT_NE(player, nullptr);
-        if (c.remove) {
-            Meka_Remove(0);
-        } else {
-            Hit_TakeLife(player, Bat_Obj(player)->life[0].life + 1);
-            Meka_SetState(player, -999, CMD_DOWN, 0);
-        }
+        FellPlayer(c.remove);
         TrialSolo.Frame();
         ASSERT_EQ(TrialSolo.state, TRIAL_DEFEAT);
         const size_t ends = TraceCount("trial end cleared 0 life 0");

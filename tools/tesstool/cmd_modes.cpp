@@ -86,20 +86,17 @@ int Cmd_Rank(const ToolArgs& args) {
     in.damage = n[4];
     in.score = n[5];
     in.combo = n[6];
-    std::printf("rank input defeats %d life %d max %d hits %d damage %d score %d combo %d",
-                in.defeats, in.life, in.maxLife, in.hits, in.damage, in.score, in.combo);
     RankGrades g;
     if (result) {
         in.clock = n[7];
         in.difficulty = n[8];
         in.cleared = 1;
-        std::printf(" clock %d difficulty %d", in.clock, in.difficulty);
         g = Rank_GradeResult(in);
     } else {
         g = Rank_GradeCheck(in);
     }
-    std::putchar('\n');
+    std::printf("rank %s\n", Rank_InputText(in, result).c_str());
     for (int32_t r = 0; r < g.rows; ++r)
-        std::printf("rank row %d target %d grade %d\n", r, g.row[r].target, g.row[r].grade);
+        std::printf("rank %s\n", Rank_RowText(g, r).c_str());
     return 0;
 }
