@@ -1,5 +1,7 @@
 #include "engine/moveset.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -168,6 +170,39 @@ void RunWalks(std::vector<WalkItem>& pending, bool& walking, bool release, int32
 
 void FreeRuntime(GrpRuntime* r) {
     Mem_Free(&r->moveRefs);
+    r->moveRefCount = 0;
+}
+
+// A fresh block of zero counts, one per move of the body (none without
+// moves); 0 when memory runs out.
+int NewMoveRefs(GrpRuntime* rt, const GrpBody& body) {
+    Mem_Free(&rt->moveRefs);
+    rt->moveRefCount = 0;
+    if (body.moveCount <= 0 || !body.moves)
+        return 1;
+    rt->moveRefs = static_cast<int32_t*>(Mem_Alloc(size_t(body.moveCount) * 4));
+    if (!rt->moveRefs)
+        return 0;
+    rt->moveRefCount = body.moveCount;
+    return 1;
+}
+
+// The count of a move of a loaded set, or null (not loaded, no such move).
+// A move beyond the counts (added since the set was loaded) grows them, its
+// count starting at 0; null when memory runs out.
+int32_t* MoveRef(GrpRuntime& rt, const GrpBody& body, int32_t move) {
+    if (!rt.moveRefs || !body.moves || move < 0 || move >= body.moveCount)
+        return nullptr;
+    if (move >= rt.moveRefCount) {
+        auto* grown = static_cast<int32_t*>(std::realloc(rt.moveRefs, size_t(body.moveCount) * 4));
+        if (!grown)
+            return nullptr;
+        for (int32_t i = std::max(rt.moveRefCount, 0); i < body.moveCount; ++i)
+            grown[i] = 0;
+        rt.moveRefs = grown;
+        rt.moveRefCount = body.moveCount;
+    }
+    return &rt.moveRefs[move];
 }
 
 void FreeBody(GrpBody* body) {
@@ -212,9 +247,7 @@ int Grp_Load(int32_t set) {
         return 1;
     if (body.loaded) {
         // A body the tool made holds its content already.
-        Mem_Free(&rt.moveRefs);
-        if (body.moveCount > 0 && body.moves)
-            rt.moveRefs = static_cast<int32_t*>(Mem_Alloc(size_t(body.moveCount) * 4));
+        NewMoveRefs(&rt, body);
         return 1;
     }
     const std::string path = PathOf(set);
@@ -247,15 +280,11 @@ int Grp_Load(int32_t set) {
         rt.refCount = 0;
         return 0;
     }
-    Mem_Free(&rt.moveRefs);
-    if (body.moveCount > 0) {
-        rt.moveRefs = static_cast<int32_t*>(Mem_Alloc(size_t(body.moveCount) * 4));
-        if (!rt.moveRefs) {
-            Sys_DebugPrint("Grp_Load: no memory for the counts of %s", path.c_str());
-            GrpBody_Free(&body);
-            rt.refCount = 0;
-            return 0;
-        }
+    if (!NewMoveRefs(&rt, body)) {
+        Sys_DebugPrint("Grp_Load: no memory for the counts of %s", path.c_str());
+        GrpBody_Free(&body);
+        rt.refCount = 0;
+        return 0;
     }
     body.loaded = 1;
     return 1;
@@ -273,7 +302,7 @@ void Grp_Release(int32_t set) {
     }
     if (--rt.refCount == 0) {
         GrpBody_Free(&DbRoot.bodies[set]);
-        Mem_Free(&rt.moveRefs);
+        FreeRuntime(&rt);
     }
 }
 
@@ -372,16 +401,13 @@ int GrpRuntime_Copy(GrpRuntime* dst, const GrpRuntime* src, const GrpBody* srcBo
         return 0;
     if (dst == src)
         return 1;
-    Mem_Free(&dst->moveRefs);
     std::memcpy(dst->name, src->name, sizeof dst->name);
     dst->refCount = src->refCount;
-    const int32_t n = srcBody && srcBody->moves ? srcBody->moveCount : 0;
-    if (n > 0) {
-        dst->moveRefs = static_cast<int32_t*>(Mem_Alloc(size_t(n) * 4));
-        if (!dst->moveRefs)
-            return 0;
+    if (!srcBody) {
+        FreeRuntime(dst);
+        return 1;
     }
-    return 1;
+    return NewMoveRefs(dst, *srcBody);
 }
 
 int GrpRuntime_Add(GrpRuntime** array, int32_t* count, int32_t index) {
@@ -427,7 +453,8 @@ void Grp_ReleaseResources(int32_t set, int32_t move) {
             continue;
         const GrpBody& body = DbRoot.bodies[g];
         bool idle = true;
-        for (int32_t i = 0; rt.moveRefs && body.moves && i < body.moveCount && idle; ++i)
+        const int32_t counted = std::min(body.moves ? body.moveCount : 0, rt.moveRefCount);
+        for (int32_t i = 0; rt.moveRefs && i < counted && idle; ++i)
             idle = rt.moveRefs[i] == 0;
         if (idle)
             Grp_Release(g);
@@ -437,26 +464,22 @@ void Grp_ReleaseResources(int32_t set, int32_t move) {
 void Waza_AddRef(int32_t set, int32_t move, int32_t, int32_t) {
     if (!InDb(set))
         return;
-    GrpRuntime& rt = DbRuntime.grps[set];
-    const GrpBody& body = DbRoot.bodies[set];
-    if (!rt.moveRefs || !body.moves || move < 0 || move >= body.moveCount)
-        return;
-    if (++rt.moveRefs[move] == 1)
+    int32_t* ref = MoveRef(DbRuntime.grps[set], DbRoot.bodies[set], move);
+    if (ref && ++*ref == 1)
         Waza_LoadResources(set, move);
 }
 
 void Waza_Release(int32_t set, int32_t move, int32_t, int32_t) {
     if (!InDb(set))
         return;
-    GrpRuntime& rt = DbRuntime.grps[set];
-    const GrpBody& body = DbRoot.bodies[set];
-    if (!rt.moveRefs || !body.moves || move < 0 || move >= body.moveCount)
+    int32_t* ref = MoveRef(DbRuntime.grps[set], DbRoot.bodies[set], move);
+    if (!ref)
         return;
-    if (rt.moveRefs[move] <= 0) {
-        rt.moveRefs[move] = 0;
+    if (*ref <= 0) {
+        *ref = 0;
         return;
     }
-    if (--rt.moveRefs[move] == 0)
+    if (--*ref == 0)
         Waza_ReleaseResources(set, move);
 }
 

@@ -64,6 +64,9 @@ struct GrpRuntime {
     char name[32];      // the file's name without folder and extension (log lines)
     int32_t refCount;   // 0 = not loaded
     int32_t* moveRefs;  // one count per move while loaded (Mem_Alloc), else null
+    // The counts moveRefs holds; a move added to a loaded set (the authoring
+    // tool adds them) lies beyond them until its first count grows the block.
+    int32_t moveRefCount;
 };
 
 // What the writer is saving, read by the write checks of the elements

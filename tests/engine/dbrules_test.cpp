@@ -158,6 +158,29 @@ TEST_F(DbRules, ReleaseAtZeroDoesNothing) {
     EXPECT_EQ(DbRuntime.grps[0].moveRefs[0], 0);
 }
 
+// A move added to a set while it is loaded (the authoring tool adds them)
+// has a count of its own from its first reference on; the counts of the
+// moves before it stay.
+TEST_F(DbRules, AMoveAddedToALoadedSetIsCounted) {
+    AddFile("S0.wa2", Wa2("set kind=1\nmove\n"));
+    ASSERT_EQ(LoadOsy("grp path=\"Dat\\\\S0.wa2\"\n"), 1);
+    Grp_LoadResources(0, 0, -333, -333);
+    GrpBody& body = DbRoot.bodies[0];
+    ASSERT_EQ(body.moveCount, 1);
+    for (int32_t added = 1; added <= 3; ++added)
+        ASSERT_EQ(Waza_Add(&body.moves, &body.moveCount, added), 1);
+    Waza_AddRef(0, 3, -333, -333);
+    ASSERT_EQ(DbRuntime.grps[0].moveRefCount, 4);
+    EXPECT_EQ(DbRuntime.grps[0].moveRefs[0], 1);
+    EXPECT_EQ(DbRuntime.grps[0].moveRefs[2], 0);
+    EXPECT_EQ(DbRuntime.grps[0].moveRefs[3], 1);
+    Waza_Release(0, 3, -333, -333);
+    // Every count back at 0 releases the set.
+    Grp_ReleaseResources(0, -1);
+    EXPECT_EQ(DbRuntime.grps[0].refCount, 0);
+    EXPECT_EQ(DbRuntime.grps[0].moveRefs, nullptr);
+}
+
 // Action 2 names a command slot of the set's MekaParams: a set without
 // them, or a slot outside 0 to 82, adds nothing.
 TEST_F(DbRules, SlotChangeWithoutParametersOrOutsideTheSlotsAddsNothing) {
