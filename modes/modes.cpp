@@ -44,9 +44,6 @@ int BlockingMode::Frame() {
 int BlockingSelMode::Frame() {
     return 2;
 }
-int TrialRoundsMode::Frame() {
-    return 2;
-}
 int TimeAttackMode::Frame() {
     return 2;
 }
@@ -83,12 +80,16 @@ void Modes_Install() {
     HitHooks.trialPairCountHit = Trial_CountHit;
     SCR_Modes.start[SCRMODE_TRIAL_SOLO] = [](const int32_t*) { TrialSolo.Start(); };
     SCR_Modes.start[SCRMODE_TRIAL_PAIR] = [](const int32_t* a) { TrialPair.Start(a[0], a[1]); };
-    // The team trial's score and best combo, and its start.
+    // The team trial's score and best combo, and the two team trials.
     HitHooks.trialTeamAddScore = TrialTeamMode::AddScore;
     HitHooks.trialTeamUpdateMaxCombo = TrialTeamMode::UpdateMaxCombo;
     SCR_Modes.start[SCRMODE_TRIAL_TEAM] = [](const int32_t* a) {
         TrialTeam.Start(a[0], a[1], a[2]);
     };
+    SCR_Modes.start[SCRMODE_TRIAL_ROUNDS] = [](const int32_t* a) {
+        TrialRounds.Start(a[0], a[1], a[2]);
+    };
+    SCR_Modes.trialRoundsResult = [] { return int32_t(TrialRounds.cleared); };
     // The rank screens after the solo and the team trial.
     SCR_Modes.start[SCRMODE_RANKCHECK] = [](const int32_t*) { RankCheck.Start(); };
     SCR_Modes.start[SCRMODE_RANKRESULT] = [](const int32_t*) { RankResult.Start(); };

@@ -141,10 +141,44 @@ public:
     BlockingSelMode() : ModeObject(GM_BLOCKINGSEL) {}
     int Frame() override;
 };
-class TrialRoundsMode : public ModeObject {
+// The trial in rounds (modes/trial.h): a team of up to three characters
+// over four rounds, each on its own map with its own enemies, fought at
+// difficulty 1. A round is won once no enemy is alive and none waits in the
+// spawner; the screen flashes white and the next round's map loads with the
+// actors as they stand. Winning the fourth clears the trial (cleared, read
+// by script command 120). Escape or a right click quits at once, with the
+// cleared flag as it stands. States: 0 set-up, 1 a round's intro, 2 fight,
+// 3 round won, 4 last round won, 5 defeat, 6 never entered, 7 finish.
+//
+// Traces "round R map M" when a round's map loads.
+class TrialRoundsMode : public TrialTeamBase {
 public:
-    TrialRoundsMode() : ModeObject(GM_TRIAL_ROUNDS) {}
-    int Frame() override;
+    TrialRoundsMode();
+    // Script command 119: the team's move sets (c2, c3 -1: none).
+    void Start(int32_t c1, int32_t c2, int32_t c3);
+    void ResetFields();
+
+    int32_t round = 0;  // 0 to 3
+
+    // The states of their own, after the common set-up and intro.
+    int RoundFight();
+    int RoundWon();
+    int LastRoundWon();
+    int RoundsDefeat();
+
+protected:
+    int RunState() override;
+    int32_t IntroMap() const override;
+    void FillSchedule() override;
+    void FightBegins() override;
+    void RoundIsSetUp() override;
+    int32_t Healing() const override;
+
+private:
+    // The fade to black over a capture of the screen that ends the fight.
+    void FadeOut();
+    // The end of that fade: the capture released, the finish next.
+    int FadedOut(uint32_t won);
 };
 class TimeAttackMode : public ModeObject {
 public:

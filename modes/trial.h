@@ -148,6 +148,8 @@ protected:
     int RetryKey();
     // The player's actor has fallen: knocked out and in its fall, or gone.
     static bool PlayerFell();
+    // The player actor's life (0 without one).
+    static int32_t PlayerLife();
     // The victory poses of the player's side.
     static void VictoryPoses();
     // The defeat's waiting: 1 before frame 20, and from then on while

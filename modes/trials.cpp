@@ -252,6 +252,11 @@ bool TrialMode::PlayerFell() {
     return !po || ((po->state & OBJ_DEFEATED) && Meka_IsInCmdMove(player, kFallSlot));
 }
 
+int32_t TrialMode::PlayerLife() {
+    const BattleObject* po = Bat_Obj(SlotTask(BattleWorld.playerSlot));
+    return po ? po->life[0].life : 0;
+}
+
 void TrialMode::VictoryPoses() {
     for (int32_t i = 0; i < MEKA_SLOTS; ++i) {
         const MekaSlot& s = MekaSlots[i];
@@ -335,7 +340,7 @@ int TrialMode::SetUp() {
     RoundIsSetUp();
     Bat_Begin(1, 0, 0, 1, 1);
     SetBrightSlot(kBrightest, kBrightest, 256);
-    score = maxCombo = defeats = 0;
+    score = maxCombo = defeats = lifeAtEnd = 0;
     cleared = 0;
     if (ComboRecord* c = BattleWorld.curCombo)
         c->hits = c->damage = 0;
@@ -422,8 +427,7 @@ int TrialMode::Victory() {
     Bat_End();
     Bgm_FadeOut(400);
     cleared = 1;
-    const BattleObject* po = Bat_Obj(SlotTask(BattleWorld.playerSlot));
-    lifeAtEnd = po ? po->life[0].life : 0;
+    lifeAtEnd = PlayerLife();
     frames = 0;
     state = course_.finishState;
     return 1;

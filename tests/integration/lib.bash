@@ -56,6 +56,21 @@ run_to_frame() {
   return "$reached"
 }
 
+# pack_script TEXT: the text form of a compiled script assembled as the
+# story's first script (System.bin) into this folder's Script.pac.
+pack_script() {
+  "$TESSTOOL" asm "$1" System.bin || fail "asm"
+  "$TESSTOOL" pac build Script.pac --method 2 System.bin > /dev/null || fail "pac build"
+  rm System.bin
+}
+
+# key_presses KEY FIRST STEP LAST: input-script lines that press KEY (and
+# let it go the frame after) at frame FIRST and every STEP frames up to LAST.
+key_presses() {
+  local f
+  for f in $(seq "$2" "$3" "$4"); do printf '%d key down %s\n%d key up %s\n' "$f" "$1" $((f + 1)) "$1"; done
+}
+
 # in_order FILE STEP...: FILE has lines that start with the STEPs, in this
 # order (a trace cut to its text, or any file of lines).
 in_order() {

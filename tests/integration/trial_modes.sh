@@ -35,14 +35,12 @@ cmd 74 2
 clear
 cmd 2 0                         # the end of the run
 EOT
-"$TESSTOOL" asm script.txt System.bin || fail "asm"
-"$TESSTOOL" pac build Script.pac --method 2 System.bin > /dev/null || fail "pac build"
-rm System.bin
+pack_script script.txt
 
 # F11 every 60 frames: an enemy it defeated has ended its death (40 steps)
 # and left the field before the next press, which would start its death
 # again.
-for f in $(seq 40 60 5980); do printf '%d key down F11\n%d key up F11\n' "$f" $((f + 1)); done > in.txt
+key_presses F11 40 60 5980 > in.txt
 timeout 120 "$TESSALINE" --headless --debug --seed 3 --frames 6000 --input in.txt --trace t.txt \
   2> err.txt || { tail -5 err.txt; fail "the run exited $?"; }
 cut -d' ' -f2- t.txt > l.txt

@@ -79,6 +79,7 @@ protected:
         TrialSolo.ResetFields();
         TrialPair.ResetFields();
         TrialTeam.ResetFields();
+        TrialRounds.ResetFields();
     }
 
     // The script's commands 95 and 94 between two trials of one test.
