@@ -44,9 +44,6 @@ int BlockingMode::Frame() {
 int BlockingSelMode::Frame() {
     return 2;
 }
-int TimeAttackMode::Frame() {
-    return 2;
-}
 int TimeAttackResultMode::Frame() {
     return 2;
 }
@@ -90,6 +87,10 @@ void Modes_Install() {
         TrialRounds.Start(a[0], a[1], a[2]);
     };
     SCR_Modes.trialRoundsResult = [] { return int32_t(TrialRounds.cleared); };
+    // The time attack; its defeats reach it through the trials' defeat hook.
+    SCR_Modes.start[SCRMODE_TIMEATTACK] = [](const int32_t* a) {
+        TimeAttack.Start(a[0], a[1], a[2]);
+    };
     // The rank screens after the solo and the team trial.
     SCR_Modes.start[SCRMODE_RANKCHECK] = [](const int32_t*) { RankCheck.Start(); };
     SCR_Modes.start[SCRMODE_RANKRESULT] = [](const int32_t*) { RankResult.Start(); };

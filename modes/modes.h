@@ -175,20 +175,105 @@ protected:
     int32_t Healing() const override;
 
 private:
-    // The fade to black over a capture of the screen that ends the fight.
+    // The fade to black over a capture of the screen that ends the fight,
+    // with the music's fade.
     void FadeOut();
-    // The end of that fade: the capture released, the finish next.
-    int FadedOut(uint32_t won);
 };
-class TimeAttackMode : public ModeObject {
+// The states of the time attack.
+enum TimeAttackState : int32_t {
+    TA_SETUP = 0,
+    TA_INTRO = 1,
+    TA_FIGHT = 2,
+    TA_DEFEAT = 3,
+    TA_UNUSED = 4,
+    TA_FINISH = 5,
+    TA_TIME_UP = 6,
+    TA_READY = 7,
+    TA_STATES = 8,
+};
+// The fight's length in steps of the step clock (three minutes), and the
+// defeats the result screen lists at most.
+inline constexpr int32_t TA_TIME = 10800;
+inline constexpr int32_t TA_DEFEAT_LIST = 99;
+inline constexpr int32_t TA_TITLE_PIECES = 8;
+inline constexpr int32_t TA_DEFEAT_PIECES = 4;
+
+// The remaining time of the clock after `elapsed` steps of the fight:
+// minutes, seconds and a two-digit fraction (0 to 88) of a second.
+struct TimeAttackClock {
+    int32_t minutes, seconds, fraction;
+};
+TimeAttackClock TimeAttack_Clock(int32_t elapsed);
+
+// The time attack (script command 121; modes/trial.h): up to three
+// characters against a long schedule of enemies on map 0 for three
+// minutes, fought at difficulty 1. After the common set-up and intro a
+// ready phase of 200 frames shows the start title and the clock; the
+// fight ends when the time is up or the player falls; the retry key
+// (escape or a right click, in the intro, the fight, the defeat and the
+// time up) starts over from the set-up. While the clock runs each enemy
+// defeated (but sets 11, 12 and 16) is listed for the result screen, at
+// most 99. States: TimeAttackState.
+class TimeAttackMode : public TrialTeamBase {
 public:
-    TimeAttackMode() : ModeObject(GM_TIMEATTACK) {}
-    int Frame() override;
+    TimeAttackMode();
+    // Script command 121: the team's move sets (c2, c3 -1: none).
+    void Start(int32_t c1, int32_t c2, int32_t c3);
+    void ResetFields();
+    // A defeat of set while the clock runs: listed for the result screen
+    // while the list has room (a trace line).
+    void ListDefeat(int32_t set);
+
+    int32_t clockStart = 0;  // the step clock when the fight began
+    uint32_t running = 0;    // 1 while the clock runs
+    int32_t taSprFile = -1;  // "Bmp\BatParts\TimeAttack01.spr", -1 released
+    SoundBuffer* whistle = nullptr;
+    TaskRef startTitle[TA_TITLE_PIECES];
+    TaskRef defeatBanner[TA_DEFEAT_PIECES];
+    TaskRef clock;  // the remaining time, drawn on its own surface
+    int32_t lastSecond = -1;
+
+    // The states of their own, after the common set-up and intro.
+    int TaFight();
+    int TaDefeat();
+    int TimeUp();
+    int Ready();
+
+protected:
+    int RunState() override;
+    void FillSchedule() override;
+    void FightBegins() override;
+    void RoundIsSetUp() override;
+    int32_t Healing() const override;
+    int32_t StartX() const override;
+    int32_t SetUpLevel() const override;
+    int32_t FinishLevel() const override { return SetUpLevel(); }
+    void FinishBegins() override;
+    void Release() override;
+
+private:
+    // The clock: made showing 3:00 00, redrawn with the remaining time
+    // (flashing over the last ten seconds), faded out and deleted.
+    void MakeClock();
+    void DrawClock(int32_t elapsed);
+    void FadeClock(int32_t wait, int32_t frames);
+    void ShowStartTitle();
+    void ShowDefeatBanner();
+    // A banner piece's start after `delay` frames: the scale pop on slot 0,
+    // out of sight until the blend steps that follow on slot 1.
+    static void Enter(Task* t, int32_t delay);
 };
+// The time attack result (not built yet): the characters the time attack
+// was started with and the enemies its fight defeated.
 class TimeAttackResultMode : public ModeObject {
 public:
     TimeAttackResultMode() : ModeObject(GM_TIMEATTACK_RESULT) {}
     int Frame() override;
+    void ResetFields();
+
+    int32_t defeats = 0;  // entries of the list, at most TA_DEFEAT_LIST
+    int32_t defeatList[TA_DEFEAT_LIST] = {};
+    int32_t characters[2] = {0, 0};  // c1 and c2 (-1 none)
 };
 class TimeAttackRankingMode : public ModeObject {
 public:

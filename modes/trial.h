@@ -130,8 +130,19 @@ protected:
     virtual int32_t IntroMap() const { return course_.map; }
     // The schedule of enemies the intro fills.
     virtual void FillSchedule() = 0;
-    // Once the intro's fade is low enough, as the fight begins.
+    // Once the intro's fade is low enough, as the fight begins (the state is
+    // then the fight; a course may choose another).
     virtual void FightBegins() {}
+    // The player's x from the map's left edge, where the set-up places it
+    // and the intro puts it again.
+    virtual int32_t StartX() const;
+    // The forced experience level of the set-up and the one the finish
+    // leaves behind.
+    virtual int32_t SetUpLevel() const { return course_.expLevel; }
+    virtual int32_t FinishLevel() const { return 6; }
+    // The finish's first step, in a retry too: what the course holds of
+    // its own (tasks, a running clock) given up.
+    virtual void FinishBegins() {}
     // After the set-up's Bat_SetupRound.
     virtual void RoundIsSetUp() {}
     // The life percent each counted defeat heals the player (and the ally).
@@ -141,7 +152,7 @@ protected:
     // The frame that sees the defeats reach the number that wins: sound 235.
     virtual void NeededDefeatsSeen();
     // Sprite file, resources and sounds given back.
-    void Release();
+    virtual void Release();
 
     // 1 when the retry key was pressed: the state is the finish (a retry
     // when the course's key retries).
@@ -153,18 +164,34 @@ protected:
     // The victory poses of the player's side.
     static void VictoryPoses();
     // The defeat's waiting: 1 before frame 20, and from then on while
-    // neither a confirm nor a cancel is pressed and frame 500 is not
+    // neither a confirm nor a cancel is pressed and frame `last` is not
     // reached, with a random enemy's victory pose now and then; 0 once the
     // wait is over.
-    int DefeatWaits();
+    int DefeatWaits(uint32_t last = 500);
+    // The end of a fight by a fade to black over a capture of the screen:
+    // the fight ended and the capture taken and faded from the plain level
+    // to black over `fadeFrames`; and once the fade is over, the capture
+    // released, the outcome kept (won: cleared, with the player's life)
+    // and the finish next (1).
+    void FadeToBlack(int32_t fadeFrames);
+    int FadedOut(uint32_t won);
     // The rows of an enemy schedule into the spawner.
     static void AddSchedule(const TrialEnemyRow* rows, int32_t count);
     // The brightness script slot approaching target from value (whole
     // levels) by step (8.8) per frame.
     static void SetBrightSlot(int32_t value, int32_t target, int32_t step);
-    // The win banner: six plates of Trial.spr's animation 0 that fly apart
-    // into a row, wait and fade away, with sound 235.
-    void ShowBanner();
+    // The win banner: six plates of Trial.spr's animation 0 (or of the
+    // given file's animation) that fly apart into a row, wait and fade
+    // away, with sound 235.
+    void ShowBanner() { ShowBanner(sprFile, 0); }
+    void ShowBanner(int32_t file, int32_t anim);
+    // The banners' steps on an Exec slot: the scale pop (128 to 192 over
+    // 22 frames, to 256 over 5) and the blend pop (mode 128 from 4 to 31
+    // over 18, to 56 over 5, to 31 over 3, then mode 0 at 31); Hide puts
+    // the task's picture out of sight until its blend pop.
+    static void ScalePop(Task* t, int32_t slot);
+    static void BlendPop(Task* t, int32_t slot);
+    static void Hide(Task* t);
 
     const TrialCourse& course_;
 };
@@ -182,12 +209,12 @@ public:
 protected:
     // The characters and their slots stored, the start's common part.
     void StartTeam(int32_t c1, int32_t c2, int32_t c3);
-    // Each loaded, then placed: the first at x 320 on the player's side,
-    // the second at 270 and the third at 220 as allies.
+    // Each loaded, then placed: the first at StartX on the player's side,
+    // the second 50 and the third 100 pixels behind it as allies.
     void PlaceActors() override;
 };
 
 // The defeat hook of the battle engine: counts the defeated enemy in the
-// trial that is running (none outside one); sets 11, 12 and 16 never
-// count.
+// trial that is running (none outside one), or lists it in the time
+// attack while its clock runs; sets 11, 12 and 16 never count.
 void Trial_CountHit(int32_t set);

@@ -243,17 +243,6 @@ int TrialRoundsMode::RoundsDefeat() {
 }
 
 void TrialRoundsMode::FadeOut() {
-    Bat_End();
-    ScreenCapture.Capture();
-    ScreenCapture.FadeTo(31, 0, kFadeFrames);
+    FadeToBlack(kFadeFrames);
     Bgm_FadeOut(400);
-}
-
-int TrialRoundsMode::FadedOut(uint32_t won) {
-    ScreenCapture.Release();
-    cleared = won;
-    lifeAtEnd = won ? PlayerLife() : 0;
-    frames = 0;
-    state = ROUNDS_FINISH;
-    return 1;
 }

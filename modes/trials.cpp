@@ -43,9 +43,10 @@ constexpr int32_t kPlain = 31;
 constexpr int32_t kFightBrightness = 41;
 constexpr int32_t kMapZoom = 1250;
 // The player's place (from the map's left edge) and the allies'.
-constexpr int32_t kPlayerX = 320, kAllyX = 270, kThirdX = 220, kStartHeight = 800;
+constexpr int32_t kPlayerX = 320, kAllyX = 270, kStartHeight = 800;
+constexpr int32_t kTeamGap = 50;
 // The defeat state: poses from frame 20, the end at frame 500 at the latest.
-constexpr uint32_t kDefeatInputFrom = 20, kDefeatLast = 500;
+constexpr uint32_t kDefeatInputFrom = 20;
 // The command slots of the fall after a knock-out and of the victory pose.
 constexpr int32_t kFallSlot = CMD_DOWN, kVictorySlot = 31;
 // The sets whose defeat no trial counts.
@@ -266,10 +267,10 @@ void TrialMode::VictoryPoses() {
     }
 }
 
-int TrialMode::DefeatWaits() {
+int TrialMode::DefeatWaits(uint32_t last) {
     if (frames < kDefeatInputFrom)
         return 1;
-    if (ConfirmOrCancel() || frames >= kDefeatLast)
+    if (ConfirmOrCancel() || frames >= last)
         return 0;
     if (frames % 10 == 0 && (Sys_Rand() & 1) == 0) {
         const int32_t slot = Sys_Rand() & 31;
@@ -280,14 +281,48 @@ int TrialMode::DefeatWaits() {
     return 1;
 }
 
+void TrialMode::FadeToBlack(int32_t fadeFrames) {
+    Bat_End();
+    ScreenCapture.Capture();
+    ScreenCapture.FadeTo(kPlain, 0, fadeFrames);
+}
+
+int TrialMode::FadedOut(uint32_t won) {
+    ScreenCapture.Release();
+    cleared = won;
+    lifeAtEnd = won ? PlayerLife() : 0;
+    frames = 0;
+    state = course_.finishState;
+    return 1;
+}
+
 void TrialMode::NeededDefeatsSeen() {
     Se_Play(TRIAL_WIN_SE, 0);
 }
 
-void TrialMode::ShowBanner() {
-    const int32_t first = sprFile >= 0 ? Spr_GetAnimFrame(sprFile, 0, 0) : -1;
+void TrialMode::ScalePop(Task* t, int32_t slot) {
+    Exec_AddScale(t, slot, 128, 192, 22);
+    Exec_AddScale(t, slot, -999, 256, 5);
+}
+
+void TrialMode::BlendPop(Task* t, int32_t slot) {
+    Exec_AddBlend(t, slot, kHiddenMode, 4, 31, 18);
+    Exec_AddBlend(t, slot, kHiddenMode, -999, 56, 5);
+    Exec_AddBlend(t, slot, kHiddenMode, -999, 31, 3);
+    Exec_AddBlend(t, slot, 0, 31, 31, 1);
+}
+
+void TrialMode::Hide(Task* t) {
+    if (SpriteObject* o = SprObj_Get(TASK_MainSprite(t))) {
+        o->mode = kHiddenMode;
+        o->p1 = 0;
+    }
+}
+
+void TrialMode::ShowBanner(int32_t file, int32_t anim) {
+    const int32_t first = file >= 0 ? Spr_GetAnimFrame(file, anim, 0) : -1;
     for (int32_t i = 0; i < TRIAL_WIDGETS; ++i) {
-        Task* t = TASK_CreateSprite(sprFile, first < 0 ? 0 : first + i, kBannerX, kBannerY,
+        Task* t = TASK_CreateSprite(file, first < 0 ? 0 : first + i, kBannerX, kBannerY,
                                     kBannerPriority, TASK_VOID);
         widgets[i] = TASK_Ref(t);
         if (!t)
@@ -299,20 +334,13 @@ void TrialMode::ShowBanner() {
                 Exec_AddWait(t, slot, delay);
         };
         wait(0);
-        Exec_AddScale(t, 0, 128, 192, 22);
-        Exec_AddScale(t, 0, -999, 256, 5);
+        ScalePop(t, 0);
         Exec_AddWait(t, 0, 55);
         Exec_AddScale(t, 0, -999, 460, 10);
         // Hidden until it flashes in; it ends with its fade.
-        if (SpriteObject* o = SprObj_Get(TASK_MainSprite(t))) {
-            o->mode = kHiddenMode;
-            o->p1 = 0;
-        }
+        Hide(t);
         wait(1);
-        Exec_AddBlend(t, 1, kHiddenMode, 4, 31, 18);
-        Exec_AddBlend(t, 1, kHiddenMode, -999, 56, 5);
-        Exec_AddBlend(t, 1, kHiddenMode, -999, 31, 3);
-        Exec_AddBlend(t, 1, 0, 31, 31, 1);
+        BlendPop(t, 1);
         Exec_AddWait(t, 1, 55);
         Exec_AddBlend(t, 1, kFadeMode, -999, 0, 10);
         Exec_AddKill(t, 1);
@@ -328,6 +356,10 @@ void TrialMode::ShowBanner() {
     Se_Play(TRIAL_WIN_SE, 0);
 }
 
+int32_t TrialMode::StartX() const {
+    return kPlayerX;
+}
+
 int TrialMode::SetUp() {
     BattleWorld.hudFlag = 1;
     savedDifficulty = Config.difficulty;
@@ -335,7 +367,7 @@ int TrialMode::SetUp() {
         Config.difficulty = course_.difficulty;
     PlaceActors();
     if (ExpRecord* e = BattleWorld.curExp)
-        *e = {course_.expLevel, 0, 0, course_.expNeed};
+        *e = {SetUpLevel(), 0, 0, course_.expNeed};
     Bat_SetupRound();
     RoundIsSetUp();
     Bat_Begin(1, 0, 0, 1, 1);
@@ -360,8 +392,8 @@ int TrialMode::Intro() {
             return 0;
         sMap_Load(IntroMap(), kMapZoom, 0);
         const int32_t player = BattleWorld.playerSlot;
-        Meka_SetPos(player, kPlayerX, kStartHeight, 0);
-        sMap_Scroll(kPlayerX, kStartHeight);
+        Meka_SetPos(player, StartX(), kStartHeight, 0);
+        sMap_Scroll(StartX(), kStartHeight);
         MAP_SetQuakeDecay(2048, 2048);
         sMap_Scroll_RockZure(player, 15, 0);
         sMap_ScrollSpeed(32, 32, 32);
@@ -373,9 +405,9 @@ int TrialMode::Intro() {
     }
     if (BatBrightness >= kFightBrightness)
         return 0;
-    FightBegins();
     frames = 0;
     state = TRIAL_FIGHT;
+    FightBegins();
     return 1;
 }
 
@@ -452,6 +484,7 @@ int TrialMode::Unused() {
 }
 
 int TrialMode::Finish() {
+    FinishBegins();
     for (TaskRef& w : widgets) {
         if (Task* t = TASK_Resolve(w))
             TASK_Delete(t);
@@ -470,7 +503,7 @@ int TrialMode::Finish() {
     Release();
     Config.difficulty = savedDifficulty;
     if (ExpRecord* e = BattleWorld.curExp)
-        *e = {6, 0, 0, 150};
+        *e = {FinishLevel(), 0, 0, 150};
     for (int32_t i = 0; i < 2; ++i) {
         if (charSlots[i] >= 0)
             Record_CountPlay(charSlots[i]);
@@ -485,7 +518,9 @@ int TrialMode::Finish() {
 void Trial_CountHit(int32_t set) {
     if (std::find(std::begin(kUncounted), std::end(kUncounted), set) != std::end(kUncounted))
         return;
-    if (TrialMode* trial = RunningTrial())
+    if (GameMode == GM_TIMEATTACK)
+        TimeAttack.ListDefeat(set);
+    else if (TrialMode* trial = RunningTrial())
         trial->CountDefeat();
 }
 
@@ -609,14 +644,14 @@ void TrialTeamBase::StartTeam(int32_t c1, int32_t c2, int32_t c3) {
 }
 
 void TrialTeamBase::PlaceActors() {
-    static constexpr int32_t kX[TRIAL_TEAM_SIZE] = {kPlayerX, kAllyX, kThirdX};
     for (int32_t i = 0; i < TRIAL_TEAM_SIZE; ++i) {
         const int32_t set = characters[i];
         if (i > 0 && set < 0)
             continue;
         Meka_Load(set);
         const int32_t side = i == 0 ? 0 : 1;
-        Meka_Place(i, set, side, side, kX[i], kStartHeight, 1, 1, 256, 0, 0, 0, -1);
+        Meka_Place(i, set, side, side, StartX() - kTeamGap * i, kStartHeight, 1, 1, 256, 0, 0, 0,
+                   -1);
     }
 }
 

@@ -80,6 +80,8 @@ protected:
         TrialPair.ResetFields();
         TrialTeam.ResetFields();
         TrialRounds.ResetFields();
+        TimeAttack.ResetFields();
+        TimeAttackResult.ResetFields();
     }
 
     // The script's commands 95 and 94 between two trials of one test.
