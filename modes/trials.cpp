@@ -362,7 +362,10 @@ int32_t TrialMode::StartX() const {
 
 int TrialMode::SetUp() {
     BattleWorld.hudFlag = 1;
-    savedDifficulty = Config.difficulty;
+    // A retry's set-up of a course that forces the difficulty keeps the
+    // setting saved by the first: the setting now is the forced one.
+    if (retry == 0 || course_.difficulty < 0)
+        savedDifficulty = Config.difficulty;
     if (course_.difficulty >= 0)
         Config.difficulty = course_.difficulty;
     PlaceActors();

@@ -209,8 +209,8 @@ TEST_F(TimeAttackTest, DefeatListWhileTheClockRuns) {
 
 // Escape in the fight starts over from the set-up: the clock stops and is
 // deleted, the ready phase comes again, nothing is counted or stored and
-// the forced difficulty stays; escape while the time up's capture is held
-// releases it too.
+// the forced difficulty stays until the finish gives the setting back;
+// escape while the time up's capture is held releases it too.
 TEST_F(TimeAttackTest, RetryKeyStartsOver) {
     Config.difficulty = 2;
     OpenTimeAttack(8, 9, -1);
@@ -244,6 +244,13 @@ TEST_F(TimeAttackTest, RetryKeyStartsOver) {
     TimeAttack.Frame();
     AdvMouse.buttons = 0;
     EXPECT_EQ(TimeAttack.state, TA_SETUP);
+    // After the retries the finish gives back the setting from before the
+    // first set-up, not the forced one.
+    ASSERT_NO_FATAL_FAILURE(RunToFight());
+    LeaveSteps(0);
+    ASSERT_TRUE(RunToEnd(TimeAttack, 500));
+    EXPECT_EQ(Config.difficulty, 2);
+    EXPECT_EQ(SurvivalRecord.entries[kSlot8].playCount, 1);
 }
 
 // The player's fall: the clock stops, the defeat ends at frame 200 at the
