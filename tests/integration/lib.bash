@@ -71,6 +71,14 @@ key_presses() {
   for f in $(seq "$2" "$3" "$4"); do printf '%d key down %s\n%d key up %s\n' "$f" "$1" $((f + 1)) "$1"; done
 }
 
+# record_entry SLOT WORDS WHAT: the battle record "Save/Survival.dat" holds
+# in entry SLOT the eleven words WORDS (an extended regular expression),
+# else the entry is shown and the test fails saying WHAT.
+record_entry() {
+  "$TESSTOOL" record show Save/Survival.dat > record.txt || fail "record show exited $?"
+  grep -qE "^entry $1 $2\$" record.txt || { grep "^entry $1 " record.txt; fail "$3"; }
+}
+
 # in_order FILE STEP...: FILE has lines that start with the STEPs, in this
 # order (a trace cut to its text, or any file of lines).
 in_order() {

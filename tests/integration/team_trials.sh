@@ -65,11 +65,8 @@ sed -n '/^cmd 119 /,$p' l.txt > rounds.txt
 ! grep -qE '^actor [0-9]+ set [0-9]+ side 1 ' rounds.txt || fail "the rounds place an ally"
 pass "the team trial and the four rounds are won, the difficulty given back"
 
-"$TESSTOOL" record show Save/Survival.dat > record.txt || fail "record show exited $?"
 # Words 0 to 10 of the entries: the experience words as the defaults left
 # them (the trials fight at their forced levels); 8 played twice, 9 once.
-grep -qxF 'entry 4 1 0 100 0 0 0 50 0 0 0 2' record.txt ||
-  { grep '^entry 4 ' record.txt; fail "character 8's entry does not count two plays"; }
-grep -qE '^entry 5 [0-9]+ 0 100 0 0 0 50 [0-9]+ [0-9]+ [0-9]+ 1$' record.txt ||
-  { grep '^entry 5 ' record.txt; fail "character 9's entry does not count one play"; }
+record_entry 4 '1 0 100 0 0 0 50 0 0 0 2' "character 8's entry does not count two plays"
+record_entry 5 '[0-9]+ 0 100 0 0 0 50 [0-9]+ [0-9]+ [0-9]+ 1' "character 9's entry does not count one play"
 pass "the battle record counts the plays of the team's first two"

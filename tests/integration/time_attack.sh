@@ -47,11 +47,8 @@ expect_no_match l.txt "not built yet"
 expect_no_match l.txt "mode 12 state 3"
 pass "the time attack lists its defeats, starts over on escape and ends when the time is up"
 
-"$TESSTOOL" record show Save/Survival.dat > record.txt || fail "record show exited $?"
 # Words 0 to 10: the experience words as the defaults left them (the fight
 # is at its forced level); one play of 13 and of 8.
-grep -qE '^entry 7 1 0 100 0 0 0 50 [0-9]+ [0-9]+ [0-9]+ 1$' record.txt ||
-  { grep '^entry 7 ' record.txt; fail "character 13's entry does not count one play"; }
-grep -qxF 'entry 4 1 0 100 0 0 0 50 0 0 0 1' record.txt ||
-  { grep '^entry 4 ' record.txt; fail "character 8's entry does not count one play"; }
+record_entry 7 '1 0 100 0 0 0 50 [0-9]+ [0-9]+ [0-9]+ 1' "character 13's entry does not count one play"
+record_entry 4 '1 0 100 0 0 0 50 0 0 0 1' "character 8's entry does not count one play"
 pass "the battle record counts one play of each character"
