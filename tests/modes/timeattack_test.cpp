@@ -2,9 +2,11 @@
 // as script command 121 starts it (after command 94's battle start) and
 // driven frame by frame through its Frame.
 #include <string>
+#include <vector>
 
 #include "battle/spawner.h"
 #include "engine/capture.h"
+#include "engine/sprobj.h"
 #include "engine/task.h"
 #include "tests/modes/trial_fixture.h"
 
@@ -146,6 +148,46 @@ TEST_F(TimeAttackTest, TimeUpStoresAndCounts) {
     ASSERT_EQ(Record_ReadFile(BATTLE_RECORD_FILE, &saved), RECORD_OK);
     EXPECT_EQ(saved.entries[kSlot13].playCount, 1);
     EXPECT_EQ(saved.entries[kSlot13].combo.damage, 50);
+}
+
+// The clock near its end: twelve seconds before it fades out, then it
+// flashes once with each of the last ten seconds and the last fraction of
+// a second (in the blend of the flash, growing back from 384); when the
+// clock stands at 0:00 00 at once, it does not flash.
+TEST_F(TimeAttackTest, TheClockFlashesOverTheLastSeconds) {
+    OpenTimeAttack(8, -1, -1);
+    ASSERT_NO_FATAL_FAILURE(RunToFight());
+    Task* clock = TASK_Resolve(TimeAttack.clock);
+    ASSERT_NE(clock, nullptr);
+    LeaveSteps(12 * 60 + 30);
+    std::vector<int32_t> shown;
+    for (int32_t n = 0; n < 2000 && TimeAttack.state == TA_FIGHT; ++n) {
+        const int32_t before = TimeAttack.lastSecond;
+        TimeAttack.Frame();
+        if (TimeAttack.lastSecond == before)
+            continue;
+        shown.push_back(TimeAttack.lastSecond);
+        const SpriteObject* o = SprObj_Peek(TASK_MainSprite(clock));
+        ASSERT_NE(o, nullptr);
+        if (TimeAttack.lastSecond < 11) {
+            EXPECT_EQ(o->mode, 128);
+            EXPECT_GT(o->scaleX, 256);
+        }
+    }
+    const std::vector<int32_t> want = {12, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0};
+    EXPECT_EQ(shown, want);
+    EXPECT_EQ(TimeAttack.state, TA_TIME_UP);
+
+    // From two minutes straight to the end: no flash.
+    GameInput.pressed = BTN_ESCAPE;
+    TimeAttack.Frame();
+    GameInput.pressed = 0;
+    ASSERT_NO_FATAL_FAILURE(RunToFight());
+    LeaveSteps(TA_TIME - 7200);
+    TimeAttack.Frame();
+    LeaveSteps(0);
+    TimeAttack.Frame();
+    EXPECT_EQ(TimeAttack.lastSecond, -1);
 }
 
 // The forced level by the first character: 6 for 4, 8 for 13, else 7.
