@@ -17,6 +17,7 @@
 #include "modes/modes.h"
 #include "platform/gfx/surface.h"
 #include "platform/host/host.h"
+#include "platform/io/debug.h"
 #include "platform/io/path.h"
 #include "platform/sound/soundbuffer.h"
 
@@ -164,7 +165,7 @@ void TimeAttackMode::Start(int32_t c1, int32_t c2, int32_t c3) {
     delete whistle;
     whistle = new SoundBuffer();
     if (!whistle->LoadFile(kWhistleFile))
-        Host_Trace("timeattack", std::string("no whistle ") + kWhistleFile);
+        Sys_DebugPrint("TimeAttackMode: no whistle %s", kWhistleFile);
     // The result screen shows the first two characters.
     TimeAttackResult.characters[0] = c1;
     TimeAttackResult.characters[1] = c2;

@@ -7,7 +7,9 @@
 #include "battle/spawner.h"
 #include "engine/capture.h"
 #include "engine/sprobj.h"
+#include "engine/surfslot.h"
 #include "engine/task.h"
+#include "platform/gfx/surface.h"
 #include "tests/modes/trial_fixture.h"
 
 namespace {
@@ -53,6 +55,7 @@ protected:
             ++ready;
             if (ready == 61) {
                 EXPECT_NE(TASK_Resolve(TimeAttack.clock), nullptr);
+                EXPECT_EQ(Alive(TimeAttack.startTitle), TA_TITLE_PIECES);
             }
         }
         GameInput.pressed = 0;
@@ -62,6 +65,29 @@ protected:
         EXPECT_EQ(TimeAttack.running, 1u);
         // The clock started from the step clock as the fight began.
         EXPECT_EQ(TimeAttack.clockStart, steps);
+    }
+    // The banner pieces alive.
+    template <size_t N>
+    static int32_t Alive(const TaskRef (&pieces)[N]) {
+        int32_t n = 0;
+        for (const TaskRef& r : pieces)
+            n += TASK_Resolve(r) != nullptr;
+        return n;
+    }
+    // Pixels drawn (not colour 0) on the clock's surface with x from x0 to
+    // x1 (excluded).
+    static int32_t ClockPixels(int32_t x0, int32_t x1) {
+        Task* t = TASK_Resolve(TimeAttack.clock);
+        Surface** handle = t && t->sprite ? SurfSlot_Handle(t->sprite->surfSlot) : nullptr;
+        const Surface* s = handle ? *handle : nullptr;
+        if (!s)
+            return -1;
+        int32_t n = 0;
+        for (int32_t y = 0; y < s->height; ++y) {
+            for (int32_t x = x0; x < x1 && x < s->width; ++x)
+                n += s->pixels[y * (s->pitch / 2) + x] != 0;
+        }
+        return n;
     }
     // The clock put near its end: `left` steps of the three minutes remain.
     static void LeaveSteps(int32_t left) {
@@ -122,6 +148,7 @@ TEST_F(TimeAttackTest, TimeUpStoresAndCounts) {
     EXPECT_GE(BattleWorld.playerSteps, end);
     TimeAttack.Frame();
     EXPECT_EQ(TimeAttack.running, 0u);
+    EXPECT_EQ(Alive(TimeAttack.widgets), TRIAL_WIDGETS);
     // The clock fades out and is gone; the capture fades to black.
     RecordWork.combo = {4, 50, 2};
     const size_t ends = TraceCount("trial end cleared 1 life ");
@@ -159,6 +186,11 @@ TEST_F(TimeAttackTest, TheClockFlashesOverTheLastSeconds) {
     ASSERT_NO_FATAL_FAILURE(RunToFight());
     Task* clock = TASK_Resolve(TimeAttack.clock);
     ASSERT_NE(clock, nullptr);
+    ASSERT_GE(TimeAttack.taSprFile, 0);
+    // The minutes, their separator and the seconds, then the fraction.
+    EXPECT_GT(ClockPixels(0, 40), 0);
+    EXPECT_GT(ClockPixels(45, 61), 0);
+    EXPECT_GT(ClockPixels(186, 240), 0);
     LeaveSteps(12 * 60 + 30);
     std::vector<int32_t> shown;
     for (int32_t n = 0; n < 2000 && TimeAttack.state == TA_FIGHT; ++n) {
@@ -174,6 +206,9 @@ TEST_F(TimeAttackTest, TheClockFlashesOverTheLastSeconds) {
             EXPECT_GT(o->scaleX, 256);
         }
     }
+    // The last seconds alone, in large digits from x 96.
+    EXPECT_EQ(ClockPixels(0, 96), 0);
+    EXPECT_GT(ClockPixels(144, 184), 0);
     const std::vector<int32_t> want = {12, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0};
     EXPECT_EQ(shown, want);
     EXPECT_EQ(TimeAttack.state, TA_TIME_UP);
@@ -309,6 +344,9 @@ TEST_F(TimeAttackTest, DefeatEndsWithin200Frames) {
     while (TimeAttack.subState == 0 && n < 400) {
         TimeAttack.Frame();
         ++n;
+        if (n == 30) {
+            EXPECT_EQ(Alive(TimeAttack.defeatBanner), TA_DEFEAT_PIECES);
+        }
     }
     EXPECT_LE(n, 201);
     EXPECT_GE(n, 199);
