@@ -225,7 +225,8 @@ TEST_F(TimeAttackTest, TheClockFlashesOverTheLastSeconds) {
     EXPECT_EQ(TimeAttack.lastSecond, -1);
 }
 
-// The forced level by the first character: 6 for 4, 8 for 13, else 7.
+// The forced level by the first character: 6 for 4, 8 for 13, else 7;
+// a team of one places no ally.
 TEST_F(TimeAttackTest, LevelByTheFirstCharacter) {
     struct Case {
         int32_t c1, level;
@@ -233,7 +234,11 @@ TEST_F(TimeAttackTest, LevelByTheFirstCharacter) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.c1);
         RestartBattle();
+        // A capture still held is let go at the start.
+        ScreenCapture.Capture();
+        ASSERT_EQ(ScreenCapture.state, 1);
         OpenTimeAttack(c.c1, -1, -1);
+        EXPECT_EQ(ScreenCapture.state, 0);
         ASSERT_TRUE(RunTo(TimeAttack, TA_INTRO, 5));
         EXPECT_EQ(RecordWork.exp.level, c.level);
         EXPECT_EQ(MekaSlots[1].inUse, 0);
