@@ -16,6 +16,7 @@
 #include "engine/surfslot.h"
 #include "platform/io/datastream.h"
 #include "platform/io/pacarchive.h"
+#include "tests/adv/picture_files.h"
 #include "tests/platform/io/io_test_util.h"
 #include "tests/support/headless_display.h"
 #include "tools/fixtures/gfxwriters.h"
@@ -78,20 +79,8 @@ FixturePicture Ramps() {
     return p;
 }
 
-class DibPainting : public io_test::TempDirTest, public ::testing::WithParamInterface<bool> {
+class DibPainting : public PictureFilesTest {
 protected:
-    void SetUp() override {
-        io_test::TempDirTest::SetUp();
-        ASSERT_EQ(display_.Open(GetParam()), 1);
-        archive_.Init();
-    }
-    void TearDown() override {
-        archive_.Clear();
-        display_.Close();
-        EXPECT_EQ(SurfSlot_Count(), 0);
-        io_test::TempDirTest::TearDown();
-    }
-
     void WritePpm(const std::string& name, const FixturePicture& p) {
         std::string text =
             "P3\n" + std::to_string(p.width) + " " + std::to_string(p.height) + "\n255\n";
@@ -104,11 +93,6 @@ protected:
         const std::string s = io_test::ReadAll(At(name));
         return std::vector<uint8_t>(s.begin(), s.end());
     }
-    void Put(const std::string& name, const std::vector<uint8_t>& bytes) {
-        io_test::WriteAll(At(name), std::string(bytes.begin(), bytes.end()));
-        ASSERT_EQ(archive_.AddFile(name.c_str()), 1);
-    }
-
     std::vector<uint16_t> Pixels(Image& img) {
         std::vector<uint16_t> out;
         for (int32_t y = 0; y < img.Height(); ++y)
@@ -145,9 +129,6 @@ protected:
         }
         return out;
     }
-
-    HeadlessDisplay display_;
-    PacArchive archive_;
 };
 
 struct MagickCase {

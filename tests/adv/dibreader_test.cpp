@@ -18,6 +18,7 @@
 #include "platform/gfx/ddraw.h"
 #include "platform/io/datastream.h"
 #include "platform/io/pacarchive.h"
+#include "tests/adv/picture_files.h"
 #include "tests/platform/io/io_test_util.h"
 #include "tests/support/headless_display.h"
 #include "tools/fixtures/gfxwriters.h"
@@ -454,23 +455,8 @@ TEST_P(DibReader, DamagedFilesPaintOrAreRefusedAsByTheHostReader) {
 // drawn whole and cut at odd columns, and loaded as the adventure's
 // pictures into surfaces that are not cleared first, where memory a picture
 // left behind must not show through rows left short.
-class LargePictures : public io_test::TempDirTest, public ::testing::WithParamInterface<bool> {
+class LargePictures : public PictureFilesTest {
 protected:
-    void SetUp() override {
-        io_test::TempDirTest::SetUp();
-        ASSERT_EQ(display_.Open(GetParam()), 1);
-        archive_.Init();
-    }
-    void TearDown() override {
-        archive_.Clear();
-        display_.Close();
-        EXPECT_EQ(SurfSlot_Count(), 0);
-        io_test::TempDirTest::TearDown();
-    }
-    void PutFile(const std::string& name, const Bytes& bytes) {
-        io_test::WriteAll(At(name), std::string(bytes.begin(), bytes.end()));
-        ASSERT_EQ(archive_.AddFile(name.c_str()), 1);
-    }
     static std::vector<uint16_t> Pixels(Image& img) {
         std::vector<uint16_t> out;
         img.Lock();
@@ -480,9 +466,6 @@ protected:
         img.Unlock();
         return out;
     }
-
-    HeadlessDisplay display_;
-    PacArchive archive_;
 };
 
 TEST_P(LargePictures, PaintAsTheHostReaderPaintsAndCoverTheirSurfaces) {
@@ -524,8 +507,8 @@ TEST_P(LargePictures, PaintAsTheHostReaderPaintsAndCoverTheirSurfaces) {
     // A picture of white first, so that its memory is there to be taken by
     // the next one.
     FixturePicture white{800, 600, std::vector<uint32_t>(800 * 600, 0xFFFFFF)};
-    PutFile("white.bmp", Fixture_BmpWrite(white, {24, false, false, false, false, 40}));
-    PutFile("runs.bmp", runs);
+    Put("white.bmp", Fixture_BmpWrite(white, {24, false, false, false, false, 40}));
+    Put("runs.bmp", runs);
     {
         Image first;
         ASSERT_TRUE(first.LoadBitmap(&archive_, "white.bmp", 0));
