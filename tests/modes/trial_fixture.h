@@ -25,29 +25,17 @@
 #include "engine/sprite.h"
 #include "modes/modes.h"
 #include "modes/record.h"
-#include "platform/host/mixer.h"
 #include "platform/input/input.h"
-#include "platform/sound/soundbuffer.h"
-#include "tests/engine/engine_fixture.h"
-#include "tests/support/sample_battle.h"
+#include "tests/modes/modes_fixture.h"
 
 namespace trial_test {
 
-class TrialTest : public engine_test::EngineTest {
+class TrialTest : public modes_test::SampleModesTest {
 protected:
     void SetUp() override {
-        EngineTest::SetUp();
-        if (HasFatalFailure())
+        SampleModesTest::SetUp();
+        if (HasFatalFailure() || IsSkipped())
             return;
-        HostMixerOptions m;
-        m.device = false;
-        mixer_.reset(HostMixer::Open(m));
-        ASSERT_TRUE(mixer_);
-        SoundBuffer::SetDevice(mixer_.get(), 0);
-        const std::string folder = sample_battle::Folder();
-        if (folder.empty())
-            GTEST_SKIP() << "the sample data is not built";
-        ASSERT_TRUE(sample_battle::Mount(&archive_, folder));
         std::filesystem::create_directory("Save");
         Bat_InitScriptState();
         Bat_InitWorld();
@@ -70,9 +58,7 @@ protected:
         ResetTrials();
         SurvivalRecord = BattleRecord();
         Config.difficulty = 0;
-        SoundBuffer::SetDevice(nullptr, 0);
-        mixer_.reset();
-        EngineTest::TearDown();
+        SampleModesTest::TearDown();
     }
 
     static void ResetTrials() {
@@ -142,8 +128,6 @@ protected:
     }
 
     size_t TraceCount(const std::string& text) const { return display_.TraceLines(text).size(); }
-
-    std::unique_ptr<HostMixer> mixer_;
 };
 
 }  // namespace trial_test
