@@ -22,9 +22,7 @@ store() { printf 'push %s\npush %s\ncmd %s 1\ncmd 74 2\nclear\n' "$1" "$3" "$2";
   store 186 109 1
   printf 'cmd 2\n'
 } > script.txt
-"$TESSTOOL" asm script.txt System.bin || fail "asm"
-"$TESSTOOL" pac build Script.pac System.bin || fail "pac build"
-rm System.bin
+pack_script script.txt
 
 # Right twice and A: slot 2 (id 6); the second pick starts there: right
 # twice and A: slot 4 (id 8).

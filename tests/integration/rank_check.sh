@@ -26,16 +26,14 @@ cmd 95 0                        # the battle released
 clear
 cmd 2 0                         # the end of the run
 EOT
-"$TESSTOOL" asm script.txt System.bin || fail "asm"
-"$TESSTOOL" pac build Script.pac --method 2 System.bin > /dev/null || fail "pac build"
-rm System.bin
+pack_script script.txt
 
 # F11 every 60 frames while the trial runs (see trial_modes.sh), then Z
 # now and then: a confirm fills a bar being scored at once and, once the
 # rows are all shown, ends the rank check.
 {
-  for f in $(seq 40 60 1500); do printf '%d key down F11\n%d key up F11\n' "$f" $((f + 1)); done
-  for f in $(seq 1600 40 3600); do printf '%d key down Z\n%d key up Z\n' "$f" $((f + 1)); done
+  key_presses F11 40 60 1500
+  key_presses Z 1600 40 3600
 } > in.txt
 timeout 120 "$TESSALINE" --headless --debug --seed 3 --frames 4000 --input in.txt --trace t.txt \
   2> err.txt || { tail -5 err.txt; fail "the run exited $?"; }
