@@ -22,6 +22,7 @@
 #include "platform/io/pacarchive.h"
 #include "platform/io/random.h"
 #include "platform/sound/soundbuffer.h"
+#include "tests/bench/bench_display.h"
 #include "tests/support/sample_battle.h"
 
 namespace {
@@ -36,11 +37,7 @@ const char* const kEntries[] = {
 // sound effects are read.
 struct Environment {
     Environment() {
-        HostOptions options;
-        options.headless = true;
-        Host_Init(options);
-        uint32_t fullScreen = 1;
-        DD_Init(nullptr, 640, 480, 16, &fullScreen);
+        Bench_HeadlessDisplay();
         DD_SetClip(0, 0, 640, 480);
         HostMixerOptions m;
         m.device = false;
