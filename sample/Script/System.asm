@@ -12,7 +12,8 @@
 # that a click ends, a staff roll and an ending; then the title again. Once
 # the first chapter has been seen (system variable 0), Start plays the second
 # chapter: a line that waits in the middle and at its end (the save bar
-# saves there too), a choice with two branches and the pictures one after
+# saves there too), a choice with two branches (and a third, the arena of
+# the battle modes, that comes back to the choice) and the pictures one after
 # another through the screen transitions, waiting for each; then the title
 # again, and the next Start plays the first chapter.
 #
@@ -880,6 +881,8 @@ push ""
 push "この町の古い本には、星の降る夜のことがこう書かれているのだ「塔の鐘は、ひとりでに鳴りだす」と。"
 cmd 70 4                        # "「" may not end a line, "、" may not start one
 clear
+# The choice comes back here from the arena.
+:choose
 push 0
 push "塔へ行ってみる"
 cmd 13 2                        # choice 0
@@ -888,8 +891,17 @@ push 1
 push "宿で休む"
 cmd 13 2                        # choice 1
 clear
+push 2
+push "闘技場に寄る"
+cmd 13 2                        # choice 2: the battle modes
+clear
 cmd 14                          # the choice list; the result is game variable 35
 clear
+push 35
+cmd 75 1
+push 2
+eq
+jnz arena
 push 35
 cmd 75 1
 push 0
@@ -1116,6 +1128,360 @@ clear
 push 1
 cmd 81 1                        # back to the title
 clear
+
+# The arena, reached from the second chapter's choice: the battle modes,
+# chosen from a list in the message window; after each the list comes back,
+# and "町へ戻る" returns to the chapter's choice. The fights are drawn only
+# where no background picture is, so the street goes for each of them and
+# comes back after it; the menus and the character select lie over it.
+# Game variable 60 keeps a result between two commands.
+:arena
+push 1
+push 0
+push 0
+push 0
+push 0
+cmd 25 5                        # the street
+clear
+push 1
+push -1
+push "ソラ"
+push "町はずれの闘技場だ。腕を試していこうか。"
+cmd 70 4
+clear
+:arenamenu
+push 0
+push "試練に挑む"
+cmd 13 2
+clear
+push 1
+push "生き残りに挑む"
+cmd 13 2
+clear
+push 2
+push "ショップ"
+cmd 13 2
+clear
+push 3
+push "ガードの稽古"
+cmd 13 2
+clear
+push 4
+push "地獄に挑む"
+cmd 13 2
+clear
+push 5
+push "練習"
+cmd 13 2
+clear
+push 6
+push "町へ戻る"
+cmd 13 2
+clear
+cmd 14                          # the list; the result is game variable 35
+clear
+push 35
+cmd 75 1
+push 0
+eq
+jnz trials
+push 35
+cmd 75 1
+push 1
+eq
+jnz survival
+push 35
+cmd 75 1
+push 2
+eq
+jnz shop
+push 35
+cmd 75 1
+push 3
+eq
+jnz blocking
+push 35
+cmd 75 1
+push 4
+eq
+jnz hell
+push 35
+cmd 75 1
+push 5
+eq
+jnz practice
+push 0
+push 0
+push 0
+push 0
+push 0
+cmd 25 5                        # the room again, for the choice
+clear
+jmp choose
+
+# The trials: a second list.
+:trials
+push 0
+push "ひとりで（ランク判定つき）"
+cmd 13 2
+clear
+push 1
+push "ふたりで"
+cmd 13 2
+clear
+push 2
+push "三人で（ランク判定つき）"
+cmd 13 2
+clear
+push 3
+push "四つの試合"
+cmd 13 2
+clear
+push 4
+push "タイムアタック"
+cmd 13 2
+clear
+push 5
+push "やめる"
+cmd 13 2
+clear
+cmd 14
+clear
+push 35
+cmd 75 1
+push 5
+eq
+jnz arenamenu
+push 60
+push 35
+cmd 75 1
+cmd 74 2                        # the trial chosen, in game variable 60
+clear
+cmd 69                          # the message window goes for the fight
+clear
+cmd 26                          # no background: the battle's scene shows
+clear
+cmd 94                          # the battle start
+clear
+push 60
+cmd 75 1
+push 0
+eq
+jnz solo
+push 60
+cmd 75 1
+push 1
+eq
+jnz pair
+push 60
+cmd 75 1
+push 2
+eq
+jnz team
+push 60
+cmd 75 1
+push 3
+eq
+jnz rounds
+# The time attack: three characters against the clock, then its result and
+# the ranking with the new entry marked.
+push 4
+push 8
+push 13
+cmd 121 3
+clear
+cmd 122
+clear
+push 1
+cmd 123 1
+clear
+jmp fought
+:solo
+cmd 131                         # the solo trial
+clear
+cmd 132                         # its rank check
+clear
+jmp fought
+:pair
+push 4
+push 8
+cmd 133 2                       # the pair trial: character 4 with 8
+clear
+jmp fought
+:team
+push 4
+push 8
+push 13
+cmd 124 3                       # the team trial
+clear
+cmd 125                         # its rank result
+clear
+jmp fought
+:rounds
+push 4
+push 8
+push 13
+cmd 119 3                       # the trial in four rounds
+clear
+jmp fought
+
+# Survival: the starting round from the stage select, up to three
+# characters from the character select, then the run.
+:survival
+cmd 69
+clear
+cmd 112                         # the stage select
+clear
+push 60
+cmd 113 0                       # its round, -1 when it was left
+cmd 74 2
+clear
+push 60
+cmd 75 1
+push 0
+lt
+jnz back
+push 2
+push 3
+push 0
+push 0
+push 8
+cmd 107 5                       # the character select: a character and two partners
+clear
+push 0
+cmd 108 1                       # the first pick's slot
+push 0
+lt
+jnz back
+cmd 26
+clear
+cmd 94
+clear
+push 60
+cmd 75 1                        # the round
+push 0
+cmd 108 1                       # the character's slot
+push 1
+cmd 108 1                       # the partners' (-1: none)
+push 2
+cmd 108 1
+cmd 115 4                       # the run
+clear
+jmp fought
+
+:shop
+cmd 69
+clear
+cmd 114                         # the survival points spent
+clear
+jmp back
+
+# The blocking training: a stage from its select, trained until cleared.
+:blocking
+cmd 69
+clear
+cmd 116                         # the stage select
+clear
+push 60
+cmd 117 0                       # its stage, -1 when it was left
+cmd 74 2
+clear
+push 60
+cmd 75 1
+push 0
+lt
+jnz back
+cmd 26
+clear
+cmd 94
+clear
+push 60
+cmd 75 1
+push 0
+cmd 118 2                       # the training
+clear
+jmp fought
+
+# The Hell: its select, then its menu and the stage chosen there, again and
+# again until the menu is left (game variable 35 = 1).
+:hell
+cmd 69
+clear
+push 35
+push 0
+cmd 74 2                        # a select that writes nothing counts as left
+clear
+cmd 130                         # the Hell select
+clear
+push 35
+cmd 75 1
+push 0
+eq
+jnz back
+push 35
+push 1
+cmd 74 2                        # a menu that writes nothing counts as left
+clear
+push 0
+cmd 126 1                       # the Hell menu
+clear
+:hellstage
+push 35
+cmd 75 1
+push 1
+eq
+jnz back
+cmd 26
+clear
+cmd 94
+clear
+push 197
+cmd 75 1                        # the kind
+push 198
+cmd 75 1                        # the level
+push 199
+cmd 75 1                        # the character
+cmd 128 3                       # the Hell stage
+clear
+cmd 95
+clear
+push 35
+push 1
+cmd 74 2
+clear
+push 1
+cmd 126 1                       # the menu again, on the stage just played
+clear
+jmp hellstage
+
+:practice
+cmd 69
+clear
+cmd 26
+clear
+cmd 94
+clear
+push 4
+push 8
+cmd 111 2                       # practice: character 4 against 8
+clear
+
+# After a fight the battle goes, the street and the message window come back.
+:fought
+cmd 95                          # the battle released
+clear
+:back
+push 1
+push 0
+push 0
+push 0
+push 0
+cmd 25 5                        # the street
+clear
+push 0
+cmd 68 1                        # the message window
+clear
+jmp arenamenu
 
 # The scene replay of the gallery. A scene chosen on the gallery's scene
 # page (button C on the title) plays from here: the adventure runs label 2

@@ -56,6 +56,7 @@ msg 0 -1 |この町には、古い言い伝えがある。@p星の降る夜、�
 msg 0 -1 |この町の古い本には、星の降る夜のことがこう書かれているのだ「塔の鐘は、ひとりでに鳴りだす」と。
 choice item 0 塔へ行ってみる
 choice item 1 宿で休む
+choice item 2 闘技場に寄る
 choice take 0
 sound start bgm Bgm03.ogg
 sound stop bgm Bgm01.ogg

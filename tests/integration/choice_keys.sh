@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
-# The cursor keys on the sample's second-chapter choice (the tower or the
-# inn), headless: A (Z) at every wait up to the choice, then the keys. The
-# list opens to the keys with the first plate highlighted; down moves the
-# highlight to the second plate, down again past the last plate keeps it
-# there (the quick bar, which nothing makes, takes no focus), and Z takes
-# it; down and up bring it back to the first plate, which Z takes. The
+# The cursor keys on the sample's second-chapter choice (the tower, the inn
+# or the arena), headless: A (Z) at every wait up to the choice, then the
+# keys. The list opens to the keys with the first plate highlighted; down
+# moves the highlight to the next plate, down again past the last plate
+# keeps it there (the quick bar, which nothing makes, takes no focus), and
+# Z takes it; down and up bring it back to the first plate, which Z takes. The
 # first chapter counts as seen: system variable 0 is set in the settings
 # file of a first start.
 source "$(dirname "$0")/lib.bash"
@@ -36,22 +36,29 @@ timeout 60 "$TESSALINE" --headless --frames 1000 --trace t0.txt --input find.txt
 choice=$(grep -m1 -E '^[0-9]+ choice item 1 ' t0.txt | cut -d' ' -f1)
 [ -n "$choice" ] || fail "no choice in the second chapter"
 
-# keys NAME FIRST SECOND: A at every wait up to the choice, then the keys
-# FIRST and SECOND and Z 10 frames apart once the plates are open; the trace
-# is NAME.txt.
+# keys NAME KEY...: A at every wait up to the choice, then the KEYs and Z
+# 10 frames apart once the plates are open; the trace is NAME.txt.
 keys() {
-  taps "$1.in" "$choice"
-  press "$1.in" $((choice + 30)) "$2"
-  press "$1.in" $((choice + 40)) "$3"
-  press "$1.in" $((choice + 50)) Z
-  timeout 60 "$TESSALINE" --headless --frames $((choice + 120)) --trace "$1.txt" \
-    --input "$1.in" >/dev/null 2>&1 || fail "the run with $2 and $3 exited $?"
+  local name=$1 at=$((choice + 30)) key
+  shift
+  taps "$name.in" "$choice"
+  for key in "$@" Z; do
+    press "$name.in" $at "$key"
+    at=$((at + 10))
+  done
+  timeout 60 "$TESSALINE" --headless --frames $((at + 70)) --trace "$name.txt" \
+    --input "$name.in" >/dev/null 2>&1 || fail "the run with $* exited $?"
 }
 
-# Down, down past the last plate, Z: the second plate, the inn.
-keys down NUMPAD2 NUMPAD2
-[ "$(takes down.txt)" = 1 ] || fail "down past the last plate did not keep the second for Z"
-grep -qF 'msg 1 -1 ソラ|今夜はもう休もう。' down.txt || fail "the inn's line was not shown"
+# Down, Z: the second plate, the inn.
+keys inn NUMPAD2
+[ "$(takes inn.txt)" = 1 ] || fail "down did not move to the second plate"
+grep -qF 'msg 1 -1 ソラ|今夜はもう休もう。' inn.txt || fail "the inn's line was not shown"
+
+# Down three times, past the last plate, Z: the third plate, the arena.
+keys down NUMPAD2 NUMPAD2 NUMPAD2
+[ "$(takes down.txt)" = 2 ] || fail "down past the last plate did not keep the third for Z"
+grep -qF 'msg 1 -1 ソラ|町はずれの闘技場だ。' down.txt || fail "the arena's line was not shown"
 
 # Down, up, Z: the first plate.
 keys up NUMPAD2 NUMPAD8

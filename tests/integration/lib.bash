@@ -118,15 +118,17 @@ same_title() { same_pixels "$1" "$2" "440 200" "600 250" "20 20" "320 80" "560 4
 # trace_frame FILE TEXT: the frame of the first trace line whose text is TEXT
 # (an extended regular expression of the whole text).
 trace_frame() { grep -m1 -xE "[0-9]+ $2" "$1" | cut -d' ' -f1; }
-# expect_battle_frame FILE: a frame of the sample's fight on the duel map:
-# the grass chips at 400 and the earth below across the screen (no window
-# over them), the player (blue) and an enemy (red) on the ground.
+# expect_battle_frame FILE [DY]: a frame of the sample's fight on the duel
+# map: the grass chips at 400 and the earth below across the screen (no
+# window over them), the player (blue) and an enemy (red) on the ground; DY
+# moves every row (a camera that shows the ground higher: negative).
 expect_battle_frame() {
-  local grass="49 150 57" earth="41 81 123" hero="222 89 57" enemy="49 48 206"
-  [ "$(frame_row_count "$1" 405 "$grass")" -gt 500 ] || fail "$1: no grass chips"
-  [ "$(frame_row_count "$1" 450 "$earth")" -gt 500 ] || fail "$1: no earth chips, or a window over them"
-  [ "$(frame_row_count "$1" 380 "$hero")" -gt 10 ] || fail "$1: the player is not drawn"
-  [ "$(frame_row_count "$1" 380 "$enemy")" -gt 10 ] || fail "$1: no enemy is drawn"
+  local grass="49 150 57" earth="41 81 123" hero="222 89 57" enemy="49 48 206" dy=${2:-0}
+  [ "$(frame_row_count "$1" $((405 + dy)) "$grass")" -gt 500 ] || fail "$1: no grass chips"
+  [ "$(frame_row_count "$1" $((450 + dy)) "$earth")" -gt 500 ] ||
+    fail "$1: no earth chips, or a window over them"
+  [ "$(frame_row_count "$1" $((380 + dy)) "$hero")" -gt 10 ] || fail "$1: the player is not drawn"
+  [ "$(frame_row_count "$1" $((380 + dy)) "$enemy")" -gt 10 ] || fail "$1: no enemy is drawn"
 }
 
 skip() { echo "SKIP: $*"; exit 77; }

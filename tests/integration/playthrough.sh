@@ -6,8 +6,10 @@
 # second chapter, saved at its waiting line (the pointer on the save bar's
 # first slot) and its choice taken with the keys, to its end; the first
 # chapter again, its battle won again, and at its waiting line a load of
-# that save (a right click on the slot), the second chapter played on to its
-# end with the mouse; the gallery opened and closed, then its scene page and
+# that save (a right click on the slot), the second chapter played on with
+# the mouse: its choice's third plate, the arena, and there with the keys the
+# trial in four rounds, quit with Escape in its fight, then back to the choice,
+# which takes the inn, and on to its end; the gallery opened and closed, then its scene page and
 # scene 0 replayed to its last line and ended with a click; the config menu
 # from the title, the direction item set to the cursor keys; and with the
 # cursor keys the title's exit, after which the program ends with status 0.
@@ -38,7 +40,9 @@ in_order lines.txt "menu title decide 0" "battle fight 1" "battle end win event 
   "msg 0 -1 |この町の古い本には" "movie end" "screen open Title" \
   "menu title decide 0" "msg 0 -1 |この町には、古い言い伝えがある。" "save 0 ok" "choice take" \
   "screen open Title" "menu title decide 0" "battle end win event 1" "load 0 ok" \
-  "msg 0 -1 |この町の古い本には" "choice take" "screen open Title" \
+  "msg 0 -1 |この町の古い本には" "choice take 2" "msg 1 -1 ソラ|町はずれの闘技場だ。" \
+  "choice take 0" "choice take 3" "cmd 119 4 8 13" "mode 11 state 2" "mode 11 state 7" \
+  "choice take 6" "choice take 1" "screen open Title" \
   "menu title extra" "screen close ExtraMode" "menu title extra" "replay start 0" "replay end" \
   "screen open Title" "menu title decide 1" "config 34 0" "screen close ConfigMenu" \
   "menu title decide 2"
@@ -54,8 +58,10 @@ saved=$(($(trace_frame t.txt 'save 0 ok') - 1))
 loaded=$(($(trace_frame t.txt 'sys 0x200 0x1') + 120))
 back=$(($(trace_frame t.txt 'screen close ExtraMode') + 60))
 replay=$(($(trace_frame t.txt 'replay start 0') + 150))
+rounds=$(($(trace_frame t.txt 'mode 11 state 2') + 60))
 dumps=(--dump-frame 58:title.bmp --dump-frame $fight:fight.bmp --dump-frame $saved:saved.bmp
-  --dump-frame $loaded:loaded.bmp --dump-frame $back:back.bmp --dump-frame $replay:replay.bmp)
+  --dump-frame $loaded:loaded.bmp --dump-frame $back:back.bmp --dump-frame $replay:replay.bmp
+  --dump-frame $rounds:rounds.bmp)
 for f in $(seq 50 50 "$last"); do dumps+=(--dump-frame "$f:every$f.bmp"); done
 rm -rf Save
 run --trace t2.txt "${dumps[@]}" || fail "the second run exited $?"
@@ -63,6 +69,9 @@ cmp -s <(grep -v ' debug ' t.txt) <(grep -v ' debug ' t2.txt) || fail "the two r
 
 # The battle's map chips, the player and the enemy.
 expect_battle_frame fight.bmp
+# The arena's trial in rounds: its map, the team and an enemy (the camera
+# shows the ground 15 pixels higher than the staged battle's).
+expect_battle_frame rounds.bmp -15
 # The loaded scene is the saved one: the room and the line, left of the save
 # bar and below the slot's hint window, above the notice line.
 [ "$(compare -metric AE -extract 600x340+0+110 saved.bmp loaded.bmp null: 2>&1)" = 0 ] ||
@@ -86,4 +95,4 @@ for f in $(seq 50 50 "$last"); do
   awk -v f="$f" '$1 <= f && f <= $2 { found = 1 } END { exit !found }' fades.txt ||
     fail "frame $f is all black outside a fade"
 done
-pass "the sample played through: both chapters, two battles won, a save and its load, the gallery, a replay, a setting, the exit"
+pass "the sample played through: both chapters, two battles won, a save and its load, the arena, the gallery, a replay, a setting, the exit"
