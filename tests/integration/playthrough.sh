@@ -22,7 +22,9 @@
 # way in a window: when the sample changes, play the route again in the
 # sample's folder (build/sample) from a fresh settings folder and record it,
 #   tessaline --seed 1 --record-input tests/integration/playthrough.input
-# (the checks below name what the route must hold).
+# (the checks below name what the route must hold). A visit added to the
+# route after its last fight can instead be spliced into the recording
+# (splice_input.py), which keeps the fights as they were recorded.
 source "$(dirname "$0")/lib.bash"
 
 INPUT=$TESS_SOURCE_DIR/tests/integration/playthrough.input
