@@ -61,8 +61,8 @@ int MenuScrollBar::Layout(int32_t xArg, int32_t top, int32_t bottom, int32_t tot
     x = xArg;
     total = totalArg;
     page = pageArg;
-    trackLength = int32_t(std::clamp<int64_t>(int64_t(bottom) - top - 2 * kArrowSpace, INT32_MIN,
-                                              INT32_MAX));
+    trackLength =
+        int32_t(std::clamp<int64_t>(int64_t(bottom) - top - 2 * kArrowSpace, INT32_MIN, INT32_MAX));
     trackTop = top + kArrowSpace;
     dragging = 0;
     // A list that fits (or is empty) has a thumb as long as the track.

@@ -87,6 +87,6 @@ void MenuTask_PlaySound(SoundBuffer* const (&sounds)[MENU_SOUNDS], int32_t which
     SoundBuffer* s = sounds[which];
     if (s)
         s->Play();
-    Host_Trace("sound", std::string("start ") + owner + " " + kSoundNames[which] +
-                            (s ? "" : " missing"));
+    Host_Trace("sound",
+               std::string("start ") + owner + " " + kSoundNames[which] + (s ? "" : " missing"));
 }

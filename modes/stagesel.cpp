@@ -25,8 +25,8 @@ StageSelLayout StageSel_Layout(const BattleRecord& record) {
     if (l.selectable < 2)
         l.selectable = 1;
     l.rows = std::min(l.entries, STAGESEL_ROWS);
-    l.first = record.lastRound < l.selectable ? record.lastRound - l.rows / 2
-                                              : l.selectable - l.rows / 2;
+    l.first =
+        record.lastRound < l.selectable ? record.lastRound - l.rows / 2 : l.selectable - l.rows / 2;
     l.cursor = l.rows / 2;
     if (l.first < 0) {
         l.first = 0;
@@ -67,10 +67,10 @@ enum StageSelAnim : int32_t {
 
 // The order in which a row shows the aggregates of its wave.
 constexpr int32_t kIconOrder[] = {
-    33, 34, 35, 30, 31, 32, 36, 37, 38, 39, 40, 41, 42, 43, 44, 45, 46, 47, 48, 49, 50, 51, 52,
-    53, 54, 55, 56, 57, 58, 59, 60, 61, 62, 63, 64, 65, 66, 67, 68, 69, 70, 71, 25, 19, 20, 4,
-    5,  6,  7,  8,  9,  10, 13, 14, 17, 21, 22, 23, 24, 72, 18, 26, 27, 28, 29, 73, 78, 79, 80,
-    81, 82, 83, 84, 85, 86, 87,
+    33, 34, 35, 30, 31, 32, 36, 37, 38, 39, 40, 41, 42, 43, 44, 45, 46, 47, 48,
+    49, 50, 51, 52, 53, 54, 55, 56, 57, 58, 59, 60, 61, 62, 63, 64, 65, 66, 67,
+    68, 69, 70, 71, 25, 19, 20, 4,  5,  6,  7,  8,  9,  10, 13, 14, 17, 21, 22,
+    23, 24, 72, 18, 26, 27, 28, 29, 73, 78, 79, 80, 81, 82, 83, 84, 85, 86, 87,
 };
 
 int32_t Frm(const StageSelMode& m, int32_t anim, int32_t n = 0) {
@@ -121,12 +121,12 @@ void StageSelMode::SetupRow(int32_t r, int32_t entry, int32_t x) {
                           1);
         const int32_t shown = entry + 1;
         const int32_t digits = int32_t(std::to_string(shown).size());
-        Spr_DrawNumber(s, 80 - 10 * digits, 37, sprFile, Frm(*this, ANIM_DIGITS), 10, shown,
-                       digits, 0, 1);
+        Spr_DrawNumber(s, 80 - 10 * digits, 37, sprFile, Frm(*this, ANIM_DIGITS), 10, shown, digits,
+                       0, 1);
         if (look.unknown) {
             for (int32_t i = 0; i < 15; ++i)
-                Spr_DrawFrame(s, sprFile, Frm(*this, ANIM_QUESTION), 144 + 28 * i, 16,
-                              BlendMode(0), 1);
+                Spr_DrawFrame(s, sprFile, Frm(*this, ANIM_QUESTION), 144 + 28 * i, 16, BlendMode(0),
+                              1);
         } else {
             SurvivalWaveSet wave;
             SurvivalWave(&wave, entry);
@@ -252,8 +252,8 @@ void StageSelMode::Start() {
     subState = 0;
     frames = 0;
     Host_Trace("stagesel", "entries " + std::to_string(entryCount) + " open " +
-                               std::to_string(selectableCount) + " first " +
-                               std::to_string(first) + " cursor " + std::to_string(cursor));
+                               std::to_string(selectableCount) + " first " + std::to_string(first) +
+                               " cursor " + std::to_string(cursor));
     Begin();
 }
 

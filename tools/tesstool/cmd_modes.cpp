@@ -2,9 +2,9 @@
 // the shell: the survival waves of given rounds, the rank screens' grades
 // of given trial results and the list menus' scroll bar.
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
