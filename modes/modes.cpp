@@ -32,12 +32,6 @@ TrialPairMode TrialPair;
 int PracticeMode::Frame() {
     return 2;
 }
-int StageSelMode::Frame() {
-    return 2;
-}
-int ShopMode::Frame() {
-    return 2;
-}
 int BlockingMode::Frame() {
     return 2;
 }
@@ -94,4 +88,8 @@ void Modes_Install() {
     // The rank screens after the solo and the team trial.
     SCR_Modes.start[SCRMODE_RANKCHECK] = [](const int32_t*) { RankCheck.Start(); };
     SCR_Modes.start[SCRMODE_RANKRESULT] = [](const int32_t*) { RankResult.Start(); };
+    // The shop, and the stage select with its choice (command 113).
+    SCR_Modes.start[SCRMODE_SHOP] = [](const int32_t*) { Shop.Start(); };
+    SCR_Modes.start[SCRMODE_STAGESEL] = [](const int32_t*) { StageSel.Start(); };
+    SCR_Modes.stageSelResult = [] { return StageSel.result; };
 }

@@ -9,6 +9,8 @@
 #include "modes/menusprite.h"
 #include "modes/modeframe.h"
 #include "modes/rank.h"
+#include "modes/shop.h"
+#include "modes/stagesel.h"
 #include "modes/survivalwaves.h"
 #include "modes/trial.h"
 #include "platform/io/gamestate.h"
@@ -18,16 +20,6 @@ class SoundBuffer;
 class PracticeMode : public ModeObject {
 public:
     PracticeMode() : ModeObject(GM_PRACTICE) {}
-    int Frame() override;
-};
-class StageSelMode : public ModeObject {
-public:
-    StageSelMode() : ModeObject(GM_STAGESEL) {}
-    int Frame() override;
-};
-class ShopMode : public ModeObject {
-public:
-    ShopMode() : ModeObject(GM_SHOP) {}
     int Frame() override;
 };
 // The states of the survival mode.

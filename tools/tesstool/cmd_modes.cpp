@@ -1,13 +1,15 @@
-// tesstool survival, rank: the battle modes' computations from the shell:
-// the survival waves of given rounds and the rank screens' grades of given
-// trial results.
+// tesstool survival, rank, scrollbar: the battle modes' computations from
+// the shell: the survival waves of given rounds, the rank screens' grades
+// of given trial results and the list menus' scroll bar.
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "modes/menuscrollbar.h"
 #include "modes/rankgrade.h"
 #include "modes/survivalwaves.h"
 #include "tools/tesstool/commands.h"
@@ -33,6 +35,19 @@ int RankUsage() {
         "best combo C; the result adds the clock K in steps and the difficulty Y\n"
         "and grades a clear. Prints the inputs as 'rank input ...', then\n"
         "'rank row R target T grade G' for each row; the last row is the total.\n",
+        stderr);
+    return 2;
+}
+
+int ScrollbarUsage() {
+    std::fputs(
+        "usage: tesstool scrollbar TOP BOTTOM PAGE TOTAL [--drag Y]\n"
+        "lays out the list menus' scroll bar between the arrows at TOP and\n"
+        "BOTTOM for a list of TOTAL entries, PAGE visible, at position 0, drags\n"
+        "the thumb's top to Y when given, and prints\n"
+        "'track T thumb H top Y position P': the track's length, the thumb's\n"
+        "length, the track's top and the position. A track shorter than one\n"
+        "pixel is refused (exit 1).\n",
         stderr);
     return 2;
 }
@@ -98,5 +113,26 @@ int Cmd_Rank(const ToolArgs& args) {
     std::printf("rank %s\n", Rank_InputText(in, result).c_str());
     for (int32_t r = 0; r < g.rows; ++r)
         std::printf("rank %s\n", Rank_RowText(g, r).c_str());
+    return 0;
+}
+
+int Cmd_Scrollbar(const ToolArgs& args) {
+    std::vector<int32_t> n;
+    ToolArgs numbers(args.begin(), args.begin() + std::min<size_t>(args.size(), 4));
+    const bool drag = args.size() == 6 && args[4] == "--drag";
+    if ((args.size() != 4 && !drag) || !ReadNumbers(numbers, 0, &n))
+        return ScrollbarUsage();
+    std::vector<int32_t> y;
+    if (drag && (!ReadNumbers(ToolArgs{args[5]}, 0, &y)))
+        return ScrollbarUsage();
+    MenuScrollBar bar;
+    if (!bar.Layout(0, n[0], n[1], n[3], n[2], 0)) {
+        std::fprintf(stderr, "tesstool scrollbar: the track is %d pixels long\n", bar.trackLength);
+        return 1;
+    }
+    if (drag)
+        bar.DragTo(y[0]);
+    std::printf("track %d thumb %d top %d position %d\n", bar.trackLength, bar.thumbLength,
+                bar.trackTop, bar.position);
     return 0;
 }
