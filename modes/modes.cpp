@@ -29,9 +29,6 @@ TrialSoloMode TrialSolo;
 RankCheckMode RankCheck;
 TrialPairMode TrialPair;
 
-int PracticeMode::Frame() {
-    return 2;
-}
 int StageSelMode::Frame() {
     return 2;
 }
@@ -94,4 +91,8 @@ void Modes_Install() {
     // The rank screens after the solo and the team trial.
     SCR_Modes.start[SCRMODE_RANKCHECK] = [](const int32_t*) { RankCheck.Start(); };
     SCR_Modes.start[SCRMODE_RANKRESULT] = [](const int32_t*) { RankResult.Start(); };
+    // Practice: its start, and the settings the battle engine follows (the
+    // opponent's action and recovery, the refills, the gauge rule, the
+    // damage display).
+    PracticeMode::Install();
 }

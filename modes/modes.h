@@ -8,6 +8,7 @@
 #include "modes/chrsel.h"
 #include "modes/menusprite.h"
 #include "modes/modeframe.h"
+#include "modes/practice.h"
 #include "modes/rank.h"
 #include "modes/survivalwaves.h"
 #include "modes/trial.h"
@@ -15,11 +16,6 @@
 
 class SoundBuffer;
 
-class PracticeMode : public ModeObject {
-public:
-    PracticeMode() : ModeObject(GM_PRACTICE) {}
-    int Frame() override;
-};
 class StageSelMode : public ModeObject {
 public:
     StageSelMode() : ModeObject(GM_STAGESEL) {}
