@@ -23,6 +23,7 @@
 #include "platform/io/random.h"
 
 MekaSlot MekaSlots[MEKA_SLOTS];
+MekaModeHooks PracticeHooks;
 
 namespace {
 
@@ -406,8 +407,17 @@ int Meka_SetState(Task* task, int32_t setOverride, int32_t cmdSlot, int32_t flag
     if (!o || !s)
         return 0;
     int32_t set = 0, move = 0;
-    if (!Meka_CmdMove(task, setOverride, cmdSlot, &set, &move))
-        return 0;
+    const int32_t asked = cmdSlot;
+    if (GameMode == GM_PRACTICE && PracticeHooks.cmdSlot)
+        cmdSlot = PracticeHooks.cmdSlot(task, cmdSlot);
+    if (!Meka_CmdMove(task, setOverride, cmdSlot, &set, &move)) {
+        // A slot put in place of the one asked for that has no move plays
+        // move 0 of the actor's set.
+        if (cmdSlot == asked || cmdSlot < 0 || cmdSlot >= MEKA_CMD_SLOTS)
+            return 0;
+        set = setOverride != -999 ? setOverride : s->set;
+        move = 0;
+    }
     Meka_OnStateLeave(task, cmdSlot);
     s->cmdSlot = cmdSlot;
     o->cmdSlot = cmdSlot;
@@ -419,6 +429,9 @@ int Meka_Stand(Task* task, int32_t flags) {
     // Standing up ends the combo correction taken as a victim.
     if (BattleObject* o = Bat_Obj(task))
         o->hb.comboCorrVictim = 0;
+    const MekaSlot* s = Meka_SlotOf(task);
+    if (GameMode == GM_PRACTICE && PracticeHooks.stand && s && !s->inCombo)
+        PracticeHooks.stand(task);
     return 1;
 }
 
@@ -713,6 +726,8 @@ int Meka_EndCombo(Task* task) {
         if (GameMode == GM_TRIAL_SOLO && HitHooks.trialSoloUpdateMaxCombo)
             HitHooks.trialSoloUpdateMaxCombo(s->comboScore);
     }
+    if (GameMode == GM_PRACTICE && PracticeHooks.endCombo)
+        PracticeHooks.endCombo(task);
     Meka_ResetCombo(task);
     if (Task* t1 = TASK_Resolve(o->target1))
         Meka_ResetCombo(t1);

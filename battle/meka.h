@@ -153,6 +153,24 @@ int Meka_IsCompanion(const Task* task);
 int Meka_SetState(Task* task, int32_t setOverride, int32_t cmdSlot, int32_t flags);
 int Meka_Stand(Task* task, int32_t flags);
 
+// What the actors need of the practice mode above, filled by it at start-up
+// and called only in GM_PRACTICE; null entries are neutral:
+//   cmdSlot: the command slot an actor told to take cmdSlot takes instead
+//     (null: cmdSlot);
+//   stand: an actor back in its standing or air slot while not in a combo
+//     (the gauge refill);
+//   endCombo: a combo of the actor closing, after the cheer (the refills
+//     and the damage display);
+//   holdRecovery: 1 when the actor's recovery countdown, still running, is
+//     held at 1 (null: 0).
+struct MekaModeHooks {
+    int32_t (*cmdSlot)(Task* task, int32_t cmdSlot) = nullptr;
+    void (*stand)(Task* task) = nullptr;
+    void (*endCombo)(Task* task) = nullptr;
+    int (*holdRecovery)(Task* task) = nullptr;
+};
+extern MekaModeHooks PracticeHooks;
+
 void Meka_OnMoveStart(Task* task, int32_t flags);
 void Meka_OnStateEnter(Task* task);
 void Meka_OnStateLeave(Task* task, int32_t newSlot);

@@ -29,9 +29,6 @@ TrialSoloMode TrialSolo;
 RankCheckMode RankCheck;
 TrialPairMode TrialPair;
 
-int PracticeMode::Frame() {
-    return 2;
-}
 int BlockingMode::Frame() {
     return 2;
 }
@@ -92,4 +89,8 @@ void Modes_Install() {
     SCR_Modes.start[SCRMODE_SHOP] = [](const int32_t*) { Shop.Start(); };
     SCR_Modes.start[SCRMODE_STAGESEL] = [](const int32_t*) { StageSel.Start(); };
     SCR_Modes.stageSelResult = [] { return StageSel.result; };
+    // Practice: its start, and the settings the battle engine follows (the
+    // opponent's action and recovery, the refills, the gauge rule, the
+    // damage display).
+    PracticeMode::Install();
 }

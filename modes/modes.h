@@ -8,6 +8,7 @@
 #include "modes/chrsel.h"
 #include "modes/menusprite.h"
 #include "modes/modeframe.h"
+#include "modes/practice.h"
 #include "modes/rank.h"
 #include "modes/shop.h"
 #include "modes/stagesel.h"
@@ -17,11 +18,6 @@
 
 class SoundBuffer;
 
-class PracticeMode : public ModeObject {
-public:
-    PracticeMode() : ModeObject(GM_PRACTICE) {}
-    int Frame() override;
-};
 // The states of the survival mode.
 enum SurvivalState : int32_t {
     SURV_SETUP,        // the actors, the HUD, the first banner, the white screen
