@@ -23,6 +23,7 @@
 #include "platform/io/random.h"
 
 MekaSlot MekaSlots[MEKA_SLOTS];
+MekaModeHooks MekaHooks;
 
 namespace {
 
@@ -182,6 +183,8 @@ void Meka_InitSlot(Task* task, int32_t side, int32_t id, int32_t set, int32_t ba
         s.finish = 0;
     if (GameMode == GM_TRIAL_PAIR && InSets(set, 30, 34))
         s.finish = 1;
+    if (MekaHooks.placed)
+        MekaHooks.placed(id);
 }
 
 Task* MEKA_Set(int32_t side, int32_t id, int32_t set, int32_t baseLevel, int32_t cpu, int32_t x,
@@ -291,6 +294,8 @@ void Meka_InitFromParams(int32_t slot) {
             }
         }
         lb.max = Clamp32(max);
+        if (MekaHooks.addMaxLife)
+            MekaHooks.addMaxLife(t, &lb.max);
         lb.life = lb.max;
     }
     int64_t length;

@@ -115,6 +115,18 @@ struct MekaSlot {
 };
 extern MekaSlot MekaSlots[MEKA_SLOTS];
 
+// What the actors need of the battle modes above, filled by them at
+// start-up; a null entry is neutral:
+//   placed: an actor has just been set up in slot (what the modes keep per
+//     slot starts anew);
+//   addMaxLife: adds to the maximum life the engine has just worked out for
+//     an actor, before its life is filled from it.
+struct MekaModeHooks {
+    void (*placed)(int32_t slot) = nullptr;
+    void (*addMaxLife)(Task* task, int32_t* life) = nullptr;
+};
+extern MekaModeHooks MekaHooks;
+
 // The slot of a live actor task, or null.
 MekaSlot* Meka_SlotOf(const Task* task);
 // The actor task of a slot 0..31 in use, or null (a slot out of range
