@@ -169,8 +169,8 @@ TEST_F(HellTest, EnduranceWonByLastingTheTime) {
     EXPECT_EQ(Hell.cleared, 1);
     EXPECT_EQ(Stage(2, 0).cleared[1], 1);
     EXPECT_NE(TASK_Resolve(Hell.letters[0]), nullptr);
-    for (int32_t i = 0; i < 100; ++i)
-        Hell.Frame();
+    // Escape twice: the stage again, then the end.
+    PressFrame(BTN_ESCAPE);
     PressFrame(BTN_ESCAPE);
     ASSERT_TRUE(HellTo(-1, 100));
     EXPECT_EQ(FileImage().stage[Hell_StageIndex(2, 0)].cleared[1], 1);
@@ -248,12 +248,16 @@ TEST_F(HellTest, ComboCounter) {
     EXPECT_EQ(FrameShown(Hell.digits[0]), zero + 7);
     EXPECT_EQ(FrameShown(Hell.digits[1]), zero + 0);
     EXPECT_EQ(Bat_Obj(Meka_SlotTask(1))->life[0].max, 3000);
-    MekaSlots[0].comboHits = 5;
-    Hell.Frame();
+    // The combo goes on while the opponent is stunned.
+    auto hits = [](int32_t n) {
+        MekaSlots[0].comboHits = n;
+        Bat_Obj(Meka_SlotTask(1))->recovery = 100;
+        Hell.Frame();
+    };
+    hits(5);
     EXPECT_EQ(FrameShown(Hell.digits[0]), zero + 6);
     EXPECT_EQ(FrameShown(Hell.digits[1]), zero + 5);
-    MekaSlots[0].comboHits = 63;
-    Hell.Frame();
+    hits(63);
     EXPECT_EQ(TASK_Resolve(Hell.digits[0]), nullptr);
     EXPECT_EQ(FrameShown(Hell.digits[1]), zero + 7);
     EXPECT_EQ(Hell.state, HELL_PLAY);
@@ -263,28 +267,26 @@ TEST_F(HellTest, ComboCounter) {
     EXPECT_EQ(Stage(4, 3).cleared[1], 1);
 }
 
-// Kind 5: a target runs in at its event's time; knocked out, it counts
-// once however long it stays.
+// Kind 5: a target runs in at its event's time; out of its run (the
+// sample's set 17 has no run move, so at once) it counts once however long
+// it stays.
 TEST_F(HellTest, TargetsCountOnce) {
     OpenHell(5, 0, 4);
     ASSERT_TRUE(HellTo(HELL_PLAY, 5));
-    int32_t slot = -1;
-    for (int32_t i = 0; i < 400 && slot < 0; ++i) {
+    for (int32_t i = 0; i < 400 && Hell.stageValue == 0; ++i)
         Hell.Frame();
-        for (int32_t s = 1; s < MEKA_SLOTS; ++s) {
-            if (MekaSlots[s].inUse && Hell.targetEvent[s] == 0)
-                slot = s;
-        }
+    ASSERT_EQ(Hell.stageValue, 1);
+    int32_t slot = -1;
+    for (int32_t s = 1; s < MEKA_SLOTS; ++s) {
+        if (MekaSlots[s].inUse && MekaSlots[s].set == 17)
+            slot = s;
     }
     ASSERT_GE(slot, 1);
-    EXPECT_EQ(MekaSlots[slot].set, 17);
-    EXPECT_EQ(Hell.stageValue, 1);
-    EXPECT_EQ(Hell.targetsHit, 0);
-    Bat_Obj(Meka_SlotTask(slot))->state |= OBJ_DEFEATED;
     for (int32_t i = 0; i < 5; ++i)
         Hell.Frame();
-    EXPECT_EQ(Hell.targetsHit, 1);
     EXPECT_EQ(Hell.targetEvent[slot], HELL_TARGET_COUNTED);
+    EXPECT_EQ(Hell.targetsHit, 1);
+    EXPECT_EQ(Hell.stageValue, 1);
 }
 
 // The Hell items through the engine's hooks: kind 4 adds to the maximum
@@ -296,6 +298,8 @@ TEST_F(HellTest, ItemsThroughTheEngine) {
     Task* t = Meka_SlotTask(3);
     BattleObject* o = Bat_Obj(t);
     ASSERT_NE(o, nullptr);
+    o->life[0].max = -1;
+    Meka_InitFromParams(3);
     const int32_t base = o->life[0].max;
     ASSERT_GT(base, 0);
     // No items: neither life nor damage changes.
@@ -323,6 +327,8 @@ TEST_F(HellTest, ItemsThroughTheEngine) {
     Meka_Remove(3);
     ASSERT_EQ(Meka_Place(3, 30, 2, 1, 400, 0, 0, 1, 256, 0, 0, 0, -1), 1);
     EXPECT_EQ(HellItemSet::Sum(Meka_SlotTask(3), HELL_ITEM_LIFE), 0);
+    Bat_Obj(Meka_SlotTask(3))->life[0].max = -1;
+    Meka_InitFromParams(3);
     EXPECT_EQ(Bat_Obj(Meka_SlotTask(3))->life[0].max, base);
     EXPECT_EQ(HellItemSet::Sum(nullptr, HELL_ITEM_LIFE), 0);
 }
