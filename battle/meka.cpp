@@ -23,7 +23,7 @@
 #include "platform/io/random.h"
 
 MekaSlot MekaSlots[MEKA_SLOTS];
-MekaModeHooks PracticeHooks;
+MekaModeHooks MekaHooks;
 
 namespace {
 
@@ -183,6 +183,8 @@ void Meka_InitSlot(Task* task, int32_t side, int32_t id, int32_t set, int32_t ba
         s.finish = 0;
     if (GameMode == GM_TRIAL_PAIR && InSets(set, 30, 34))
         s.finish = 1;
+    if (MekaHooks.placed)
+        MekaHooks.placed(id);
 }
 
 Task* MEKA_Set(int32_t side, int32_t id, int32_t set, int32_t baseLevel, int32_t cpu, int32_t x,
@@ -292,6 +294,8 @@ void Meka_InitFromParams(int32_t slot) {
             }
         }
         lb.max = Clamp32(max);
+        if (MekaHooks.addMaxLife)
+            MekaHooks.addMaxLife(t, &lb.max);
         lb.life = lb.max;
     }
     int64_t length;
@@ -408,8 +412,8 @@ int Meka_SetState(Task* task, int32_t setOverride, int32_t cmdSlot, int32_t flag
         return 0;
     int32_t set = 0, move = 0;
     const int32_t asked = cmdSlot;
-    if (GameMode == GM_PRACTICE && PracticeHooks.cmdSlot)
-        cmdSlot = PracticeHooks.cmdSlot(task, cmdSlot);
+    if (GameMode == GM_PRACTICE && MekaHooks.cmdSlot)
+        cmdSlot = MekaHooks.cmdSlot(task, cmdSlot);
     if (!Meka_CmdMove(task, setOverride, cmdSlot, &set, &move)) {
         // A slot put in place of the one asked for that has no move plays
         // move 0 of the actor's set.
@@ -430,8 +434,8 @@ int Meka_Stand(Task* task, int32_t flags) {
     if (BattleObject* o = Bat_Obj(task))
         o->hb.comboCorrVictim = 0;
     const MekaSlot* s = Meka_SlotOf(task);
-    if (GameMode == GM_PRACTICE && PracticeHooks.stand && s && !s->inCombo)
-        PracticeHooks.stand(task);
+    if (GameMode == GM_PRACTICE && MekaHooks.stand && s && !s->inCombo)
+        MekaHooks.stand(task);
     return 1;
 }
 
@@ -726,8 +730,8 @@ int Meka_EndCombo(Task* task) {
         if (GameMode == GM_TRIAL_SOLO && HitHooks.trialSoloUpdateMaxCombo)
             HitHooks.trialSoloUpdateMaxCombo(s->comboScore);
     }
-    if (GameMode == GM_PRACTICE && PracticeHooks.endCombo)
-        PracticeHooks.endCombo(task);
+    if (GameMode == GM_PRACTICE && MekaHooks.endCombo)
+        MekaHooks.endCombo(task);
     Meka_ResetCombo(task);
     if (Task* t1 = TASK_Resolve(o->target1))
         Meka_ResetCombo(t1);

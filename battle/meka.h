@@ -115,6 +115,31 @@ struct MekaSlot {
 };
 extern MekaSlot MekaSlots[MEKA_SLOTS];
 
+// What the actors need of the battle modes above, filled by them at
+// start-up; a null entry is neutral:
+//   placed: an actor has just been set up in slot (what the modes keep per
+//     slot starts anew);
+//   addMaxLife: adds to the maximum life the engine has just worked out for
+//     an actor, before its life is filled from it.
+// Called only in GM_PRACTICE (the practice mode's):
+//   cmdSlot: the command slot an actor told to take cmdSlot takes instead
+//     (null: cmdSlot);
+//   stand: an actor back in its standing or air slot while not in a combo
+//     (the gauge refill);
+//   endCombo: a combo of the actor closing, after the cheer (the refills
+//     and the damage display);
+//   holdRecovery: 1 when the actor's recovery countdown, still running, is
+//     held at 1 (null: 0).
+struct MekaModeHooks {
+    void (*placed)(int32_t slot) = nullptr;
+    void (*addMaxLife)(Task* task, int32_t* life) = nullptr;
+    int32_t (*cmdSlot)(Task* task, int32_t cmdSlot) = nullptr;
+    void (*stand)(Task* task) = nullptr;
+    void (*endCombo)(Task* task) = nullptr;
+    int (*holdRecovery)(Task* task) = nullptr;
+};
+extern MekaModeHooks MekaHooks;
+
 // The slot of a live actor task, or null.
 MekaSlot* Meka_SlotOf(const Task* task);
 // The actor task of a slot 0..31 in use, or null (a slot out of range
@@ -152,24 +177,6 @@ int Meka_IsHurtSlot(int32_t cmdSlot);
 int Meka_IsCompanion(const Task* task);
 int Meka_SetState(Task* task, int32_t setOverride, int32_t cmdSlot, int32_t flags);
 int Meka_Stand(Task* task, int32_t flags);
-
-// What the actors need of the practice mode above, filled by it at start-up
-// and called only in GM_PRACTICE; null entries are neutral:
-//   cmdSlot: the command slot an actor told to take cmdSlot takes instead
-//     (null: cmdSlot);
-//   stand: an actor back in its standing or air slot while not in a combo
-//     (the gauge refill);
-//   endCombo: a combo of the actor closing, after the cheer (the refills
-//     and the damage display);
-//   holdRecovery: 1 when the actor's recovery countdown, still running, is
-//     held at 1 (null: 0).
-struct MekaModeHooks {
-    int32_t (*cmdSlot)(Task* task, int32_t cmdSlot) = nullptr;
-    void (*stand)(Task* task) = nullptr;
-    void (*endCombo)(Task* task) = nullptr;
-    int (*holdRecovery)(Task* task) = nullptr;
-};
-extern MekaModeHooks PracticeHooks;
 
 void Meka_OnMoveStart(Task* task, int32_t flags);
 void Meka_OnStateEnter(Task* task);

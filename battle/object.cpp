@@ -984,8 +984,8 @@ int Bat_ObjFrameStep(Task* task) {
     if (o->recovery > 0) {
         o->recovery--;
         // The practice mode may keep an actor from ever recovering.
-        if (GameMode == GM_PRACTICE && PracticeHooks.holdRecovery &&
-            PracticeHooks.holdRecovery(task))
+        if (GameMode == GM_PRACTICE && MekaHooks.holdRecovery &&
+            MekaHooks.holdRecovery(task))
             o->recovery = 1;
         if (o->recovery == 0 && o->recoveryFlag)
             o->recoveryFlag = 0;

@@ -2,7 +2,9 @@
 
 #include <climits>
 
+#include "battle/cpu.h"
 #include "battle/hits.h"
+#include "battle/meka.h"
 #include "battle/scenario.h"
 #include "modes/record.h"
 #include "modes/survivalwaves.h"
@@ -39,9 +41,6 @@ int TimeAttackResultMode::Frame() {
     return 2;
 }
 int TimeAttackRankingMode::Frame() {
-    return 2;
-}
-int HellMode::Frame() {
     return 2;
 }
 int HellMenuMode::Frame() {
@@ -93,4 +92,13 @@ void Modes_Install() {
     // opponent's action and recovery, the refills, the gauge rule, the
     // damage display).
     PracticeMode::Install();
+    // The Hell battle: its start, the enemies that stand still in kinds 3
+    // and 4, and the Hell items' life and damage cut (cleared with each
+    // actor placed).
+    SCR_Modes.start[SCRMODE_HELL] = [](const int32_t* a) { Hell.Start(a[0], a[1], a[2]); };
+    HitHooks.hellStageKind = HellMode::StageKind;
+    CpuHooks.hellHook = HellMode::CpuHook;
+    HitHooks.hellDamageCut = [](Task* v, int32_t* t) { HellItemSet::ApplyDamageCut(v, t); };
+    MekaHooks.placed = HellItemSet::Clear;
+    MekaHooks.addMaxLife = [](Task* a, int32_t* life) { HellItemSet::AddKind4(a, life); };
 }

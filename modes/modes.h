@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "modes/chrsel.h"
+#include "modes/hell.h"
 #include "modes/menusprite.h"
 #include "modes/modeframe.h"
 #include "modes/practice.h"
@@ -288,11 +289,6 @@ protected:
     int32_t Healing() const override;
     void NeededDefeatsSeen() override;
 };
-class HellMode : public ModeObject {
-public:
-    HellMode() : ModeObject(GM_HELL) {}
-    int Frame() override;
-};
 class HellMenuMode : public ModeObject {
 public:
     HellMenuMode() : ModeObject(GM_HELLMENU) {}
@@ -355,7 +351,6 @@ extern TimeAttackResultMode TimeAttackResult;
 extern TimeAttackRankingMode TimeAttackRanking;
 extern TrialTeamMode TrialTeam;
 extern RankResultMode RankResult;
-extern HellMode Hell;
 extern HellMenuMode HellMenu;
 extern HellSelectMode HellSelect;
 extern TrialSoloMode TrialSolo;

@@ -1006,9 +1006,9 @@ void PracticeMode::Install() {
     HitHooks.practiceShowDamage = HookShowDamage;
     CpuHooks.practiceSettings = Settings;
     HudAdv.practiceGaugeRule = GaugeRule;
-    PracticeHooks.cmdSlot = HookCmdSlot;
-    PracticeHooks.stand = HookStand;
-    PracticeHooks.endCombo = HookEndCombo;
-    PracticeHooks.holdRecovery = HookHoldRecovery;
+    MekaHooks.cmdSlot = HookCmdSlot;
+    MekaHooks.stand = HookStand;
+    MekaHooks.endCombo = HookEndCombo;
+    MekaHooks.holdRecovery = HookHoldRecovery;
     SCR_Modes.start[SCRMODE_PRACTICE] = [](const int32_t* a) { Practice.Start(a[0], a[1]); };
 }

@@ -110,6 +110,12 @@ public:
     void AddHitScore(int32_t level);
     void KeepMaxCombo(int32_t count);
 
+    // Six plates of a sprite file's animation (its first six frames) that
+    // fly apart into a row, wait `hold` frames and fade away, into out, with
+    // sound 235: the win banners of the trials and the Hell battle.
+    static void ShowLetters(TaskRef (&out)[TRIAL_WIDGETS], int32_t file, int32_t anim,
+                            int32_t hold);
+
     // The states' handlers, in table order.
     int SetUp();
     int Intro();

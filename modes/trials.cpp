@@ -320,11 +320,16 @@ void TrialMode::Hide(Task* t) {
 }
 
 void TrialMode::ShowBanner(int32_t file, int32_t anim) {
+    ShowLetters(widgets, file, anim, 55);
+}
+
+void TrialMode::ShowLetters(TaskRef (&out)[TRIAL_WIDGETS], int32_t file, int32_t anim,
+                            int32_t hold) {
     const int32_t first = file >= 0 ? Spr_GetAnimFrame(file, anim, 0) : -1;
     for (int32_t i = 0; i < TRIAL_WIDGETS; ++i) {
         Task* t = TASK_CreateSprite(file, first < 0 ? 0 : first + i, kBannerX, kBannerY,
                                     kBannerPriority, TASK_VOID);
-        widgets[i] = TASK_Ref(t);
+        out[i] = TASK_Ref(t);
         if (!t)
             continue;
         // Each plate starts 2 frames after the one before it.
@@ -335,13 +340,13 @@ void TrialMode::ShowBanner(int32_t file, int32_t anim) {
         };
         wait(0);
         ScalePop(t, 0);
-        Exec_AddWait(t, 0, 55);
+        Exec_AddWait(t, 0, hold);
         Exec_AddScale(t, 0, -999, 460, 10);
         // Hidden until it flashes in; it ends with its fade.
         Hide(t);
         wait(1);
         BlendPop(t, 1);
-        Exec_AddWait(t, 1, 55);
+        Exec_AddWait(t, 1, hold);
         Exec_AddBlend(t, 1, kFadeMode, -999, 0, 10);
         Exec_AddKill(t, 1);
         // Out of the heap into a row, and a shake as it lands.

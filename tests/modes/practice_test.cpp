@@ -174,7 +174,7 @@ protected:
         HitHooks = HitModeHooks();
         CpuHooks = {};
         HudAdv.practiceGaugeRule = nullptr;
-        PracticeHooks = MekaModeHooks();
+        MekaHooks = MekaModeHooks();
         SCR_Modes = ScenarioModeHooks();
         sample_battle::Release();
         SampleModesTest::TearDown();
