@@ -23,8 +23,6 @@ TimeAttackRankingMode TimeAttackRanking;
 TrialTeamMode TrialTeam;
 RankResultMode RankResult;
 HellMode Hell;
-HellMenuMode HellMenu;
-HellSelectMode HellSelect;
 TrialSoloMode TrialSolo;
 RankCheckMode RankCheck;
 TrialPairMode TrialPair;
@@ -51,12 +49,6 @@ int TimeAttackRankingMode::Frame() {
     return 2;
 }
 int HellMode::Frame() {
-    return 2;
-}
-int HellMenuMode::Frame() {
-    return 2;
-}
-int HellSelectMode::Frame() {
     return 2;
 }
 
@@ -94,4 +86,6 @@ void Modes_Install() {
     // The rank screens after the solo and the team trial.
     SCR_Modes.start[SCRMODE_RANKCHECK] = [](const int32_t*) { RankCheck.Start(); };
     SCR_Modes.start[SCRMODE_RANKRESULT] = [](const int32_t*) { RankResult.Start(); };
+    // The Hell menu (126) and the Hell select (130).
+    HellMenu_Install();
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "modes/chrsel.h"
+#include "modes/hellmenu.h"
 #include "modes/menusprite.h"
 #include "modes/modeframe.h"
 #include "modes/rank.h"
@@ -303,16 +304,6 @@ protected:
 class HellMode : public ModeObject {
 public:
     HellMode() : ModeObject(GM_HELL) {}
-    int Frame() override;
-};
-class HellMenuMode : public ModeObject {
-public:
-    HellMenuMode() : ModeObject(GM_HELLMENU) {}
-    int Frame() override;
-};
-class HellSelectMode : public ModeObject {
-public:
-    HellSelectMode() : ModeObject(GM_HELLSELECT) {}
     int Frame() override;
 };
 // The solo trial (modes/trial.h): character 88 against four strong enemies;
