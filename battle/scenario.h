@@ -85,7 +85,7 @@ enum ScenarioModeEntry : int32_t {
     SCRMODE_TIMEATTACK_RANKING,  // 123 (a)
     SCRMODE_TRIAL_TEAM,          // 124 (c1, c2, c3)
     SCRMODE_RANKRESULT,          // 125
-    SCRMODE_HELLMENU,            // 126 (character)
+    SCRMODE_HELLMENU,            // 126 (resume)
     SCRMODE_HELL,                // 128 (a, b, character)
     SCRMODE_HELLSELECT,          // 130
     SCRMODE_TRIAL_SOLO,          // 131

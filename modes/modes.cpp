@@ -25,8 +25,6 @@ TimeAttackRankingMode TimeAttackRanking;
 TrialTeamMode TrialTeam;
 RankResultMode RankResult;
 HellMode Hell;
-HellMenuMode HellMenu;
-HellSelectMode HellSelect;
 TrialSoloMode TrialSolo;
 RankCheckMode RankCheck;
 TrialPairMode TrialPair;
@@ -41,12 +39,6 @@ int TimeAttackResultMode::Frame() {
     return 2;
 }
 int TimeAttackRankingMode::Frame() {
-    return 2;
-}
-int HellMenuMode::Frame() {
-    return 2;
-}
-int HellSelectMode::Frame() {
     return 2;
 }
 
@@ -95,10 +87,16 @@ void Modes_Install() {
     // The Hell battle: its start, the enemies that stand still in kinds 3
     // and 4, and the Hell items' life and damage cut (cleared with each
     // actor placed).
-    SCR_Modes.start[SCRMODE_HELL] = [](const int32_t* a) { Hell.Start(a[0], a[1], a[2]); };
+    // The Hell menu's resume opens on the stage of the battle started last.
+    SCR_Modes.start[SCRMODE_HELL] = [](const int32_t* a) {
+        HellMenu.NoteBattle(a[0], a[1], Hell_CharacterSlot(a[2]));
+        Hell.Start(a[0], a[1], a[2]);
+    };
     HitHooks.hellStageKind = HellMode::StageKind;
     CpuHooks.hellHook = HellMode::CpuHook;
     HitHooks.hellDamageCut = [](Task* v, int32_t* t) { HellItemSet::ApplyDamageCut(v, t); };
     MekaHooks.placed = HellItemSet::Clear;
     MekaHooks.addMaxLife = [](Task* a, int32_t* life) { HellItemSet::AddKind4(a, life); };
+    // The Hell menu (126) and the Hell select (130).
+    HellMenu_Install();
 }

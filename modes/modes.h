@@ -7,6 +7,7 @@
 
 #include "modes/chrsel.h"
 #include "modes/hell.h"
+#include "modes/hellmenu.h"
 #include "modes/menusprite.h"
 #include "modes/modeframe.h"
 #include "modes/practice.h"
@@ -288,16 +289,6 @@ protected:
     void FightBegins() override;
     int32_t Healing() const override;
     void NeededDefeatsSeen() override;
-};
-class HellMenuMode : public ModeObject {
-public:
-    HellMenuMode() : ModeObject(GM_HELLMENU) {}
-    int Frame() override;
-};
-class HellSelectMode : public ModeObject {
-public:
-    HellSelectMode() : ModeObject(GM_HELLSELECT) {}
-    int Frame() override;
 };
 // The solo trial (modes/trial.h): character 88 against four strong enemies;
 // its score, best combo, life at the end and defeats are the rank check's.
