@@ -1,6 +1,6 @@
-// tesstool survival, rank: the battle modes' computations from the shell:
-// the survival waves of given rounds and the rank screens' grades of given
-// trial results.
+// tesstool survival, rank, ranking: the battle modes' computations from the
+// shell: the survival waves of given rounds, the rank screens' grades of
+// given trial results and the time attack ranking of given results.
 
 #include <cerrno>
 #include <cstdio>
@@ -10,6 +10,7 @@
 
 #include "modes/rankgrade.h"
 #include "modes/survivalwaves.h"
+#include "modes/taranking.h"
 #include "tools/tesstool/commands.h"
 
 namespace {
@@ -33,6 +34,18 @@ int RankUsage() {
         "best combo C; the result adds the clock K in steps and the difficulty Y\n"
         "and grades a clear. Prints the inputs as 'rank input ...', then\n"
         "'rank row R target T grade G' for each row; the last row is the total.\n",
+        stderr);
+    return 2;
+}
+
+int RankingUsage() {
+    std::fputs(
+        "usage: tesstool ranking C1,C2,D... --out FILE\n"
+        "enters each time attack result (characters C1 and C2, C2 -1 for none, and\n"
+        "D defeats) in turn into a ranking that starts empty, as at every program\n"
+        "start, by the game's insert: prints its 'ranking insert C1 C2 D marked I'\n"
+        "line and writes FILE by the game's writer after each insert. A write that\n"
+        "fails: a line on the standard error, exit 1.\n",
         stderr);
     return 2;
 }
@@ -98,5 +111,39 @@ int Cmd_Rank(const ToolArgs& args) {
     std::printf("rank %s\n", Rank_InputText(in, result).c_str());
     for (int32_t r = 0; r < g.rows; ++r)
         std::printf("rank %s\n", Rank_RowText(g, r).c_str());
+    return 0;
+}
+
+int Cmd_Ranking(const ToolArgs& args) {
+    std::vector<std::vector<int32_t>> results;
+    std::string out;
+    for (size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--out" && i + 1 < args.size()) {
+            out = args[++i];
+            continue;
+        }
+        ToolArgs words;
+        std::string text = args[i];
+        for (size_t comma; (comma = text.find(',')) != std::string::npos;) {
+            words.push_back(text.substr(0, comma));
+            text.erase(0, comma + 1);
+        }
+        words.push_back(text);
+        std::vector<int32_t> result;
+        if (words.size() != 3 || !ReadNumbers(words, 0, &result))
+            return RankingUsage();
+        results.push_back(result);
+    }
+    if (out.empty() || results.empty())
+        return RankingUsage();
+    TaRankingList ranking;
+    for (const std::vector<int32_t>& r : results) {
+        const int ok = ranking.Insert(r[0], r[1], r[2], out.c_str());
+        std::printf("ranking %s\n", TaRanking_InsertText(r[0], r[1], r[2], ranking.marked).c_str());
+        if (!ok) {
+            std::fprintf(stderr, "tesstool ranking: %s could not be written\n", out.c_str());
+            return 1;
+        }
+    }
     return 0;
 }

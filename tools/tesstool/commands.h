@@ -59,9 +59,11 @@ int Cmd_Wa2(const ToolArgs& args);
 int Cmd_Db(const ToolArgs& args);
 // save info, save check: a save file as the game reads it (cmd_save.cpp).
 int Cmd_Save(const ToolArgs& args);
-// survival wave, rank check|result: the survival waves of rounds and the
-// rank screens' grades of a trial's result (cmd_modes.cpp).
+// survival wave, rank check|result, ranking: the survival waves of rounds,
+// the rank screens' grades of a trial's result and the time attack ranking
+// of results (cmd_modes.cpp).
 int Cmd_Survival(const ToolArgs& args);
 int Cmd_Rank(const ToolArgs& args);
+int Cmd_Ranking(const ToolArgs& args);
 // record show: the battle record file as the game reads it (cmd_record.cpp).
 int Cmd_Record(const ToolArgs& args);
