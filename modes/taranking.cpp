@@ -167,6 +167,7 @@ void TimeAttackRankingMode::Start(int32_t highlightArg) {
     frames = 0;
     if (ranking.entries.empty()) {
         state = TARANK_LEAVE;
+        TraceState();
         return;
     }
     highlight = highlightArg;
@@ -180,6 +181,7 @@ void TimeAttackRankingMode::Start(int32_t highlightArg) {
     ScreenCapture.FadeTo(31, 16, 60);
     subState = 0;
     state = TARANK_PREPARE;
+    TraceState();
 }
 
 int TimeAttackRankingMode::RunState() {

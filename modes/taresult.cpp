@@ -331,7 +331,8 @@ void TimeAttackResultMode::Play(int32_t sound) {
         else
             s->Play();
     }
-    Host_Trace("sound", std::string("start taresult ") + kSoundNames[sound] + (s ? "" : " missing"));
+    Host_Trace("sound",
+               std::string("start taresult ") + kSoundNames[sound] + (s ? "" : " missing"));
 }
 
 int TimeAttackResultMode::RunState() {

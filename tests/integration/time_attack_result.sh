@@ -37,7 +37,7 @@ printf '0,99,4,6;\r\n' > TimeAttackRanking.dat
   key_presses Z 11600 40 13900
 } > in.txt
 timeout 280 "$TESSALINE" --headless --debug --seed 5 --frames 14000 --input in.txt --trace t.txt \
-  --dump-frame 11900:result.bmp 2> err.txt || { tail -5 err.txt; fail "the run exited $?"; }
+  --dump-frame 11900:result.bmp --dump-frame 12300:ranking.bmp 2> err.txt || { tail -5 err.txt; fail "the run exited $?"; }
 cut -d' ' -f2- t.txt > l.txt
 in_order l.txt "cmd 121 13 8 -1" "mode 12 state 2" "trial defeats 1 of 99" "mode 12 state 6" \
   "mode 12 state 5" "cmd 122" "mode 13 state 0" "mode 13 state 3" "mode 13 state 4" \
@@ -58,7 +58,6 @@ printf '0,%d,13,8;\r\n' "$defeats" > want.dat
 cmp -s want.dat TimeAttackRanking.dat || { od -c TimeAttackRanking.dat; fail "TimeAttackRanking.dat"; }
 pass "TimeAttackRanking.dat holds the one result of this run"
 
-# The result screen is up at frame 11900: the darkened battle under it and
-# the title's plate at its top left.
-[ -s result.bmp ] || fail "no frame of the result screen"
-pass "the result screen was drawn"
+# The result screen is up at frame 11900 and the ranking at 12300.
+[ -s result.bmp ] && [ -s ranking.bmp ] || fail "no frame of the result screen or the ranking"
+pass "the result screen and the ranking were drawn"

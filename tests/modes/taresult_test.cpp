@@ -30,13 +30,13 @@ namespace {
 namespace fs = std::filesystem;
 
 TEST(TaResultTables, PortraitsAndRatings) {
-    const int32_t portraits[][2] = {{4, 0},  {6, 1},   {8, 2},   {9, 3},  {10, 4},
-                                    {13, 5}, {14, 6},  {0, -1},  {5, -1}, {30, -1},
+    const int32_t portraits[][2] = {{4, 0},   {6, 1},   {8, 2},  {9, 3},  {10, 4},
+                                    {13, 5},  {14, 6},  {0, -1}, {5, -1}, {30, -1},
                                     {-1, -1}, {88, -1}, {92, -1}};
     for (const auto& p : portraits)
         EXPECT_EQ(TaResult_PortraitIndex(p[0]), p[1]) << p[0];
-    const int32_t ratings[][2] = {{0, TARATE_LOW},     {29, TARATE_LOW},     {30, TARATE_MIDDLE},
-                                  {44, TARATE_MIDDLE}, {45, TARATE_HIGH},    {99, TARATE_HIGH}};
+    const int32_t ratings[][2] = {{0, TARATE_LOW},     {29, TARATE_LOW},  {30, TARATE_MIDDLE},
+                                  {44, TARATE_MIDDLE}, {45, TARATE_HIGH}, {99, TARATE_HIGH}};
     for (const auto& r : ratings)
         EXPECT_EQ(TaResult_Rating(r[0]), uint32_t(r[1])) << r[0];
 }
