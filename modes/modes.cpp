@@ -35,12 +35,6 @@ int BlockingMode::Frame() {
 int BlockingSelMode::Frame() {
     return 2;
 }
-int TimeAttackResultMode::Frame() {
-    return 2;
-}
-int TimeAttackRankingMode::Frame() {
-    return 2;
-}
 
 void Modes_Install() {
     ChrSel_Install();
@@ -72,6 +66,12 @@ void Modes_Install() {
     // The time attack; its defeats reach it through the trials' defeat hook.
     SCR_Modes.start[SCRMODE_TIMEATTACK] = [](const int32_t* a) {
         TimeAttack.Start(a[0], a[1], a[2]);
+    };
+    // The time attack's result screen, which enters the result into the
+    // ranking, and the ranking.
+    SCR_Modes.start[SCRMODE_TIMEATTACK_RESULT] = [](const int32_t*) { TimeAttackResult.Start(); };
+    SCR_Modes.start[SCRMODE_TIMEATTACK_RANKING] = [](const int32_t* a) {
+        TimeAttackRanking.Start(a[0]);
     };
     // The rank screens after the solo and the team trial.
     SCR_Modes.start[SCRMODE_RANKCHECK] = [](const int32_t*) { RankCheck.Start(); };

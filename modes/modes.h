@@ -15,6 +15,8 @@
 #include "modes/shop.h"
 #include "modes/stagesel.h"
 #include "modes/survivalwaves.h"
+#include "modes/taranking.h"
+#include "modes/taresult.h"
 #include "modes/trial.h"
 #include "platform/io/gamestate.h"
 
@@ -184,7 +186,6 @@ enum TimeAttackState : int32_t {
 // The fight's length in steps of the step clock (three minutes), and the
 // defeats the result screen lists at most.
 inline constexpr int32_t TA_TIME = 10800;
-inline constexpr int32_t TA_DEFEAT_LIST = 99;
 inline constexpr int32_t TA_TITLE_PIECES = 8;
 inline constexpr int32_t TA_DEFEAT_PIECES = 4;
 
@@ -252,23 +253,6 @@ private:
     // A banner piece's start after `delay` frames: the scale pop on slot 0,
     // out of sight until the blend steps that follow on slot 1.
     static void Enter(Task* t, int32_t delay);
-};
-// The time attack result (not built yet): the characters the time attack
-// was started with and the enemies its fight defeated.
-class TimeAttackResultMode : public ModeObject {
-public:
-    TimeAttackResultMode() : ModeObject(GM_TIMEATTACK_RESULT) {}
-    int Frame() override;
-    void ResetFields();
-
-    int32_t defeats = 0;  // entries of the list, at most TA_DEFEAT_LIST
-    int32_t defeatList[TA_DEFEAT_LIST] = {};
-    int32_t characters[2] = {0, 0};  // c1 and c2 (-1 none)
-};
-class TimeAttackRankingMode : public ModeObject {
-public:
-    TimeAttackRankingMode() : ModeObject(GM_TIMEATTACK_RANKING) {}
-    int Frame() override;
 };
 // The team trial (modes/trial.h): up to three characters against seven
 // strong enemies on map 0; seven defeats win, each heals the player by 25

@@ -21,12 +21,9 @@ void Trace(const char* what, const char* path, const char* result) {
     Host_Trace("record", std::string(what) + " " + name + " " + result);
 }
 
-// Writes the fields into s, pausing stallMs once stallAt bytes are written
-// (no pause for stallMs 0).
-void WriteFields(DataStream* s, const RecordField* fields, int32_t count, const void* block,
-                 uint32_t stallAt, uint32_t stallMs) {
+// Writes the fields into s.
+void WriteFields(DataStream* s, const RecordField* fields, int32_t count, const void* block) {
     const uint8_t* base = static_cast<const uint8_t*>(block);
-    bool paused = stallMs == 0;
     for (int32_t k = 0; k < count; ++k) {
         const RecordField& f = fields[k];
         const uint8_t* p = base + f.offset;
@@ -37,10 +34,6 @@ void WriteFields(DataStream* s, const RecordField* fields, int32_t count, const 
                 s->WriteU32(v);
             } else {
                 s->WriteU8(p[i]);
-            }
-            if (!paused && s->Tell() >= stallAt) {
-                paused = true;
-                Host_SleepRealMs(stallMs);
             }
         }
     }
@@ -76,7 +69,7 @@ void Record_ToBytes(const RecordField* fields, int32_t count, const void* block,
                     uint32_t size) {
     DataStream s;
     s.OpenMemory(out, size);
-    WriteFields(&s, fields, count, block, 0, 0);
+    WriteFields(&s, fields, count, block);
 }
 
 void Record_FromBytes(const RecordField* fields, int32_t count, const uint8_t* in, uint32_t size,
@@ -100,6 +93,12 @@ void Record_FromBytes(const RecordField* fields, int32_t count, const uint8_t* i
 
 int Record_WriteFile(const char* path, const RecordField* fields, int32_t count, const void* block,
                      uint32_t size) {
+    std::vector<uint8_t> bytes(size);
+    Record_ToBytes(fields, count, block, bytes.data(), size);
+    return Record_WriteBytes(path, bytes.data(), size);
+}
+
+int Record_WriteBytes(const char* path, const uint8_t* bytes, uint32_t size) {
     Trace("save", path, "begin");
     const size_t folder = Sjis_FileNameStart(path);
     if (folder > 1)
@@ -110,8 +109,16 @@ int Record_WriteFile(const char* path, const RecordField* fields, int32_t count,
         Trace("save", path, "failed");
         return 0;
     }
-    WriteFields(&out, fields, count, block, size / 2, Host_SaveStallMs());
-    if (out.Tell() != size || !out.Commit()) {
+    // With a save stall the writer pauses once half of the bytes are
+    // written.
+    const uint32_t stallMs = Host_SaveStallMs();
+    const uint32_t half = stallMs ? size / 2 : size;
+    uint32_t written = out.Write(bytes, half);
+    if (stallMs)
+        Host_SleepRealMs(stallMs);
+    if (written == half && size > half)
+        written += out.Write(bytes + half, size - half);
+    if (written != size || out.Tell() != size || !out.Commit()) {
         Sys_DebugPrint("%s could not be written; the old file stays", path);
         Trace("save", path, "failed");
         return 0;

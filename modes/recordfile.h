@@ -53,3 +53,5 @@ void Record_FromBytes(const RecordField* fields, int32_t count, const uint8_t* i
 // and then "ok" or "failed" (with a debug line). 1 ok, 0 failed.
 int Record_WriteFile(const char* path, const RecordField* fields, int32_t count, const void* block,
                      uint32_t size);
+// The same for size bytes as they stand (a file of text, say).
+int Record_WriteBytes(const char* path, const uint8_t* bytes, uint32_t size);

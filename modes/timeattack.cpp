@@ -149,15 +149,6 @@ void TimeAttackMode::ResetFields() {
     lastSecond = -1;
 }
 
-void TimeAttackResultMode::ResetFields() {
-    state = 0;
-    frames = 0;
-    defeats = 0;
-    for (int32_t& d : defeatList)
-        d = 0;
-    characters[0] = characters[1] = 0;
-}
-
 void TimeAttackMode::Start(int32_t c1, int32_t c2, int32_t c3) {
     taSprFile = Spr_FindFree();
     if (taSprFile >= 0 && !Spr_Load(taSprFile, Path_Make("%s", kSpriteFile), 0))

@@ -63,3 +63,28 @@ for args in "check 1 2 3" "result 4 50 100 60 300 200 30" "check 4 50 100 60 300
   head -n 1 usage.err | grep -qF "usage: tesstool rank" || fail "rank $args: no usage"
 done
 pass "rank check and rank result"
+
+# The ranking from empty: the places 0, 1, 1, 3 of 50, 40, 40, 30, an equal
+# triple marked at the later entry, the file rewritten after each insert.
+"$TESSTOOL" ranking 4,6,50 8,-1,40 9,10,40 13,-1,30 4,6,40 --out r.dat > ranking.txt \
+  || fail "ranking exited $?"
+cat > ranking.expected << 'END'
+ranking insert 4 6 50 marked 0
+ranking insert 8 -1 40 marked 1
+ranking insert 9 10 40 marked 2
+ranking insert 13 -1 30 marked 3
+ranking insert 4 6 40 marked 3
+END
+diff -u ranking.expected ranking.txt || fail "ranking lines"
+printf '0,50,4,6;\r\n1,40,8,-1;\r\n1,40,9,10;\r\n1,40,4,6;\r\n4,30,13,-1;\r\n' > r.expected
+cmp -s r.expected r.dat || { od -c r.dat; fail "ranking file"; }
+for args in "4,6,50" "--out r.dat" "4,6 --out r.dat" "4,6,x --out r.dat"; do
+  set +e
+  # shellcheck disable=SC2086
+  "$TESSTOOL" ranking $args > usage.txt 2> usage.err
+  code=$?
+  set -e
+  [ "$code" = 2 ] && [ ! -s usage.txt ] || fail "ranking $args: exit $code"
+  head -n 1 usage.err | grep -qF "usage: tesstool ranking" || fail "ranking $args: no usage"
+done
+pass "ranking"

@@ -14,6 +14,9 @@
 #include <vector>
 
 #include "engine/se.h"
+#include "engine/surfslot.h"
+#include "engine/task.h"
+#include "platform/gfx/surface.h"
 #include "platform/host/mixer.h"
 #include "platform/sound/soundbuffer.h"
 #include "tests/engine/battlesound_fixture.h"
@@ -21,6 +24,22 @@
 #include "tests/support/sample_battle.h"
 
 namespace modes_test {
+
+// Pixels drawn (not colour 0) on the surface of a task made with
+// TASK_CreateSurface, with x from x0 to x1 (excluded); -1 without one.
+inline int32_t SurfacePixels(const TaskRef& ref, int32_t x0, int32_t x1) {
+    Task* t = TASK_Resolve(ref);
+    Surface** handle = t && t->sprite ? SurfSlot_Handle(t->sprite->surfSlot) : nullptr;
+    const Surface* s = handle ? *handle : nullptr;
+    if (!s)
+        return -1;
+    int32_t n = 0;
+    for (int32_t y = 0; y < s->height; ++y) {
+        for (int32_t x = x0; x < x1 && x < s->width; ++x)
+            n += s->pixels[y * (s->pitch / 2) + x] != 0;
+    }
+    return n;
+}
 
 // The engine with a mixer without an output device as the sound buffers'
 // device.

@@ -77,17 +77,7 @@ protected:
     // Pixels drawn (not colour 0) on the clock's surface with x from x0 to
     // x1 (excluded).
     static int32_t ClockPixels(int32_t x0, int32_t x1) {
-        Task* t = TASK_Resolve(TimeAttack.clock);
-        Surface** handle = t && t->sprite ? SurfSlot_Handle(t->sprite->surfSlot) : nullptr;
-        const Surface* s = handle ? *handle : nullptr;
-        if (!s)
-            return -1;
-        int32_t n = 0;
-        for (int32_t y = 0; y < s->height; ++y) {
-            for (int32_t x = x0; x < x1 && x < s->width; ++x)
-                n += s->pixels[y * (s->pitch / 2) + x] != 0;
-        }
-        return n;
+        return modes_test::SurfacePixels(TimeAttack.clock, x0, x1);
     }
     // The clock put near its end: `left` steps of the three minutes remain.
     static void LeaveSteps(int32_t left) {

@@ -1,6 +1,7 @@
-// tesstool survival, rank, scrollbar: the battle modes' computations from
-// the shell: the survival waves of given rounds, the rank screens' grades
-// of given trial results and the list menus' scroll bar.
+// tesstool survival, rank, scrollbar, ranking: the battle modes'
+// computations from the shell: the survival waves of given rounds, the rank
+// screens' grades of given trial results, the list menus' scroll bar and
+// the time attack ranking of given results.
 
 #include <algorithm>
 #include <cerrno>
@@ -12,6 +13,7 @@
 #include "modes/menuscrollbar.h"
 #include "modes/rankgrade.h"
 #include "modes/survivalwaves.h"
+#include "modes/taranking.h"
 #include "tools/tesstool/commands.h"
 
 namespace {
@@ -48,6 +50,17 @@ int ScrollbarUsage() {
         "'track T thumb H top Y position P': the track's length, the thumb's\n"
         "length, the track's top and the position. A track shorter than one\n"
         "pixel is refused (exit 1).\n",
+        stderr);
+    return 2;
+}
+int RankingUsage() {
+    std::fputs(
+        "usage: tesstool ranking C1,C2,D... --out FILE\n"
+        "enters each time attack result (characters C1 and C2, C2 -1 for none, and\n"
+        "D defeats) in turn into a ranking that starts empty, as at every program\n"
+        "start, by the game's insert: prints its 'ranking insert C1 C2 D marked I'\n"
+        "line and writes FILE by the game's writer after each insert. A write that\n"
+        "fails: a line on the standard error, exit 1.\n",
         stderr);
     return 2;
 }
@@ -134,5 +147,38 @@ int Cmd_Scrollbar(const ToolArgs& args) {
         bar.DragTo(y[0]);
     std::printf("track %d thumb %d top %d position %d\n", bar.trackLength, bar.thumbLength,
                 bar.trackTop, bar.position);
+    return 0;
+}
+int Cmd_Ranking(const ToolArgs& args) {
+    std::vector<std::vector<int32_t>> results;
+    std::string out;
+    for (size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--out" && i + 1 < args.size()) {
+            out = args[++i];
+            continue;
+        }
+        ToolArgs words;
+        std::string text = args[i];
+        for (size_t comma; (comma = text.find(',')) != std::string::npos;) {
+            words.push_back(text.substr(0, comma));
+            text.erase(0, comma + 1);
+        }
+        words.push_back(text);
+        std::vector<int32_t> result;
+        if (words.size() != 3 || !ReadNumbers(words, 0, &result))
+            return RankingUsage();
+        results.push_back(result);
+    }
+    if (out.empty() || results.empty())
+        return RankingUsage();
+    TaRankingList ranking;
+    for (const std::vector<int32_t>& r : results) {
+        const int ok = ranking.Insert(r[0], r[1], r[2], out.c_str());
+        std::printf("ranking %s\n", TaRanking_InsertText(r[0], r[1], r[2], ranking.marked).c_str());
+        if (!ok) {
+            std::fprintf(stderr, "tesstool ranking: %s could not be written\n", out.c_str());
+            return 1;
+        }
+    }
     return 0;
 }

@@ -66,5 +66,8 @@ int Cmd_Rank(const ToolArgs& args);
 // scrollbar: the battle-mode menus' scroll bar laid out and dragged
 // (cmd_modes.cpp).
 int Cmd_Scrollbar(const ToolArgs& args);
+// ranking: time attack results entered into the ranking, its file written
+// after each (cmd_modes.cpp).
+int Cmd_Ranking(const ToolArgs& args);
 // record show: the battle record file as the game reads it (cmd_record.cpp).
 int Cmd_Record(const ToolArgs& args);

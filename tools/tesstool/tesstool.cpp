@@ -46,6 +46,7 @@ const Command kCommands[] = {
     {"survival", Cmd_Survival, "print the survival wave of each round given"},
     {"rank", Cmd_Rank, "grade a trial's result as the rank check or rank result does"},
     {"scrollbar", Cmd_Scrollbar, "lay out the list menus' scroll bar and drag its thumb"},
+    {"ranking", Cmd_Ranking, "enter time attack results into the ranking and write its file"},
     {"record", Cmd_Record, "show the battle record file as the game reads it"},
 };
 
