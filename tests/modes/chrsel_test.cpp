@@ -49,7 +49,6 @@ protected:
         AdvArchive = BattleArchive;
         savedRecord_ = SurvivalRecord;
         Record_SetDefaults(&SurvivalRecord);
-        savedRunners_ = Mode_Runners;
         TaskFrames = 0;
         Mode_Runners = {nullptr, [] {
                             ++TaskFrames;
@@ -134,7 +133,8 @@ protected:
 
     bool left_ = false;
     BattleRecord savedRecord_{};
-    ModeFrameRunners savedRunners_{};
+    // Taken as the test is made, before a set-up that may skip.
+    ModeFrameRunners savedRunners_ = Mode_Runners;
     ScenarioModeHooks savedHooks_{};
 };
 

@@ -60,7 +60,6 @@ protected:
                                  "SystemSE_Cancel.wav", "SystemSE_Fail.wav"})
             AddFile(name, battlesound::Level(441, 1000));
         AdvArchive = BattleArchive;
-        savedRunners_ = Mode_Runners;
         Mode_Runners = {nullptr, [] {
                             TASK_RunAll();
                             SprObj_AnimateAll();
@@ -169,7 +168,8 @@ protected:
     }
 
     bool left_ = false;
-    ModeFrameRunners savedRunners_{};
+    // Taken as the test is made, before a set-up that may skip.
+    ModeFrameRunners savedRunners_ = Mode_Runners;
     ScenarioModeHooks savedHooks_{};
 };
 

@@ -44,7 +44,6 @@ protected:
         ASSERT_NE(player_, nullptr);
         ASSERT_GT(player_->life[0].max, 0);
         Modes_Install();
-        savedRunners_ = Mode_Runners;
         Mode_Runners = {nullptr, [] {
                             TASK_RunAll();
                             SprObj_AnimateAll();
@@ -160,7 +159,8 @@ protected:
         return n;
     }
 
-    ModeFrameRunners savedRunners_{};
+    // Taken as the test is made, before a set-up that may skip.
+    ModeFrameRunners savedRunners_ = Mode_Runners;
     BattleObject* player_ = nullptr;
     bool left_ = false;
 };

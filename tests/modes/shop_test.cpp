@@ -227,7 +227,6 @@ protected:
         saved_ = SurvivalRecord;
         Record_SetDefaults(&SurvivalRecord);
         Survival_FillTables();
-        savedRunners_ = Mode_Runners;
         Mode_Runners = {nullptr, [] {
                             TASK_RunAll();
                             SprObj_AnimateAll();
@@ -273,7 +272,8 @@ protected:
     TempDir tmp_{"tessshop"};
     std::filesystem::path old_;
     BattleRecord saved_ = {};
-    ModeFrameRunners savedRunners_ = {};
+    // Taken as the test is made, before a set-up that may skip.
+    ModeFrameRunners savedRunners_ = Mode_Runners;
     ScenarioModeHooks savedHooks_ = {};
 };
 

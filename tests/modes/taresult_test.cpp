@@ -53,7 +53,6 @@ protected:
         old_ = fs::current_path();
         fs::current_path(dir_.path());
         Modes_Install();
-        savedRunners_ = Mode_Runners;
         Mode_Runners = {nullptr, [] {
                             TASK_RunAll();
                             SprObj_AnimateAll();
@@ -126,7 +125,8 @@ protected:
 
     TempDir dir_{"taresult"};
     fs::path old_;
-    ModeFrameRunners savedRunners_{};
+    // Taken as the test is made, before a set-up that may skip.
+    ModeFrameRunners savedRunners_ = Mode_Runners;
     bool left_ = false;
 };
 
