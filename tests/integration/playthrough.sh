@@ -8,8 +8,10 @@
 # chapter again, its battle won again, and at its waiting line a load of
 # that save (a right click on the slot), the second chapter played on with
 # the mouse: its choice's third plate, the arena, and there with the keys the
-# trial in four rounds, quit with Escape in its fight, then back to the choice,
-# which takes the inn, and on to its end; the gallery opened and closed, then its scene page and
+# trial in four rounds, quit with Escape in its fight, and survival from round
+# 1 of the stage select with the first character of the character select,
+# given up in its pause menu, then back to the choice, which takes the inn,
+# and on to its end; the gallery opened and closed, then its scene page and
 # scene 0 replayed to its last line and ended with a click; the config menu
 # from the title, the direction item set to the cursor keys; and with the
 # cursor keys the title's exit, after which the program ends with status 0.
@@ -44,6 +46,8 @@ in_order lines.txt "menu title decide 0" "battle fight 1" "battle end win event 
   "screen open Title" "menu title decide 0" "battle end win event 1" "load 0 ok" \
   "msg 0 -1 |この町の古い本には" "choice take 2" "msg 1 -1 ソラ|町はずれの闘技場だ。" \
   "choice take 0" "choice take 3" "cmd 119 4 8 13" "mode 11 state 2" "mode 11 state 7" \
+  "choice take 1" "stagesel result 0" "chrsel pick 0 slot 0 id 4" "cmd 115 0 0 -1 -1" \
+  "round 0 map 0" "mode 8 state 9" "mode 8 state 8" "record save Survival.dat ok" \
   "choice take 6" "choice take 1" "screen open Title" \
   "menu title extra" "screen close ExtraMode" "menu title extra" "replay start 0" "replay end" \
   "screen open Title" "menu title decide 1" "config 34 0" "screen close ConfigMenu" \
@@ -61,9 +65,10 @@ loaded=$(($(trace_frame t.txt 'sys 0x200 0x1') + 120))
 back=$(($(trace_frame t.txt 'screen close ExtraMode') + 60))
 replay=$(($(trace_frame t.txt 'replay start 0') + 150))
 rounds=$(($(trace_frame t.txt 'mode 11 state 2') + 60))
+survival=$(($(trace_frame t.txt 'mode 8 state 2') + 60))
 dumps=(--dump-frame 58:title.bmp --dump-frame $fight:fight.bmp --dump-frame $saved:saved.bmp
   --dump-frame $loaded:loaded.bmp --dump-frame $back:back.bmp --dump-frame $replay:replay.bmp
-  --dump-frame $rounds:rounds.bmp)
+  --dump-frame $rounds:rounds.bmp --dump-frame $survival:survival.bmp)
 for f in $(seq 50 50 "$last"); do dumps+=(--dump-frame "$f:every$f.bmp"); done
 rm -rf Save
 run --trace t2.txt "${dumps[@]}" || fail "the second run exited $?"
@@ -74,6 +79,7 @@ expect_battle_frame fight.bmp
 # The arena's trial in rounds: its map, the team and an enemy (the camera
 # shows the ground 15 pixels higher than the staged battle's).
 expect_battle_frame rounds.bmp -15
+expect_battle_frame survival.bmp -15
 # The loaded scene is the saved one: the room and the line, left of the save
 # bar and below the slot's hint window, above the notice line.
 [ "$(compare -metric AE -extract 600x340+0+110 saved.bmp loaded.bmp null: 2>&1)" = 0 ] ||
@@ -87,11 +93,13 @@ same_title back.bmp title.bmp
 [ "$(frame_pixel replay.bmp 440 200)" != "$(frame_pixel title.bmp 440 200)" ] ||
   fail "the title shows during the replay"
 
-# No frame all black but in a screen transition or the movie.
+# No frame all black but in a screen transition, the movie or survival's
+# darkening after its last fight.
 head -c 54 title.bmp > black.bmp
 head -c $((640 * 480 * 3)) /dev/zero >> black.bmp
 awk '$2 == "transition" && $3 == "start" || $2 == "movie" && $3 == "open" { s = $1 }
-     $2 == "transition" && $3 == "end" || $2 == "movie" && $3 == "end" { print s, $1 }' t.txt > fades.txt
+     $2 == "transition" && $3 == "end" || $2 == "movie" && $3 == "end" { print s, $1 }
+     $0 ~ / mode 8 state 8$/ { s = $1 } $0 ~ / mode 8 state 10$/ { print s, $1 }' t.txt > fades.txt
 for f in $(seq 50 50 "$last"); do
   cmp -s "every$f.bmp" black.bmp || continue
   awk -v f="$f" '$1 <= f && f <= $2 { found = 1 } END { exit !found }' fades.txt ||
