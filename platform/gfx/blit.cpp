@@ -157,20 +157,31 @@ int CopyPixels(Surface* dst, const Rect& d, const Surface* src, const Rect& s, u
 
     int32_t acc = dh;
     int32_t sy = 0;
-    int32_t gathered = -1;  // the source row now in line
+    int32_t gathered = -1;               // the source row now in line
+    const uint16_t* previous = nullptr;  // the destination row that took it
     for (int32_t j = 0; j < dh; ++j) {
         const uint16_t* in = base + static_cast<size_t>(sy0 + sy) * basePitch;
         int32_t dy = mirrorUD ? d.top + dh - 1 - j : d.top + j;
         uint16_t* out = dst->pixels.get() + static_cast<size_t>(dy) * dst->width + d.left;
         const uint16_t* row = in + sx0;
-        if (!straight) {
+        if (!straight && !keyed) {
+            // Without a key the row is gathered straight into the
+            // destination, and a source row shown again is copied from the
+            // destination row that took it.
+            if (sy != gathered) {
+                gather.Pixels(out, in);
+                gathered = sy;
+            } else {
+                std::memcpy(out, previous, static_cast<size_t>(dw) * 2);
+            }
+            previous = out;
+        } else if (!straight) {
             if (sy != gathered) {
                 gather.Pixels(line.get(), in);
                 gathered = sy;
             }
-            row = line.get();
-        }
-        if (keyed) {
+            Blt_CopyRowKeyed(out, line.get(), dw, keyLow, keyHigh);
+        } else if (keyed) {
             Blt_CopyRowKeyed(out, row, dw, keyLow, keyHigh);
         } else {
             std::memcpy(out, row, static_cast<size_t>(dw) * 2);

@@ -14,6 +14,7 @@
 #include <memory>
 #include <new>
 
+#include "platform/gfx/blitrows.h"
 #include "platform/gfx/ddraw.h"
 
 namespace {
@@ -726,15 +727,16 @@ int Blt_FrameScaled(Surface* dst, Rect* dstRect, const Surface* src, const Rect*
     row.firstCounter = lr ? 1 : dw;
     row.counterStep = lr ? 1 : -1;
     row.src = line;
+    // A source row can be read from its rectangle's left edge to the end of
+    // its surface row.
+    BltGather gather;
+    gather.Plan(columns, dw, static_cast<int32_t>(rows.pitch - rows.left));
     int32_t acc = dh;
     int32_t sy = 0;
     int32_t gathered = -1;  // the source row now in line
     for (int32_t k = 0; k < dh; ++k) {
         if (sy != gathered) {
-            const uint16_t* in = rows.Row(sy);
-            for (int32_t j = 0; j < dw; ++j) {
-                line[j] = in[columns[j]];
-            }
+            gather.Pixels(line, rows.Row(sy));
             gathered = sy;
         }
         row.dst = DestRow(lock.dstDesc, ud ? d.top + dh - 1 - k : d.top + k) + d.left;

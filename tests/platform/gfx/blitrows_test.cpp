@@ -396,9 +396,12 @@ TEST_P(PlainBlits, KeyedCopiesMatchTheScalarCode) {
     }
 }
 
-TEST_P(PlainBlits, ScaledKeyedCopiesMatchTheScalarCode) {
-    XorShift rng(GetParam() ? 1555 : 1565);
-    dstPixels_ = RandomPixels(rng, size_t(kDstW) * kDstH);
+// Scaled blits of sources 1 to 64 wide and 4 tall: twice the size (the
+// common case) or any size, growing or shrinking, placed so that the clip
+// cuts any edge, in each mirroring. draw(source, width, rectangle, flags,
+// what) for each.
+template <class Draw>
+void ForScaledTrials(XorShift& rng, Draw draw) {
     for (int32_t sw : Widths()) {
         if (sw > 64) {
             continue;
@@ -406,24 +409,80 @@ TEST_P(PlainBlits, ScaledKeyedCopiesMatchTheScalarCode) {
         const int32_t sh = 4;
         const std::vector<uint16_t> src = RandomPixels(rng, size_t(sw) * sh);
         for (int32_t trial = 0; trial < 12; ++trial) {
-            // Twice the size (the common case), or any size; placed so that
-            // the clip cuts any edge.
             const bool twice = trial < 4;
             const int32_t dw = twice ? 2 * sw : rng.In(1, 80);
             const int32_t dh = twice ? 2 * sh : rng.In(1, 12);
-            const int32_t left = rng.In(-dw, kDstW), top = rng.In(-dh, kDstH);
+            const int32_t left = rng.In(-dw, 60), top = rng.In(-dh, 9);
             const uint32_t flags = uint32_t(rng.In(0, 3));
             const Rect r = {left, top, left + dw, top + dh};
             const std::string what = "source " + std::to_string(sw) + " wide into " +
                                      std::to_string(dw) + " x " + std::to_string(dh) + " at (" +
                                      std::to_string(left) + ", " + std::to_string(top) +
                                      "), mirror " + std::to_string(flags);
-            ExpectSame(
-                src, sw, sh,
-                [&](Surface* d, Surface* s) { return Blt_Stretch(d, &r, s, nullptr, flags, 1); },
-                what);
+            draw(src, sw, r, flags, what);
         }
     }
+}
+
+TEST_P(PlainBlits, ScaledKeyedCopiesMatchTheScalarCode) {
+    XorShift rng(GetParam() ? 1555 : 1565);
+    dstPixels_ = RandomPixels(rng, size_t(kDstW) * kDstH);
+    ForScaledTrials(rng, [&](const std::vector<uint16_t>& src, int32_t sw, const Rect& r,
+                             uint32_t flags, const std::string& what) {
+        ExpectSame(
+            src, sw, 4,
+            [&](Surface* d, Surface* s) { return Blt_Stretch(d, &r, s, nullptr, flags, 1); }, what);
+    });
+}
+
+// The scaled blend blits gather their rows through the same plan as the
+// plain ones: the shadows' subtraction and the half blend, keyed or not.
+TEST_P(PlainBlits, ScaledBlendsMatchTheScalarCode) {
+    XorShift rng(GetParam() ? 2555 : 2565);
+    dstPixels_ = RandomPixels(rng, size_t(kDstW) * kDstH);
+    ForScaledTrials(rng, [&](const std::vector<uint16_t>& src, int32_t sw, const Rect& r,
+                             uint32_t flags, const std::string& what) {
+        ExpectSame(
+            src, sw, 4,
+            [&](Surface* d, Surface* s) {
+                Rect into = r;
+                return Blt_SubLutScaled(d, &into, s, nullptr, 0x4208, flags);
+            },
+            what + ", shadow");
+        for (uint32_t key : {0u, 1u}) {
+            ExpectSame(
+                src, sw, 4,
+                [&](Surface* d, Surface* s) {
+                    Rect into = r;
+                    return Blt_HalfScaled(d, &into, s, nullptr, flags, key);
+                },
+                what + ", half, key " + std::to_string(key));
+        }
+    });
+}
+
+// Without a key a scaled row is gathered straight into the destination and
+// a repeated row copied from the one above: the same pixels as the keyed
+// copy of a source that has no keyed pixel.
+TEST_P(PlainBlits, UnkeyedScaledCopiesMatchTheKeyedCopy) {
+    XorShift rng(GetParam() ? 3555 : 3565);
+    dstPixels_ = RandomPixels(rng, size_t(kDstW) * kDstH);
+    ForScaledTrials(rng, [&](std::vector<uint16_t> src, int32_t sw, const Rect& r, uint32_t flags,
+                             const std::string& what) {
+        std::replace(src.begin(), src.end(), uint16_t(0), uint16_t(1));
+        std::vector<uint16_t> out[2];
+        for (uint32_t key : {0u, 1u}) {
+            Surface* s = Make(sw, 4, src);
+            Surface* d = Make(kDstW, kDstH, dstPixels_);
+            ASSERT_NE(s, nullptr);
+            ASSERT_NE(d, nullptr);
+            Surf_SetColorKey(s, 0);
+            Blt_Stretch(d, &r, s, nullptr, flags, key);
+            out[key] = PixelsOf(d);
+            ReleaseSurfaces();
+        }
+        ASSERT_EQ(out[0], out[1]) << what;
+    });
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, PlainBlits, ::testing::Values(false, true),
