@@ -2,6 +2,7 @@
 
 #include <climits>
 
+#include "battle/cpu.h"
 #include "battle/hits.h"
 #include "battle/scenario.h"
 #include "modes/record.h"
@@ -38,12 +39,6 @@ int StageSelMode::Frame() {
 int ShopMode::Frame() {
     return 2;
 }
-int BlockingMode::Frame() {
-    return 2;
-}
-int BlockingSelMode::Frame() {
-    return 2;
-}
 int TimeAttackResultMode::Frame() {
     return 2;
 }
@@ -63,6 +58,14 @@ int HellSelectMode::Frame() {
 void Modes_Install() {
     ChrSel_Install();
     SurvivalMode::Init();
+    // The blocking training and its stage select: the select's memory of
+    // the last use, the opponent's scripted pad and the block counter.
+    BlockingSel.Reset();
+    SCR_Modes.start[SCRMODE_BLOCKINGSEL] = [](const int32_t*) { BlockingSel.Start(); };
+    SCR_Modes.blockingSelResult = [] { return BlockingSel.result; };
+    SCR_Modes.start[SCRMODE_BLOCKING] = [](const int32_t* a) { Blocking.Start(a[0], a[1]); };
+    CpuHooks.blockingInput = BlockingMode::MakeCpuInput;
+    HitHooks.blockingAddCounter = BlockingMode::AddCounter;
     SCR_Modes.start[SCRMODE_SURVIVAL] = [](const int32_t* a) {
         Survival.Start(a[0], a[1], a[2], a[3]);
     };

@@ -63,5 +63,8 @@ int Cmd_Save(const ToolArgs& args);
 // rank screens' grades of a trial's result (cmd_modes.cpp).
 int Cmd_Survival(const ToolArgs& args);
 int Cmd_Rank(const ToolArgs& args);
+// blocking table|rank|pad: the blocking training's stage table, the rank of
+// points and a stage's scripted pad (cmd_blocking.cpp).
+int Cmd_Blocking(const ToolArgs& args);
 // record show: the battle record file as the game reads it (cmd_record.cpp).
 int Cmd_Record(const ToolArgs& args);

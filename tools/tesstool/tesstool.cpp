@@ -45,6 +45,7 @@ const Command kCommands[] = {
     {"save", Cmd_Save, "show or check a save file as the game reads it"},
     {"survival", Cmd_Survival, "print the survival wave of each round given"},
     {"rank", Cmd_Rank, "grade a trial's result as the rank check or rank result does"},
+    {"blocking", Cmd_Blocking, "print the blocking stages, the rank of points or a stage's pad"},
     {"record", Cmd_Record, "show the battle record file as the game reads it"},
 };
 
