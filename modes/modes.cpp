@@ -9,8 +9,8 @@
 #include "modes/record.h"
 #include "modes/survivalwaves.h"
 
-// The battle modes not built yet finish in their first frame, which hands
-// the game back to the scenario.
+// The battle-mode objects, one per game mode (the Hell menu's and the Hell
+// select's live with their code).
 
 PracticeMode Practice;
 StageSelMode StageSel;
@@ -29,16 +29,17 @@ TrialSoloMode TrialSolo;
 RankCheckMode RankCheck;
 TrialPairMode TrialPair;
 
-int BlockingMode::Frame() {
-    return 2;
-}
-int BlockingSelMode::Frame() {
-    return 2;
-}
-
 void Modes_Install() {
     ChrSel_Install();
     SurvivalMode::Init();
+    // The blocking training and its stage select: the select's memory of
+    // the last use, the opponent's scripted pad and the block counter.
+    BlockingSel.Reset();
+    SCR_Modes.start[SCRMODE_BLOCKINGSEL] = [](const int32_t*) { BlockingSel.Start(); };
+    SCR_Modes.blockingSelResult = [] { return BlockingSel.result; };
+    SCR_Modes.start[SCRMODE_BLOCKING] = [](const int32_t* a) { Blocking.Start(a[0], a[1]); };
+    CpuHooks.blockingInput = BlockingMode::MakeCpuInput;
+    HitHooks.blockingAddCounter = BlockingMode::AddCounter;
     SCR_Modes.start[SCRMODE_SURVIVAL] = [](const int32_t* a) {
         Survival.Start(a[0], a[1], a[2], a[3]);
     };

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "modes/blocking.h"
+#include "modes/blockingsel.h"
 #include "modes/chrsel.h"
 #include "modes/hell.h"
 #include "modes/hellmenu.h"
@@ -122,16 +124,6 @@ public:
 
 protected:
     int RunState() override;
-};
-class BlockingMode : public ModeObject {
-public:
-    BlockingMode() : ModeObject(GM_BLOCKING) {}
-    int Frame() override;
-};
-class BlockingSelMode : public ModeObject {
-public:
-    BlockingSelMode() : ModeObject(GM_BLOCKINGSEL) {}
-    int Frame() override;
 };
 // The trial in rounds (modes/trial.h): a team of up to three characters
 // over four rounds, each on its own map with its own enemies, fought at

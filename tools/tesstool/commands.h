@@ -69,5 +69,8 @@ int Cmd_Scrollbar(const ToolArgs& args);
 // ranking: time attack results entered into the ranking, its file written
 // after each (cmd_modes.cpp).
 int Cmd_Ranking(const ToolArgs& args);
+// blocking table|rank|pad: the blocking training's stage table, the rank of
+// points and a stage's scripted pad (cmd_blocking.cpp).
+int Cmd_Blocking(const ToolArgs& args);
 // record show: the battle record file as the game reads it (cmd_record.cpp).
 int Cmd_Record(const ToolArgs& args);

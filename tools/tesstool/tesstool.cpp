@@ -47,6 +47,7 @@ const Command kCommands[] = {
     {"rank", Cmd_Rank, "grade a trial's result as the rank check or rank result does"},
     {"scrollbar", Cmd_Scrollbar, "lay out the list menus' scroll bar and drag its thumb"},
     {"ranking", Cmd_Ranking, "enter time attack results into the ranking and write its file"},
+    {"blocking", Cmd_Blocking, "print the blocking stages, the rank of points or a stage's pad"},
     {"record", Cmd_Record, "show the battle record file as the game reads it"},
 };
 
