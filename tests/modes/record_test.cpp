@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "battle/hits.h"
+#include "battle/scenario.h"
 #include "modes/modes.h"
 #include "platform/host/host.h"
 #include "tests/platform/io/io_test_util.h"
@@ -488,6 +489,21 @@ TEST_F(RecordFiles, WriteKilledHalfWayLeavesTheOldFile) {
 
 // The start-up reads the record, and from then on survival's orbs add to its
 // shop points, which stop at the largest count.
+// Every command that opens a battle mode, and every result command, finds
+// its mode once the modes are installed.
+TEST_F(RecordFiles, StartUpFillsEveryModeStartAndResult) {
+    SCR_Modes = ScenarioModeHooks();
+    Modes_Install();
+    for (int32_t m = 0; m < SCRMODE_COUNT; ++m)
+        EXPECT_NE(SCR_Modes.start[m], nullptr) << "mode start " << m;
+    EXPECT_NE(SCR_Modes.chrSelResult, nullptr);
+    EXPECT_NE(SCR_Modes.chrSelSetEntry, nullptr);
+    EXPECT_NE(SCR_Modes.stageSelResult, nullptr);
+    EXPECT_NE(SCR_Modes.blockingSelResult, nullptr);
+    EXPECT_NE(SCR_Modes.trialRoundsResult, nullptr);
+    SCR_Modes = ScenarioModeHooks();
+}
+
 TEST_F(RecordFiles, StartUpReadsTheRecordAndOrbsBecomeShopPoints) {
     HitHooks.survivalAddPoints = nullptr;
     Modes_Install();
