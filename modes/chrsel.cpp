@@ -11,6 +11,7 @@
 #include "engine/sprite.h"
 #include "engine/sprobj.h"
 #include "engine/surfslot.h"
+#include "modes/menutask.h"
 #include "modes/record.h"
 #include "platform/host/host.h"
 #include "platform/input/input.h"
@@ -719,9 +720,7 @@ void ChrSelMode::Start(int32_t kindArg, int32_t picksArg, int32_t x, int32_t y,
     if (!KindValid(kind)) {
         Sys_DebugPrint("chrsel: kind %d is not 0 to 3; nothing is picked", kind);
     } else {
-        sprFile = Spr_FindFree();
-        if (sprFile >= 0 && !Spr_Load(sprFile, Path_Make("%s", CHRSEL_SPRITE_FILE), 0))
-            sprFile = -1;
+        sprFile = MenuTask_LoadSpriteFile(CHRSEL_SPRITE_FILE);
         for (int32_t i = 0; i < CHRSEL_SOUNDS; ++i) {
             SoundBuffer* s = new (std::nothrow) SoundBuffer();
             if (s && !s->LoadEntry(AdvArchive, kSoundNames[i])) {

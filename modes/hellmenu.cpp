@@ -12,6 +12,7 @@
 #include "engine/sprite.h"
 #include "engine/sprobj.h"
 #include "engine/surfslot.h"
+#include "modes/menutask.h"
 #include "platform/gfx/blend.h"
 #include "platform/host/host.h"
 #include "platform/input/input.h"
@@ -56,13 +57,6 @@ void PlaySound(SoundBuffer* const (&sounds)[HELL_MENU_SOUNDS], const char* who, 
         s->Play();
     Host_Trace("sound",
                std::string("start ") + who + " " + kSoundNames[which] + (s ? "" : " missing"));
-}
-
-int32_t LoadSpriteFile(const char* path) {
-    int32_t file = Spr_FindFree();
-    if (file >= 0 && !Spr_Load(file, Path_Make("%s", path), 0))
-        file = -1;
-    return file;
 }
 
 void SetLevel(Task* t, int32_t level) {
@@ -845,7 +839,7 @@ int HellMenuMode::RunState() {
 
 void HellMenuMode::Start(int32_t resumeArg) {
     HellRecords_Load();
-    sprFile = LoadSpriteFile(HELLMENU_SPRITE_FILE);
+    sprFile = MenuTask_LoadSpriteFile(HELLMENU_SPRITE_FILE);
     LoadSounds(sounds);
     resume = resumeArg;
     reward = HELLREWARD_NONE;
@@ -936,7 +930,7 @@ int HellSelectMode::RunState() {
 }
 
 void HellSelectMode::Start() {
-    sprFile = LoadSpriteFile(HELLSELECT_SPRITE_FILE);
+    sprFile = MenuTask_LoadSpriteFile(HELLSELECT_SPRITE_FILE);
     LoadSounds(sounds);
     for (int32_t p = 0; p < 2; ++p)
         for (int32_t i = 0; i < PageSize(p); ++i)

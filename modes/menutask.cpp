@@ -1,11 +1,14 @@
 #include "modes/menutask.h"
 
+#include <algorithm>
+
 #include "adv/advgame.h"
 #include "engine/sprite.h"
 #include "engine/sprobj.h"
 #include "engine/surfslot.h"
 #include "platform/host/host.h"
 #include "platform/io/archives.h"
+#include "platform/io/path.h"
 #include "platform/sound/soundbuffer.h"
 
 #include <new>
@@ -40,6 +43,17 @@ int32_t MenuTask_Y(const Task* t) {
 int32_t MenuTask_Frame(int32_t file, int32_t anim, int32_t n) {
     const int32_t f = file >= 0 ? Spr_GetAnimFrame(file, anim, 0) : -1;
     return f < 0 ? -1 : f + n;
+}
+
+int32_t MenuTask_AnimBase(int32_t file, int32_t anim) {
+    return std::max(MenuTask_Frame(file, anim), 0);
+}
+
+int32_t MenuTask_LoadSpriteFile(const char* path) {
+    int32_t file = Spr_FindFree();
+    if (file >= 0 && !Spr_Load(file, Path_Make("%s", path), 0))
+        file = -1;
+    return file;
 }
 
 bool MenuTask_Hovered(const Task* t) {

@@ -20,6 +20,11 @@ void MenuTask_SetPos(Task* t, int32_t x, int32_t y);
 int32_t MenuTask_Y(const Task* t);
 // Frame n after the first frame of animation anim of file; -1 without it.
 int32_t MenuTask_Frame(int32_t file, int32_t anim, int32_t n = 0);
+// The first frame of animation anim of file, 0 without it.
+int32_t MenuTask_AnimBase(int32_t file, int32_t anim);
+// The sprite file path (a program path) loaded into a free sprite-file
+// slot: the slot, or -1 when none is free or the file does not load.
+int32_t MenuTask_LoadSpriteFile(const char* path);
 // The list rule: in a frame in which the mouse moved, an item becomes the
 // selection when the pointer just entered it, or when the pointer is
 // inside it and the mouse did not move in the frame before.

@@ -26,6 +26,7 @@
 #include "engine/sprobj.h"
 #include "engine/surfslot.h"
 #include "modes/chrsel.h"
+#include "modes/menutask.h"
 #include "modes/modes.h"
 #include "modes/record.h"
 #include "modes/recordfile.h"
@@ -74,10 +75,6 @@ enum : int32_t { SND_MENU, SND_CURSOR, SND_SELECT, SND_CANCEL, SND_FAIL, SND_COU
 constexpr const char* kSoundNames[SND_COUNT] = {"SystemSE_Menu.wav", "SystemSE_Cursor.wav",
                                                 "SystemSE_Select.wav", "SystemSE_Cancel.wav",
                                                 "SystemSE_Fail.wav"};
-
-int32_t FirstFrame(int32_t file, int32_t anim) {
-    return file >= 0 ? Spr_GetAnimFrame(file, anim, 0) : -1;
-}
 
 Task* MakeSprite(int32_t file, int32_t frame, int32_t x, int32_t y, int32_t priority,
                  int32_t category) {
@@ -260,7 +257,7 @@ int SetUp(PracticeMode* m) {
     m->info = nullptr;
     if (s[PRACTICE_DISPLAY] == 0)
         ShowInfo(m);
-    if (Task* t = MakeSprite(m->sprFile, FirstFrame(m->sprFile, ANIM_CAPTION), -160, 112, 12,
+    if (Task* t = MakeSprite(m->sprFile, MenuTask_Frame(m->sprFile, ANIM_CAPTION), -160, 112, 12,
                              TASK_VOID)) {
         Exec_AddMove(t, 1, 0, 112, 30);
         m->caption = TASK_Ref(t);
@@ -387,26 +384,27 @@ int MenuOpen(PracticeMenu* m) {
     const int32_t file = m->sprFile;
     for (int32_t r = 0; r < PRACTICE_MENU_ROWS; ++r) {
         const int32_t y = RowY(r);
-        m->names[r].Setup(file, FirstFrame(file, ANIM_ROW_NAMES) + r, 32, y - 4);
+        m->names[r].Setup(file, MenuTask_Frame(file, ANIM_ROW_NAMES) + r, 32, y - 4);
         const Rect widen = {-32, -8, 480, 16};
         m->names[r].SetRegion(r, &widen);
-        if (Task* t =
-                MakeSprite(file, FirstFrame(file, ANIM_LABEL), -100, y, 13, MENU_WIDGET_CATEGORY)) {
+        if (Task* t = MakeSprite(file, MenuTask_Frame(file, ANIM_LABEL), -100, y, 13,
+                                 MENU_WIDGET_CATEGORY)) {
             Exec_AddMove(t, 1, -20, y, 10);
             Exec_AddMove(t, 1, 0, y, 10);
             Exec_AddBlend(t, 0, 128, 0, 20, 30);
             m->labels[r] = TASK_Ref(t);
         }
         for (int32_t v = 0; v < m->counts[r] && r < 7; ++v) {
-            m->values[r][v].Setup(file, FirstFrame(file, kValueAnim[r]) + v, kValueX[r][v], y - 4);
+            m->values[r][v].Setup(file, MenuTask_Frame(file, kValueAnim[r]) + v, kValueX[r][v],
+                                  y - 4);
             m->values[r][v].SetRegion(v, nullptr);
         }
     }
     static constexpr int32_t kFrom[4][2] = {{-40, -40}, {640, -40}, {-40, 480}, {640, 480}};
     static constexpr int32_t kTo[4][2] = {{0, 0}, {600, 0}, {0, 440}, {600, 440}};
     for (int32_t c = 0; c < 4; ++c) {
-        if (Task* t = MakeSprite(file, FirstFrame(file, ANIM_CORNERS) + c, kFrom[c][0], kFrom[c][1],
-                                 13, MENU_WIDGET_CATEGORY)) {
+        if (Task* t = MakeSprite(file, MenuTask_Frame(file, ANIM_CORNERS) + c, kFrom[c][0],
+                                 kFrom[c][1], 13, MENU_WIDGET_CATEGORY)) {
             const int32_t dx = kTo[c][0] > kFrom[c][0] ? -8 : 8;
             const int32_t dy = kTo[c][1] > kFrom[c][1] ? -8 : 8;
             Exec_AddMove(t, 1, kTo[c][0] + dx, kTo[c][1] + dy, 10);
@@ -414,7 +412,7 @@ int MenuOpen(PracticeMenu* m) {
             m->corners[c] = TASK_Ref(t);
         }
     }
-    const int32_t strip = FirstFrame(file, ANIM_STRIP);
+    const int32_t strip = MenuTask_Frame(file, ANIM_STRIP);
     for (int32_t k = 0; k < 2; ++k) {
         const int32_t y = k == 0 ? 4 : 460;
         Task* t = TASK_CreateSurface(1152, 16, -288, y, 12, MENU_WIDGET_CATEGORY);
@@ -634,7 +632,8 @@ void PracticeInfo::Init(int32_t atX, int32_t atY) {
     if (Task* t = TASK_CreateSurface(640, 16, x, y, 11, TASK_VOID)) {
         labels[0] = TASK_Ref(t);
         if (Surface* s = SurfaceOf(labels[0]))
-            Spr_DrawFrame(s, sprFile, FirstFrame(sprFile, ANIM_ROW_LABEL), 0, 0, BlendMode(0), 1);
+            Spr_DrawFrame(s, sprFile, MenuTask_Frame(sprFile, ANIM_ROW_LABEL), 0, 0, BlendMode(0),
+                          1);
         Exec_AddBlend(t, 0, 64, 0, 16, 30);
     }
     ClearRow(0);
@@ -647,8 +646,8 @@ void PracticeInfo::ClearRow(int32_t row) {
     if (!s)
         return;
     Surf_Fill(s, nullptr, 0);
-    Spr_DrawNumber(s, 40, 0, sprFile, FirstFrame(sprFile, ANIM_DIGITS), 9, 0, 4, 1, 1);
-    Spr_DrawFrame(s, sprFile, FirstFrame(sprFile, ANIM_ROW_FRAME), 80, 0, BlendMode(0), 1);
+    Spr_DrawNumber(s, 40, 0, sprFile, MenuTask_Frame(sprFile, ANIM_DIGITS), 9, 0, 4, 1, 1);
+    Spr_DrawFrame(s, sprFile, MenuTask_Frame(sprFile, ANIM_ROW_FRAME), 80, 0, BlendMode(0), 1);
     VLine(s, 103, 4, 13, Rgb(16, 16, 16));
 }
 
@@ -667,9 +666,9 @@ void PracticeInfo::ShowDamage(int32_t row, int32_t value, int32_t extra) {
         return;
     const Rect number = {40, 0, 80, 16};
     Surf_Fill(s, &number, 0);
-    Spr_DrawNumber(s, 40, 0, sprFile, FirstFrame(sprFile, ANIM_DIGITS), 9, value, 4, 1, 1);
+    Spr_DrawNumber(s, 40, 0, sprFile, MenuTask_Frame(sprFile, ANIM_DIGITS), 9, value, 4, 1, 1);
     const int32_t length = std::min(BarLength(value), kBarMax);
-    const int32_t bar = FirstFrame(sprFile, ANIM_BAR);
+    const int32_t bar = MenuTask_Frame(sprFile, ANIM_BAR);
     if (length > 0 && bar >= 0) {
         const int32_t frame = bar + ((extra % 2) + 2) % 2;
         if (const SpriteFrame* f = Spr_GetFrame(sprFile, frame); f && f->chipCount > 0) {
@@ -744,7 +743,7 @@ void CopyRow(PracticeInfo* info, int32_t row, int32_t tag, int32_t priority, int
 void PracticeInfo::Refresh() {
     if (Practice.menu.settings[PRACTICE_DISPLAY] == 1 || !TASK_Resolve(rows[0]))
         return;
-    CopyRow(this, 1, FirstFrame(sprFile, ANIM_TAGS), 8, y - 30, y - 20);
+    CopyRow(this, 1, MenuTask_Frame(sprFile, ANIM_TAGS), 8, y - 30, y - 20);
     if (const ComboRecord* c = BattleWorld.curCombo; c && c->damage > best) {
         ShowBest();
         best = c->damage;
@@ -753,7 +752,7 @@ void PracticeInfo::Refresh() {
 }
 
 void PracticeInfo::ShowBest() {
-    const int32_t tag = FirstFrame(sprFile, ANIM_TAGS);
+    const int32_t tag = MenuTask_Frame(sprFile, ANIM_TAGS);
     CopyRow(this, 2, tag >= 0 ? tag + 1 : -1, 6, y - 50, y - 40);
 }
 
@@ -840,7 +839,7 @@ void PracticeCursorBar::Show(int32_t file, int32_t y) {
     if (!t)
         return;
     if (Surface* s = SurfaceOf(task)) {
-        const int32_t frame = FirstFrame(file, ANIM_CURSOR);
+        const int32_t frame = MenuTask_Frame(file, ANIM_CURSOR);
         for (int32_t x = 0; frame >= 0 && x < 1008; x += 336)
             Spr_DrawFrame(s, file, frame, x, 0, BlendMode(0), 1);
     }
@@ -961,9 +960,7 @@ void PracticeMode::Start(int32_t playerAggregate, int32_t opponentAggregate) {
     ScreenCapture.Release();
     player = playerAggregate;
     opponent = opponentAggregate;
-    sprFile = Spr_FindFree();
-    if (sprFile >= 0 && !Spr_Load(sprFile, Path_Make("%s", PRACTICE_SPRITE_FILE), 0))
-        sprFile = -1;
+    sprFile = MenuTask_LoadSpriteFile(PRACTICE_SPRITE_FILE);
     menu.sprFile = sprFile;
     LoadSettings();
     delete info;

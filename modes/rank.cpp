@@ -15,6 +15,7 @@
 #include "engine/se.h"
 #include "engine/sprite.h"
 #include "engine/sprobj.h"
+#include "modes/menutask.h"
 #include "modes/modes.h"
 #include "platform/host/host.h"
 #include "platform/input/input.h"
@@ -141,9 +142,7 @@ void RankScreenMode::StartScreen(uint32_t c, int32_t s, int32_t combo, int32_t l
     frames = 0;
     row = 0;
     rowY = layout_.firstRowY;
-    sprFile = Spr_FindFree();
-    if (sprFile >= 0 && !Spr_Load(sprFile, Path_Make("%s", layout_.spriteFile), 0))
-        sprFile = -1;
+    sprFile = MenuTask_LoadSpriteFile(layout_.spriteFile);
     for (int32_t se : kSounds)
         Se_Load(se);
     DeleteWidgets();

@@ -235,9 +235,7 @@ void StageSelMode::ResetForTest() {
 }
 
 void StageSelMode::Start() {
-    sprFile = Spr_FindFree();
-    if (sprFile >= 0 && !Spr_Load(sprFile, Path_Make("%s", STAGESEL_SPRITE_FILE), 0))
-        sprFile = -1;
+    sprFile = MenuTask_LoadSpriteFile(STAGESEL_SPRITE_FILE);
     const StageSelLayout l = StageSel_Layout(SurvivalRecord);
     entryCount = l.entries;
     selectableCount = l.selectable;

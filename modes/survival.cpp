@@ -27,6 +27,7 @@
 #include "engine/task.h"
 #include "modes/blockingstages.h"
 #include "modes/charids.h"
+#include "modes/menutask.h"
 #include "modes/modes.h"
 #include "modes/record.h"
 #include "platform/host/host.h"
@@ -731,9 +732,7 @@ void SurvivalMode::Init() {
 
 void SurvivalMode::Start(int32_t startAt, int32_t player, int32_t partner1, int32_t partner2) {
     ScreenCapture.Release();
-    sprFile = Spr_FindFree();
-    if (sprFile >= 0 && !Spr_Load(sprFile, Path_Make("Bmp\\BatParts\\Survival.spr"), 0))
-        sprFile = -1;
+    sprFile = MenuTask_LoadSpriteFile("Bmp\\BatParts\\Survival.spr");
     if (startAt < 0 || startAt > RECORD_ROUND_MAX) {
         Sys_DebugPrint("survival: start round %d kept within 0..%d", startAt, RECORD_ROUND_MAX);
         startAt = std::clamp(startAt, 0, RECORD_ROUND_MAX);

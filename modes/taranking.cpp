@@ -11,6 +11,7 @@
 #include "engine/sprite.h"
 #include "engine/sprobj.h"
 #include "engine/surfslot.h"
+#include "modes/menutask.h"
 #include "modes/modes.h"
 #include "modes/recordfile.h"
 #include "modes/taresult.h"
@@ -38,18 +39,6 @@ constexpr int32_t kAnimPlates = 0, kAnimDigits = 1, kAnimFrames = 4;
 constexpr int32_t kRowPlateFrame = 24, kRowFrameFrame = 30;
 // The pulse of the marked row's frame.
 constexpr int32_t kPulseMode = 128;
-
-int32_t AnimBase(int32_t file, int32_t anim) {
-    const int32_t frame = file >= 0 ? Spr_GetAnimFrame(file, anim, 0) : -1;
-    return frame < 0 ? 0 : frame;
-}
-
-int32_t LoadSprite(const char* name) {
-    int32_t n = Spr_FindFree();
-    if (n >= 0 && !Spr_Load(n, Path_Make("%s", name), 0))
-        n = -1;
-    return n;
-}
 
 void FreeSprite(int32_t* n) {
     if (*n >= 0)
@@ -160,9 +149,9 @@ void TimeAttackRankingMode::ResetForTest() {
 }
 
 void TimeAttackRankingMode::Start(int32_t highlightArg) {
-    rankFile = LoadSprite(TA_RANK_SPRITE_FILE);
-    resultFile = LoadSprite(TA_RESULT_SPRITE_FILE);
-    miniFile = LoadSprite(TA_RANK_MINI_FILE);
+    rankFile = MenuTask_LoadSpriteFile(TA_RANK_SPRITE_FILE);
+    resultFile = MenuTask_LoadSpriteFile(TA_RESULT_SPRITE_FILE);
+    miniFile = MenuTask_LoadSpriteFile(TA_RANK_MINI_FILE);
     Begin();
     frames = 0;
     if (ranking.entries.empty()) {
@@ -288,9 +277,9 @@ void TimeAttackRankingMode::MakeRow(int32_t k, int32_t e, int32_t top) {
     const bool topPlace = entry.rank < kTopPlaces;
     const int32_t y = top - (topPlace ? kTopRowHeight : kRowHeight);
     const int32_t plateFrame =
-        topPlace ? AnimBase(rankFile, kAnimPlates) + entry.rank : kRowPlateFrame;
+        topPlace ? MenuTask_AnimBase(rankFile, kAnimPlates) + entry.rank : kRowPlateFrame;
     const int32_t frameFrame =
-        topPlace ? AnimBase(rankFile, kAnimFrames) + entry.rank : kRowFrameFrame;
+        topPlace ? MenuTask_AnimBase(rankFile, kAnimFrames) + entry.rank : kRowFrameFrame;
     TaRankRow& row = rows[k];
     DeleteRow(row);
     row.free = false;
@@ -304,7 +293,7 @@ void TimeAttackRankingMode::MakeRow(int32_t k, int32_t e, int32_t top) {
 
     if (Surface* s = TaskSurface(text)) {
         Surf_Fill(s, nullptr, 0);
-        const int32_t digits = AnimBase(rankFile, kAnimDigits);
+        const int32_t digits = MenuTask_AnimBase(rankFile, kAnimDigits);
         if (topPlace) {
             Spr_DrawNumber(s, 400, 65, rankFile, digits, 40, entry.defeats, 2, 1, 1);
             TaResult_DrawPortrait(s, resultFile, entry.c1, 230, 45);

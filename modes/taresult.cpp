@@ -13,6 +13,7 @@
 #include "engine/sprite.h"
 #include "engine/sprobj.h"
 #include "engine/surfslot.h"
+#include "modes/menutask.h"
 #include "modes/modes.h"
 #include "platform/gfx/surface.h"
 #include "platform/host/host.h"
@@ -55,18 +56,6 @@ constexpr int32_t kHighDefeats = 45, kMiddleDefeats = 30;
 constexpr int32_t kMascotX = -50, kMascotY = 450, kMascotStop = 135, kMascotOut = -15;
 constexpr int32_t kMascotPriority = 9;
 constexpr int32_t kFacings = 8;
-
-int32_t AnimBase(int32_t file, int32_t anim) {
-    const int32_t frame = file >= 0 ? Spr_GetAnimFrame(file, anim, 0) : -1;
-    return frame < 0 ? 0 : frame;
-}
-
-int32_t LoadSprite(const char* name) {
-    int32_t n = Spr_FindFree();
-    if (n >= 0 && !Spr_Load(n, Path_Make("%s", name), 0))
-        n = -1;
-    return n;
-}
 
 void FreeSprite(int32_t* n, int32_t bake) {
     if (*n >= 0)
@@ -150,12 +139,14 @@ uint32_t TaResult_Rating(int32_t defeats) {
 void TaResult_DrawPortrait(Surface* s, int32_t file, int32_t id, int32_t x, int32_t y) {
     const int32_t index = TaResult_PortraitIndex(id);
     if (s && file >= 0 && index >= 0)
-        Spr_DrawFrame(s, file, AnimBase(file, kAnimPortraits) + index, x, y, BlendMode(0), 1);
+        Spr_DrawFrame(s, file, MenuTask_AnimBase(file, kAnimPortraits) + index, x, y, BlendMode(0),
+                      1);
 }
 
 void TaResult_DrawIcon(Surface* s, int32_t file, int32_t id, int32_t x, int32_t y) {
     if (s && file >= 0 && id >= TA_ICON_FIRST && id <= TA_ICON_LAST)
-        Spr_DrawFrame(s, file, AnimBase(file, 0) + id - TA_ICON_FIRST, x, y, BlendMode(0), 1);
+        Spr_DrawFrame(s, file, MenuTask_AnimBase(file, 0) + id - TA_ICON_FIRST, x, y, BlendMode(0),
+                      1);
 }
 
 // ---------------------------------------------------------------------------
@@ -163,7 +154,7 @@ void TaResult_DrawIcon(Surface* s, int32_t file, int32_t id, int32_t x, int32_t 
 
 int32_t TaMascot::FacingFrame(int32_t a) const {
     const SpriteObject* o = ObjectOf(Get());
-    return AnimBase(sprFile, a) + (o ? o->frame % kFacings : 0);
+    return MenuTask_AnimBase(sprFile, a) + (o ? o->frame % kFacings : 0);
 }
 
 void TaMascot::Spin(Task* t, int32_t eNo, int32_t a, int32_t wait, int32_t step,
@@ -172,7 +163,7 @@ void TaMascot::Spin(Task* t, int32_t eNo, int32_t a, int32_t wait, int32_t step,
     if (!slot)
         return;
     const int32_t first = slot->count;
-    const int32_t base = AnimBase(sprFile, a);
+    const int32_t base = MenuTask_AnimBase(sprFile, a);
     const int32_t facing = FacingFrame(a) - base;
     for (int32_t k = 1; k <= kFacings; ++k) {
         Exec_AddSetFrame(t, eNo, base + ((facing + step * k) % kFacings + kFacings) % kFacings);
@@ -188,11 +179,11 @@ void TaMascot::Voice(Task* t, int32_t eNo, int32_t voice) const {
 
 void TaMascot::Create(int32_t x, int32_t y) {
     Delete();
-    sprFile = LoadSprite(TA_MASCOT_SPRITE_FILE);
+    sprFile = MenuTask_LoadSpriteFile(TA_MASCOT_SPRITE_FILE);
     anim = 7;
     restY = y;
-    Task* t =
-        TASK_CreateSprite(sprFile, AnimBase(sprFile, anim), x, y, kMascotPriority, TASK_PARTS);
+    Task* t = TASK_CreateSprite(sprFile, MenuTask_AnimBase(sprFile, anim), x, y, kMascotPriority,
+                                TASK_PARTS);
     task = TASK_Ref(t);
     if (!t)
         return;
@@ -286,8 +277,8 @@ void TimeAttackResultMode::ResetFields() {
 }
 
 void TimeAttackResultMode::Start() {
-    sprFile = LoadSprite(TA_RESULT_SPRITE_FILE);
-    miniFile = LoadSprite(TA_RESULT_MINI_FILE);
+    sprFile = MenuTask_LoadSpriteFile(TA_RESULT_SPRITE_FILE);
+    miniFile = MenuTask_LoadSpriteFile(TA_RESULT_MINI_FILE);
     if (!effectsHeld) {
         Se_Load(kCheerSe);
         Se_Load(kLowSe);
@@ -355,7 +346,7 @@ int TimeAttackResultMode::Unused() {
 int TimeAttackResultMode::Title() {
     if (frames == 0) {
         Play(SOUND_SELECT);
-        Task* t = Widget(sprFile, AnimBase(sprFile, kAnimTitle), 0, 0, kWidgetPriority);
+        Task* t = Widget(sprFile, MenuTask_AnimBase(sprFile, kAnimTitle), 0, 0, kWidgetPriority);
         title = TASK_Ref(t);
         if (t) {
             FadeIn(t, 0, 31, 30);
@@ -373,8 +364,8 @@ int TimeAttackResultMode::Title() {
 
 int TimeAttackResultMode::Characters() {
     if (frames == 0) {
-        const int32_t portraits0 = AnimBase(sprFile, kAnimPortraits);
-        const int32_t plates0 = AnimBase(sprFile, kAnimNamePlates);
+        const int32_t portraits0 = MenuTask_AnimBase(sprFile, kAnimPortraits);
+        const int32_t plates0 = MenuTask_AnimBase(sprFile, kAnimNamePlates);
         // The first character, then the second (when there is one) a little
         // later and further right.
         for (int32_t c = 0; c < 2; ++c) {
@@ -402,7 +393,7 @@ int TimeAttackResultMode::Characters() {
         }
     }
     if (frames == 30) {
-        const int32_t labels0 = AnimBase(sprFile, kAnimLabels);
+        const int32_t labels0 = MenuTask_AnimBase(sprFile, kAnimLabels);
         Task* a = Widget(sprFile, labels0, 35, 90, kWidgetPriority);
         labels[0] = TASK_Ref(a);
         if (a)
@@ -429,8 +420,8 @@ int TimeAttackResultMode::Icons() {
         const int32_t id = defeatList[i];
         const int32_t x = kIconX + kIconDx * (i % kIconsPerRow), y = kIconY + kIconDy * iconRow;
         if (id >= TA_ICON_FIRST && id <= TA_ICON_LAST) {
-            Task* t = Widget(miniFile, AnimBase(miniFile, 0) + id - TA_ICON_FIRST, x + kIconSlide,
-                             y, kWidgetPriority);
+            Task* t = Widget(miniFile, MenuTask_AnimBase(miniFile, 0) + id - TA_ICON_FIRST,
+                             x + kIconSlide, y, kWidgetPriority);
             icons[i] = TASK_Ref(t);
             if (t) {
                 FadeIn(t, 3 * i, 31, 15);
@@ -455,7 +446,8 @@ int TimeAttackResultMode::Icons() {
 
 int TimeAttackResultMode::Count() {
     if (frames == 30) {
-        Task* t = Widget(sprFile, AnimBase(sprFile, kAnimCountLabel), 0, 0, kWidgetPriority);
+        Task* t =
+            Widget(sprFile, MenuTask_AnimBase(sprFile, kAnimCountLabel), 0, 0, kWidgetPriority);
         countLabel = TASK_Ref(t);
         if (t) {
             FadeIn(t, 0, 31, 10);
@@ -474,7 +466,7 @@ int TimeAttackResultMode::Count() {
         Surface** handle = t && t->sprite ? SurfSlot_Handle(t->sprite->surfSlot) : nullptr;
         if (Surface* s = handle ? *handle : nullptr) {
             Surf_Fill(s, nullptr, 0);
-            Spr_DrawNumber(s, 0, 0, sprFile, AnimBase(sprFile, kAnimDigits), 56,
+            Spr_DrawNumber(s, 0, 0, sprFile, MenuTask_AnimBase(sprFile, kAnimDigits), 56,
                            std::clamp(defeats, 0, TA_DEFEAT_LIST), 2, 1, 1);
         }
         if (t) {

@@ -14,6 +14,7 @@
 #include "engine/sprite.h"
 #include "engine/sprobj.h"
 #include "engine/surfslot.h"
+#include "modes/menutask.h"
 #include "modes/modes.h"
 #include "platform/gfx/surface.h"
 #include "platform/host/host.h"
@@ -96,12 +97,6 @@ constexpr int (*const kStates[TA_STATES])(TimeAttackMode*) = {
     [](TimeAttackMode* m) { return m->TimeUp(); },  [](TimeAttackMode* m) { return m->Ready(); },
 };
 
-// The first frame of the file's animation, 0 when there is none.
-int32_t AnimBase(int32_t file, int32_t anim) {
-    const int32_t frame = file >= 0 ? Spr_GetAnimFrame(file, anim, 0) : -1;
-    return frame < 0 ? 0 : frame;
-}
-
 // A banner piece of the time attack's file, drawn centred on (x, y).
 Task* Piece(int32_t file, int32_t frame, int32_t x, int32_t y) {
     Task* t = TASK_CreateSprite(file, frame, x, y, kBannerPriority, TASK_VOID);
@@ -150,9 +145,7 @@ void TimeAttackMode::ResetFields() {
 }
 
 void TimeAttackMode::Start(int32_t c1, int32_t c2, int32_t c3) {
-    taSprFile = Spr_FindFree();
-    if (taSprFile >= 0 && !Spr_Load(taSprFile, Path_Make("%s", kSpriteFile), 0))
-        taSprFile = -1;
+    taSprFile = MenuTask_LoadSpriteFile(kSpriteFile);
     delete whistle;
     whistle = new SoundBuffer();
     if (!whistle->LoadFile(kWhistleFile))
@@ -344,8 +337,8 @@ void TimeAttackMode::DrawClock(int32_t elapsed) {
     if (!s)
         return;
     const TimeAttackClock c = TimeAttack_Clock(elapsed);
-    const int32_t large = AnimBase(taSprFile, kAnimLarge);
-    const int32_t small = AnimBase(taSprFile, kAnimSmall);
+    const int32_t large = MenuTask_AnimBase(taSprFile, kAnimLarge);
+    const int32_t small = MenuTask_AnimBase(taSprFile, kAnimSmall);
     auto digit = [&](int32_t frame0, int32_t d, int32_t x, int32_t y) {
         Spr_DrawFrame(s, taSprFile, frame0 + d, x, y, BlendMode(0), 1);
     };
@@ -394,7 +387,7 @@ void TimeAttackMode::Enter(Task* t, int32_t delay) {
 }
 
 void TimeAttackMode::ShowStartTitle() {
-    const int32_t base = AnimBase(taSprFile, kAnimTitle);
+    const int32_t base = MenuTask_AnimBase(taSprFile, kAnimTitle);
     auto ending = [](Task* t) {
         Exec_AddWait(t, 0, 55);
         Exec_AddScale(t, 0, kKeep, 460, 10);
@@ -437,7 +430,7 @@ void TimeAttackMode::ShowStartTitle() {
 }
 
 void TimeAttackMode::ShowDefeatBanner() {
-    const int32_t base = AnimBase(taSprFile, kAnimDefeat);
+    const int32_t base = MenuTask_AnimBase(taSprFile, kAnimDefeat);
     for (int32_t i = 0; i < TA_DEFEAT_PIECES; ++i) {
         Task* t = Piece(taSprFile, base + i, 200 + 70 * i, 0);
         defeatBanner[i] = TASK_Ref(t);

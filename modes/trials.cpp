@@ -22,6 +22,7 @@
 #include "engine/sprite.h"
 #include "engine/sprobj.h"
 #include "engine/waza.h"
+#include "modes/menutask.h"
 #include "modes/modes.h"
 #include "modes/record.h"
 #include "platform/host/host.h"
@@ -179,9 +180,7 @@ void TrialMode::ResetFields() {
 void TrialMode::StartCourse(int32_t bgm, int32_t first, int32_t second, int32_t third) {
     // A capture still held would freeze the fight under it.
     ScreenCapture.Release();
-    sprFile = Spr_FindFree();
-    if (sprFile >= 0 && !Spr_Load(sprFile, Path_Make("%s", TRIAL_SPRITE_FILE), 0))
-        sprFile = -1;
+    sprFile = MenuTask_LoadSpriteFile(TRIAL_SPRITE_FILE);
     cleared = 0;
     Grp_LoadResources(TRIAL_EFFECT_SET, TRIAL_EFFECT_MOVE, -333, -333);
     Se_Load(TRIAL_WIN_SE);
