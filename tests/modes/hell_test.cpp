@@ -331,8 +331,9 @@ TEST_F(HellTargetTest, RunPastUncountedCountedOnceWhenHit) {
     for (int32_t i = 0; i < 100 && X(first) - px > 96; ++i)
         Hell.Frame();
     for (int32_t i = 0; i < 40 && Running(first); ++i) {
-        if (Bat_Obj(player)->moveNo != kPunch)
+        if (Bat_Obj(player)->moveNo != kPunch) {
             ASSERT_EQ(Bat_ObjSetMove(player, nullptr, 4, kPunch, 0, 0), 1);
+        }
         Hell.Frame();
     }
     EXPECT_FALSE(Running(first));
