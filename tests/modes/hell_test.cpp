@@ -267,26 +267,136 @@ TEST_F(HellTest, ComboCounter) {
     EXPECT_EQ(Stage(4, 3).cleared[1], 1);
 }
 
-// Kind 5: a target runs in at its event's time; out of its run (the
-// sample's set 17 has no run move, so at once) it counts once however long
-// it stays.
-TEST_F(HellTest, TargetsCountOnce) {
+// Kind 5: the targets of the sample's set 17 (Target.wa2) run in from the
+// right edge of the view along their line, through the player and on past
+// it. A running target is not counted; one knocked out of its run (a real
+// punch of the player, or any other move) counts once however long it
+// stays; one that runs out of view unhit is gone, never counted.
+class HellTargetTest : public HellTest {
+protected:
+    static constexpr int32_t kSet = 17, kRun = 35, kPunch = 1;
+
+    // The actor slot of the target of event n, -1 while there is none.
+    static int32_t TargetOf(int32_t n) {
+        for (int32_t s = 1; s < MEKA_SLOTS; ++s) {
+            if (MekaSlots[s].inUse && Hell.targetEvent[s] == n)
+                return s;
+        }
+        return -1;
+    }
+    static const BattleObject* Obj(int32_t slot) {
+        return slot >= 1 ? Bat_Obj(Meka_SlotTask(slot)) : nullptr;
+    }
+    static bool Running(int32_t slot) {
+        const BattleObject* o = Obj(slot);
+        return o && o->set == kSet && o->moveNo == kRun;
+    }
+    static int32_t X(int32_t slot) { return Meka_SlotTask(slot)->position->now.x; }
+    static int32_t Y(int32_t slot) { return Meka_SlotTask(slot)->position->now.y; }
+    // Frames until event n's target is placed (its slot) or the limit.
+    static int32_t UntilPlaced(int32_t n, int32_t limit) {
+        for (int32_t i = 0; i < limit && Hell.state == HELL_PLAY; ++i) {
+            if (TargetOf(n) >= 0)
+                return TargetOf(n);
+            Hell.Frame();
+        }
+        return TargetOf(n);
+    }
+};
+
+TEST_F(HellTargetTest, RunPastUncountedCountedOnceWhenHit) {
     OpenHell(5, 0, 4);
     ASSERT_TRUE(HellTo(HELL_PLAY, 5));
-    for (int32_t i = 0; i < 400 && Hell.stageValue == 0; ++i)
+    Task* player = Meka_SlotTask(0);
+    ASSERT_NE(player, nullptr);
+    const int32_t px = player->position->now.x, ground = player->position->now.y;
+    // Event 0 (time 100, height 0): placed beyond the right edge of the view,
+    // running toward the player on the ground.
+    const int32_t first = UntilPlaced(0, 200);
+    ASSERT_GE(first, 1);
+    EXPECT_TRUE(Running(first));
+    EXPECT_EQ(Y(first), ground);
+    int32_t lastX = X(first);
+    EXPECT_GT(lastX, px + 200);
+    for (int32_t i = 0; i < 20; ++i) {
         Hell.Frame();
-    ASSERT_EQ(Hell.stageValue, 1);
-    int32_t slot = -1;
-    for (int32_t s = 1; s < MEKA_SLOTS; ++s) {
-        if (MekaSlots[s].inUse && MekaSlots[s].set == 17)
-            slot = s;
+        ASSERT_TRUE(Running(first)) << i;
+        EXPECT_LT(X(first), lastX);
+        lastX = X(first);
     }
-    ASSERT_GE(slot, 1);
-    for (int32_t i = 0; i < 5; ++i)
+    EXPECT_EQ(Hell.targetEvent[first], 0);
+    EXPECT_EQ(Hell.targetsHit, 0);
+    // The player punches again and again as it comes near: the hit takes
+    // it out of its run, and it counts once.
+    for (int32_t i = 0; i < 100 && X(first) - px > 96; ++i)
         Hell.Frame();
-    EXPECT_EQ(Hell.targetEvent[slot], HELL_TARGET_COUNTED);
+    for (int32_t i = 0; i < 40 && Running(first); ++i) {
+        if (Bat_Obj(player)->moveNo != kPunch) {
+            ASSERT_EQ(Bat_ObjSetMove(player, nullptr, 4, kPunch, 0, 0), 1);
+        }
+        Hell.Frame();
+    }
+    EXPECT_FALSE(Running(first));
+    EXPECT_EQ(Obj(first)->moveNo, 2);
+    // The stage's test of the next frame counts it; it stays counted.
+    for (int32_t i = 0; i < 30; ++i)
+        Hell.Frame();
+    EXPECT_EQ(Hell.targetEvent[first], HELL_TARGET_COUNTED);
     EXPECT_EQ(Hell.targetsHit, 1);
-    EXPECT_EQ(Hell.stageValue, 1);
+    // Event 1 (time 200) runs through the player and on, uncounted, until
+    // it is out of view and gone.
+    const int32_t second = UntilPlaced(1, 200);
+    ASSERT_GE(second, 1);
+    bool passed = false;
+    for (int32_t i = 0; i < 400 && TargetOf(1) == second; ++i) {
+        ASSERT_TRUE(Running(second)) << i;
+        passed = passed || X(second) < px - 100;
+        Hell.Frame();
+    }
+    EXPECT_TRUE(passed);
+    EXPECT_EQ(TargetOf(1), -1);
+    EXPECT_FALSE(MekaSlots[second].inUse && Obj(second) && Obj(second)->set == kSet &&
+                 Hell.targetEvent[second] == 1);
+    EXPECT_EQ(Hell.targetsHit, 1);
+    EXPECT_EQ(Hell.state, HELL_PLAY);
+}
+
+// Every target of level 0 knocked out of its run (the last one flies at
+// its height 130 until then) wins the stage; all of them missed loses it
+// once the last has run out of view.
+TEST_F(HellTargetTest, StageWonWhenEveryTargetCounts) {
+    OpenHell(5, 0, 4);
+    ASSERT_TRUE(HellTo(HELL_PLAY, 5));
+    const int32_t ground = Meka_SlotTask(0)->position->now.y;
+    for (int32_t n = 0; n < 9; ++n) {
+        const int32_t slot = UntilPlaced(n, 300);
+        ASSERT_GE(slot, 1) << n;
+        ASSERT_TRUE(Running(slot));
+        for (int32_t i = 0; i < 10; ++i)
+            Hell.Frame();
+        ASSERT_TRUE(Running(slot)) << n;
+        EXPECT_EQ(Y(slot), n == 8 ? ground - 130 : ground) << n;
+        EXPECT_EQ(Hell.targetsHit, n);
+        EXPECT_EQ(Hell.state, HELL_PLAY);
+        ASSERT_EQ(Bat_ObjSetMove(Meka_SlotTask(slot), Meka_SlotTask(0), kSet, 0, 0, 0), 1);
+        Hell.Frame();
+        EXPECT_EQ(Hell.targetEvent[slot], HELL_TARGET_COUNTED);
+    }
+    EXPECT_EQ(Hell.targetsHit, 9);
+    EXPECT_EQ(Hell.state, HELL_OUTCOME);
+    EXPECT_EQ(Hell.cleared, 1);
+    EXPECT_EQ(Stage(5, 0).cleared[0], 1);
+}
+
+TEST_F(HellTargetTest, StageLostWhenTheTargetsRunPast) {
+    OpenHell(5, 0, 4);
+    ASSERT_TRUE(HellTo(HELL_PLAY, 5));
+    // The last target (time 700) runs out of view well within 400 frames.
+    ASSERT_GE(UntilPlaced(8, 800), 1);
+    EXPECT_TRUE(HellTo(HELL_OUTCOME, 400));
+    EXPECT_EQ(Hell.targetsHit, 0);
+    EXPECT_EQ(Hell.cleared, 0);
+    EXPECT_EQ(Stage(5, 0).cleared[0], 0);
 }
 
 // The Hell items through the engine's hooks: kind 4 adds to the maximum
