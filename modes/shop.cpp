@@ -195,6 +195,9 @@ constexpr int32_t kCat = MENU_WIDGET_CATEGORY;
 constexpr int32_t kRowW = 576, kRowH = 56;
 constexpr int32_t kRowX = 240, kRowY0 = 16, kRowStep = 64;
 constexpr int32_t kArriveX = 524;
+// Lower priorities are drawn over higher ones: the row backdrops lie
+// under the rows (12), their requirement panels (14) and the cursor (15).
+constexpr int32_t kBackdropPriority = 20;
 // Where a row stands in each status (too expensive .. bought).
 constexpr int32_t kStatusX[5] = {508, 428, 348, 240, 160};
 constexpr int32_t kBalloonX = 8, kBalloonY = 260;
@@ -829,7 +832,8 @@ int Open(ShopMode* m) {
         Exec_AddMove(pts, 1, 0, 172, 15);
     m->DrawPoints();
     for (int32_t i = 0; i < SHOP_BACKDROPS; ++i) {
-        Task* b = SlideIn(m->sprFile, Frm(*m, ANIM_BACKDROP), 640, 16 + 64 * i, 290, 10, 9);
+        Task* b = SlideIn(m->sprFile, Frm(*m, ANIM_BACKDROP), 640, 16 + 64 * i, 290, 10,
+                          kBackdropPriority);
         m->backdrops[i] = TASK_Ref(b);
         if (b)
             Exec_AddMove(b, 1, 232, 16 + 64 * i, 10);
