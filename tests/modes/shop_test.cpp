@@ -391,6 +391,19 @@ TEST_F(ListMenus, ShopRowsComeToRestAtTheirStatusWithOnlyTheirUnmetMarks) {
         }
     };
     check("opened");
+    // Lower priorities are drawn over higher ones: the backdrops lie under
+    // each row, its panels and its cursor.
+    for (const TaskRef& backdrop : Shop.backdrops) {
+        const SpriteObject* b = ShopObj(backdrop);
+        ASSERT_NE(b, nullptr);
+        for (const ShopRow& row : Shop.rows) {
+            for (const TaskRef* part : {&row.row, &row.cursor, &row.panel[0], &row.mark[0]}) {
+                if (const SpriteObject* o = ShopObj(*part)) {
+                    EXPECT_GT(b->priority, o->priority);
+                }
+            }
+        }
+    }
     // Item 1 bought (280 points left): its row is stamped and slides back,
     // item 2 slides on to sale, item 4 back to the price block.
     Step(Shop, BTN_UP);
@@ -435,8 +448,9 @@ TEST_F(ListMenus, ShopKeeperTurnsThroughHisFacings) {
     for (size_t i = 0; i < runs.size(); ++i) {
         EXPECT_EQ(runs[i].anim, 7);
         EXPECT_EQ(runs[i].facing, int32_t(8 - i) & 7) << i;
-        if (i > 0 && i < 7)
+        if (i > 0 && i < 7) {
             EXPECT_EQ(runs[i].frames, 4) << i;
+        }
     }
     EXPECT_EQ(ShopObj(Shop.keeper.task)->x, 100);
     ASSERT_TRUE(RunTo(Shop, SHOP_BROWSE));
@@ -458,16 +472,18 @@ TEST_F(ListMenus, ShopKeeperTurnsThroughHisFacings) {
         runs = watch(c.frames);
         const size_t steps = c.loop ? size_t(c.frames / c.perStep) : 8u;
         ASSERT_GE(runs.size(), steps - 1) << c.anim;
-        if (!c.loop)
+        if (!c.loop) {
             ASSERT_EQ(runs.size(), 8u) << c.anim;
+        }
         for (size_t i = 0; i < runs.size(); ++i) {
             EXPECT_EQ(runs[i].anim, c.anim);
             const int32_t step = c.reverse ? -int32_t(i) : int32_t(i);
             EXPECT_EQ(runs[i].facing, (from + step) & 7) << c.anim << " step " << i;
             // Whole steps between the first and the last, also across the
             // loop's turn.
-            if (i > 0 && i + 1 < runs.size())
+            if (i > 0 && i + 1 < runs.size()) {
                 EXPECT_EQ(runs[i].frames, c.perStep) << c.anim << " step " << i;
+            }
         }
     }
 
