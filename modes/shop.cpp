@@ -20,6 +20,7 @@
 #include "platform/input/input.h"
 #include "platform/io/gamestate.h"
 #include "platform/io/path.h"
+#include "platform/io/random.h"
 
 // ---------------------------------------------------------------------------
 // The items.
@@ -194,9 +195,14 @@ constexpr int32_t kCat = MENU_WIDGET_CATEGORY;
 constexpr int32_t kRowW = 576, kRowH = 56;
 constexpr int32_t kRowX = 240, kRowY0 = 16, kRowStep = 64;
 constexpr int32_t kArriveX = 524;
+// Lower priorities are drawn over higher ones: the row backdrops lie
+// under the rows (12), their requirement panels (14) and the cursor (15).
+constexpr int32_t kBackdropPriority = 20;
 // Where a row stands in each status (too expensive .. bought).
 constexpr int32_t kStatusX[5] = {508, 428, 348, 240, 160};
 constexpr int32_t kBalloonX = 8, kBalloonY = 260;
+// The balloon's choices: the selected one lit, the other dimmed.
+constexpr int32_t kChoiceLit = 31, kChoiceDim = 12;
 constexpr int32_t kKeeperY = 460;
 constexpr int32_t kVoiceGroup = 6;
 
@@ -227,7 +233,7 @@ int32_t Frm(const ShopMode& m, int32_t anim, int32_t n = 0) {
 
 // A slide's wait and length: (rand() & 3) + 3 frames each.
 int32_t SlideFrames() {
-    return (std::rand() & 3) + 3;
+    return (Sys_Rand() & 3) + 3;
 }
 
 void Play(const ShopMode& m, int32_t which) {
@@ -270,8 +276,11 @@ void Slide(Task* t, int32_t x, int32_t y, int32_t frames) {
     Exec_AddMove(t, 1, x, y, frames);
 }
 
+// A row shake: horizontal, 4 pixels falling to `to` over 15 frames. It
+// runs in the row's movement list after the slide before it, as a shake
+// holds the row at the place where it began.
 void ShakeRow(Task* t, int32_t to) {
-    Exec_AddShake(t, 2, 0, 4 * 256, to * 256, 15);
+    Exec_AddShake(t, 1, 0, 4 * 256, to * 256, 15);
 }
 
 // A knock: after 10 frames the mark and its panel shake with effect 22.
@@ -295,17 +304,22 @@ void Drop(ShopMode& m, ShopRow& r, int32_t k) {
     const SpriteObject* o = SprObj_Get(TASK_MainSprite(t));
     Exec_Clear(t, -1);
     Exec_AddAnime(t, 0, ANIM_MARK_FALL, 0, 1);
-    Exec_AddSe(t, 1, (std::rand() & 1) ? 12 : 11, 0);
+    Exec_AddSe(t, 1, (Sys_Rand() & 1) ? 12 : 11, 0);
     Exec_AddBlend(t, 1, BLEND_ALPHA, kKeep, 0, 15);
     Exec_AddKill(t, 1);
     if (o)
-        Exec_AddMove(t, 2, o->x - 30 - std::rand() % 31, o->y, 15);
+        Exec_AddMove(t, 2, o->x - 30 - Sys_Rand() % 31, o->y, 15);
     (void)m;
 }
 
 void ShowMark(ShopMode& m, ShopRow& r, int32_t k) {
-    if (TASK_Resolve(r.mark[k]))
-        return;
+    if (Task* old = TASK_Resolve(r.mark[k])) {
+        // A mark still falling away gives way to a new one.
+        const SpriteObject* o = SprObj_Peek(TASK_MainSprite(old));
+        if (!o || o->anim != ANIM_MARK_FALL)
+            return;
+        TASK_Delete(old);
+    }
     Task* t = TASK_CreateSpriteAnim(m.sprFile, ANIM_MARK, 1, 268 + 80 * k, r.y + 8, 12, kCat);
     r.mark[k] = TASK_Ref(t);
 }
@@ -399,7 +413,7 @@ void ShopMode::UpdateRow(int32_t r) {
         ShowPanel(*this, row, 2);
         row.status = SHOP_TOO_EXPENSIVE;
     } else if (row.status == SHOP_UNPLACED) {
-        Exec_AddMove(t, 1, kStatusX[SHOP_TOO_EXPENSIVE], y, 1 + (std::rand() % 3));
+        Slide(t, kStatusX[SHOP_TOO_EXPENSIVE], y, 1 + (Sys_Rand() % 3));
         if (expensive) {
             ShakeRow(t, 1);
             Knock(row, 2);
@@ -431,7 +445,7 @@ void ShopMode::UpdateRow(int32_t r) {
         row.status = SHOP_AVAILABLE;
     } else if (bought && row.status == SHOP_AVAILABLE) {
         Se_Play(51, 0);
-        Exec_AddShake(t, 2, 0, 4 * 256, 2 * 256, 15);
+        ShakeRow(t, 2);
         Exec_AddMove(t, 1, 168, y, 5);
         Exec_AddMove(t, 1, kStatusX[SHOP_BOUGHT], y, 40);
         Dim(t, true);
@@ -500,35 +514,136 @@ void ShopMode::DrawPoints() {
                    8, 1, 1);
 }
 
-void ShopMode::KeeperHop(int32_t voice, int32_t h1, int32_t h2, int32_t h3, int32_t frames) {
-    Task* t = TASK_Resolve(keeper);
-    if (!t)
-        return;
-    const SpriteObject* o = SprObj_Get(TASK_MainSprite(t));
-    const int32_t x = o ? o->x : 100;
-    Exec_Clear(t, 1);
-    Exec_Clear(t, 3);
-    Exec_AddVoice(t, 3, kVoiceGroup, voice);
-    const int32_t step = frames / 6;
-    for (const int32_t h : {h1, h2, h3}) {
-        if (h <= 0)
-            continue;
-        Exec_AddMove(t, 1, x, kKeeperY - h, step);
-        Exec_AddMove(t, 1, x, kKeeperY, step);
+// ---------------------------------------------------------------------------
+// The keeper.
+
+namespace {
+
+// The step that ends a hop: the spin stops and he stands at the facing it
+// reached, in the frame he lands.
+int32_t KeeperLands(Task* t, int32_t, int32_t) {
+    Exec_Clear(t, 0);
+    if (TASK_Resolve(Shop.keeper.task) == t)
+        Shop.keeper.anim = KEEPER_STAND;
+    if (SpriteObject* o = SprObj_Get(TASK_MainSprite(t))) {
+        const int32_t stand = Spr_GetAnimFrame(o->file, KEEPER_STAND, 0);
+        if (stand >= 0)
+            o->frame = uint16_t(stand + (o->frame & 7));
     }
+    return EXEC_INSTANT;
 }
 
-void ShopMode::KeeperRefuse() {
-    Task* t = TASK_Resolve(keeper);
+}  // namespace
+
+int32_t ShopKeeper::Facing() const {
+    const Task* t = TASK_Resolve(task);
+    const SpriteObject* o = t ? SprObj_Peek(TASK_MainSprite(t)) : nullptr;
+    return o ? o->frame & 7 : 0;
+}
+
+void ShopKeeper::Spin(int32_t a, int32_t reverse, int32_t framesPerStep, int32_t loop) {
+    Task* t = TASK_Resolve(task);
+    const int32_t first = MenuTask_Frame(file, a);
+    if (!t || first < 0)
+        return;
+    anim = a;
+    const int32_t facing = Facing();
+    framesPerStep = std::max(framesPerStep, 1);
+    Exec_Clear(t, 0);
+    for (int32_t i = 0; i < 8; ++i) {
+        Exec_AddSetFrame(t, 0, first + ((facing + (reverse ? -i : i)) & 7));
+        // The loop step takes a frame of the last facing's own.
+        const bool last = loop && i == 7 && framesPerStep > 1;
+        Exec_AddWait(t, 0, last ? framesPerStep - 1 : framesPerStep);
+    }
+    if (loop)
+        Exec_AddLoop(t, 0, -1, 0);
+}
+
+void ShopKeeper::Hop(const int32_t* heights, int32_t count, int32_t frames) {
+    Task* t = TASK_Resolve(task);
     if (!t)
         return;
+    const SpriteObject* o = SprObj_Peek(TASK_MainSprite(t));
+    const int32_t x = o ? o->x : 100;
+    Exec_Clear(t, 1);
+    // Each way up and down takes its share of the frames.
+    const int32_t halves = 2 * count;
+    for (int32_t i = 0; i < halves; ++i) {
+        const int32_t y = i % 2 == 0 ? restY - heights[i / 2] : restY;
+        Exec_AddMove(t, 1, x, y, frames * (i + 1) / halves - frames * i / halves);
+    }
+    const int32_t n = Exec_AddSetFrame(t, 1, 0);
+    if (n > 0)
+        Exec_SetStepFuncs(t, 1, n - 1, Exec_NopRun, KeeperLands);
+}
+
+void ShopKeeper::Enter(int32_t x, int32_t y) {
+    restY = y;
+    Task* k = TASK_CreateSprite(file, MenuTask_Frame(file, KEEPER_STAND), -30, y, 13, kCat);
+    task = TASK_Ref(k);
+    if (!k)
+        return;
+    anim = KEEPER_STAND;
+    Exec_AddMove(k, 1, x, y, 32);
+    static const int32_t kVoices[3] = {2, 29, 20};
+    Exec_AddVoice(k, 3, kVoiceGroup, kVoices[Sys_Rand() % 3]);
+    TASK_SetMouseRegion(k, 2, 4, nullptr, 0);
+    Spin(KEEPER_STAND, 1, 4, 0);
+}
+
+void ShopKeeper::Leave() {
+    Task* k = TASK_Resolve(task);
+    if (!k)
+        return;
+    Exec_Clear(k, -1);
+    static const int32_t kVoices[3] = {33, 59, 60};
+    Exec_AddVoice(k, 3, kVoiceGroup, kVoices[Sys_Rand() % 3]);
+    const SpriteObject* o = SprObj_Peek(TASK_MainSprite(k));
+    Exec_AddMove(k, 1, -15, o ? o->y : restY, 15);
+    Exec_AddKill(k, 1);
+    Spin(KEEPER_REFUSE, 0, 2, 1);
+}
+
+void ShopKeeper::Jump() {
+    Task* t = TASK_Resolve(task);
+    if (!t)
+        return;
+    Exec_Clear(t, 3);
+    Exec_AddVoice(t, 3, kVoiceGroup, 5);
+    static const int32_t kHeights[3] = {70, 80, 70};
+    Hop(kHeights, 3, 40);
+    Spin(KEEPER_JUMP, 1, 3, 1);
+}
+
+void ShopKeeper::Poke() {
+    Task* t = TASK_Resolve(task);
+    if (!t)
+        return;
+    static const int32_t kVoices[5] = {7, 44, 46, 3, 4};
+    Exec_Clear(t, 3);
+    Exec_AddVoice(t, 3, kVoiceGroup, kVoices[Sys_Rand() % 5]);
+    Se_Play(31, 0);
+    static const int32_t kHeights[2] = {40, 50};
+    Hop(kHeights, 2, 24);
+    const int32_t reverse = Sys_Rand() & 1;
+    Spin(KEEPER_POKE, reverse, 2 + (Sys_Rand() & 1), 1);
+}
+
+void ShopKeeper::Refuse() {
+    Task* t = TASK_Resolve(task);
+    const int32_t pose = MenuTask_Frame(file, KEEPER_REFUSE);
+    if (!t || pose < 0)
+        return;
+    const int32_t facing = Facing();
     Exec_Clear(t, 0);
     Exec_Clear(t, 3);
-    Exec_AddSetFrame(t, 0, MenuTask_Frame(keeperFile, KEEPER_REFUSE));
+    anim = KEEPER_REFUSE;
+    Exec_AddSetFrame(t, 0, pose + facing);
     Exec_AddWait(t, 0, 30);
-    Exec_AddSetFrame(t, 0, MenuTask_Frame(keeperFile, KEEPER_STAND));
+    Exec_AddSetFrame(t, 0, MenuTask_Frame(file, KEEPER_STAND, facing));
     static const int32_t kVoices[3] = {32, 42, 45};
-    const int32_t v = std::rand() & 7;
+    const int32_t v = Sys_Rand() & 7;
     if (v < 3)
         Exec_AddVoice(t, 3, kVoiceGroup, kVoices[v]);
 }
@@ -553,14 +668,23 @@ void ShopMode::OpenDialog(int32_t kind) {
         }
     }
     if (kind == 0) {
+        // The choices open with the balloon: they grow from where its
+        // scale puts them and fade in, choice 1 lit and choice 0 dimmed.
+        choice = 1;
         for (int32_t c = 0; c < 2; ++c) {
-            Task* ct = TASK_CreateSprite(sprFile, Frm(*this, ANIM_CHOICES, c),
-                                         kBalloonX + 16 + 88 * c, kBalloonY + 32, 17, kCat);
+            const int32_t dx = 16 + 88 * c, dy = 32;
+            Task* ct =
+                TASK_CreateSprite(sprFile, Frm(*this, ANIM_CHOICES, c), kBalloonX + dx * 192 / 256,
+                                  kBalloonY + dy * 192 / 256, 17, kCat);
             choices[c] = TASK_Ref(ct);
+            if (!ct)
+                continue;
             TASK_SetMouseRegion(ct, 2, 4, nullptr, 0);
+            MenuTask_SetBlend(ct, BLEND_ALPHA, 0);
+            Exec_AddBlend(ct, 0, BLEND_ALPHA, 0, c == choice ? kChoiceLit : kChoiceDim, 20);
+            Exec_AddScale(ct, 1, 192, 256, 20);
+            Exec_AddMove(ct, 2, kBalloonX + dx, kBalloonY + dy, 20);
         }
-        choice = -1;
-        SelectChoice(1);
     }
 }
 
@@ -578,7 +702,7 @@ void ShopMode::SelectChoice(int32_t c) {
     for (int32_t i = 0; i < 2; ++i) {
         if (Task* t = TASK_Resolve(choices[i])) {
             Exec_Clear(t, 0);
-            Exec_AddBlend(t, 0, BLEND_FADE, kKeep, i == c ? 31 : 12, 5);
+            Exec_AddBlend(t, 0, BLEND_ALPHA, kKeep, i == c ? kChoiceLit : kChoiceDim, 5);
         }
     }
 }
@@ -588,11 +712,11 @@ void ShopMode::Purchase() {
     const int32_t item = top + selected;
     if (row.unmet > 0 || !Shop_Buy(&SurvivalRecord, item)) {
         Play(*this, MENU_SE_FAIL);
-        KeeperRefuse();
+        keeper.Refuse();
         Host_Trace("shop", "refused " + std::to_string(item));
         return;
     }
-    KeeperHop(5, 70, 80, 70, 40);
+    keeper.Jump();
     Host_Trace("shop", "buy " + std::to_string(item) + " points " +
                            std::to_string(SurvivalRecord.shopPoints));
     DrawPoints();
@@ -620,7 +744,8 @@ void ShopMode::Release() {
     }
     bar.Release();
     CloseDialog();
-    DeleteRef(keeper);
+    DeleteRef(keeper.task);
+    keeper = ShopKeeper{};
     for (TaskRef& t : panels)
         DeleteRef(t);
     DeleteRef(points);
@@ -660,6 +785,8 @@ void ShopMode::Start() {
     keeperFile = Spr_FindFree();
     if (keeperFile >= 0 && !Spr_Load(keeperFile, Path_Make("%s", SHOP_KEEPER_FILE), 0))
         keeperFile = -1;
+    keeper = ShopKeeper{};
+    keeper.file = keeperFile;
     top = 0;
     selected = 2;
     for (ShopRow& r : rows)
@@ -705,20 +832,13 @@ int Open(ShopMode* m) {
         Exec_AddMove(pts, 1, 0, 172, 15);
     m->DrawPoints();
     for (int32_t i = 0; i < SHOP_BACKDROPS; ++i) {
-        Task* b = SlideIn(m->sprFile, Frm(*m, ANIM_BACKDROP), 640, 16 + 64 * i, 290, 10, 9);
+        Task* b = SlideIn(m->sprFile, Frm(*m, ANIM_BACKDROP), 640, 16 + 64 * i, 290, 10,
+                          kBackdropPriority);
         m->backdrops[i] = TASK_Ref(b);
         if (b)
             Exec_AddMove(b, 1, 232, 16 + 64 * i, 10);
     }
-    Task* k = TASK_CreateSprite(m->keeperFile, MenuTask_Frame(m->keeperFile, KEEPER_STAND), -30,
-                                kKeeperY, 13, kCat);
-    m->keeper = TASK_Ref(k);
-    if (k) {
-        Exec_AddMove(k, 1, 100, kKeeperY, 32);
-        static const int32_t kVoices[3] = {2, 29, 20};
-        Exec_AddVoice(k, 3, kVoiceGroup, kVoices[std::rand() % 3]);
-        TASK_SetMouseRegion(k, 2, 4, nullptr, 0);
-    }
+    m->keeper.Enter(100, kKeeperY);
     m->OpenDialog(1);
     Play(*m, MENU_SE_MENU);
     m->frames = 0;
@@ -786,8 +906,8 @@ int Browse(ShopMode* m) {
         return 0;
     }
     const bool click = (AdvMouse.buttons & ADVMOUSE_LEFT_PRESSED) != 0;
-    if (click && MenuTask_Hovered(TASK_Resolve(m->keeper)))
-        m->KeeperHop(std::rand() % 5 == 0 ? 7 : 44, 40, 50, 0, 24);
+    if (click && MenuTask_Hovered(TASK_Resolve(m->keeper.task)))
+        m->keeper.Poke();
     if (Inp_MenuKey(GameInput, 0, 0, 0) ||
         (click && MenuTask_Hovered(TASK_Resolve(m->rows[m->selected].row))))
         m->Purchase();
@@ -827,14 +947,7 @@ int LeaveQuestion(ShopMode* m) {
 
 int Close(ShopMode* m) {
     ScreenCapture.FadeTo(kKeep, 31, 15);
-    if (Task* k = TASK_Resolve(m->keeper)) {
-        Exec_Clear(k, -1);
-        Exec_AddSetFrame(k, 0, MenuTask_Frame(m->keeperFile, KEEPER_REFUSE));
-        static const int32_t kVoices[3] = {33, 59, 60};
-        Exec_AddVoice(k, 3, kVoiceGroup, kVoices[std::rand() % 3]);
-        Exec_AddMove(k, 1, -15, kKeeperY, 15);
-        Exec_AddKill(k, 1);
-    }
+    m->keeper.Leave();
     m->CloseDialog();
     for (ShopRow& r : m->rows) {
         Leave(r.row, BLEND_FADE, 32, 0, 15);

@@ -87,6 +87,36 @@ struct ShopRow {
     int32_t y = 0;
 };
 
+// The shop keeper: a sprite of "Nolwe_02.spr", whose animations each hold
+// his eight facings (frames f to f + 7); the facing is the low three bits
+// of the frame shown. Voices are played through his task's steps.
+struct ShopKeeper {
+    int32_t anim = 7;  // the animation of the frame shown
+    int32_t restY = 460;
+    TaskRef task;
+    int32_t file = -1;  // the sprite-file slot of "Nolwe_02.spr"
+
+    // Walks in from x -30 to x on the line restY over 32 frames, turning
+    // through his standing facings.
+    void Enter(int32_t x, int32_t y);
+    // Walks off to x -15 over 15 frames spinning, then is deleted.
+    void Leave();
+    // A purchase: hops 70, 80 and 70 pixels over 40 frames, spinning.
+    void Jump();
+    // The refusal pose for 30 frames at his facing.
+    void Refuse();
+    // Clicked: hops 40 and 50 pixels, spinning either way.
+    void Poke();
+    // The eight facings of anim in turn from the current one (backwards
+    // with reverse), framesPerStep frames each; once, or without end.
+    void Spin(int32_t anim, int32_t reverse, int32_t framesPerStep, int32_t loop);
+    // The facing shown (0 to 7; 0 without a sprite).
+    int32_t Facing() const;
+    // Hops to each height and back (a height of 0 ends the list) over
+    // frames in all, and stands at his facing once landed.
+    void Hop(const int32_t* heights, int32_t count, int32_t frames);
+};
+
 enum ShopState : int32_t {
     SHOP_OPEN,
     SHOP_LIST_IN,
@@ -126,8 +156,6 @@ public:
     void CloseDialog();
     void SelectChoice(int32_t choice);
     void DrawPoints();
-    void KeeperHop(int32_t voice, int32_t h1, int32_t h2, int32_t h3, int32_t frames);
-    void KeeperRefuse();
 
     int32_t selected = 2;
     int32_t top = 0;
@@ -135,7 +163,7 @@ public:
     int32_t keeperFile = -1;
     MenuScrollBar bar;
     ShopRow rows[SHOP_ROWS];
-    TaskRef keeper;
+    ShopKeeper keeper;
     TaskRef balloon;
     TaskRef choices[2];
     int32_t dialogKind = -1;

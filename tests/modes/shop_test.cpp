@@ -11,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 #include <numeric>
+#include <vector>
 
 #include "adv/advgame.h"
 #include "battle/scenario.h"
@@ -343,6 +344,217 @@ TEST_F(ListMenus, StageSelectRefusesAClosedRoundAndReturnsAnOpenOne) {
         r = Step(StageSel);
     ASSERT_EQ(r, 2);
     EXPECT_EQ(SCR_Modes.stageSelResult(), 0);
+}
+
+// The sprite object of a task the shop holds; null when it is gone.
+const SpriteObject* ShopObj(const TaskRef& ref) {
+    const Task* t = TASK_Resolve(ref);
+    return t ? SprObj_Peek(TASK_MainSprite(t)) : nullptr;
+}
+
+// Where a row rests in each status, too expensive to bought.
+constexpr int32_t kRowRestX[5] = {508, 428, 348, 240, 160};
+
+TEST_F(ListMenus, ShopRowsComeToRestAtTheirStatusWithOnlyTheirUnmetMarks) {
+    // Item 0 bought, item 1 on sale, items 2 and 3 each missing the one
+    // before, item 4 beyond its round, items 5 and 6 beyond the points.
+    SurvivalRecord.shopPoints = 380;
+    SurvivalRecord.bestRound = 20;
+    SurvivalRecord.itemBought[0] = 1;
+    const int32_t none[1] = {0};
+    SCR_OpenMode(SCRMODE_SHOP, none);
+    ASSERT_TRUE(RunTo(Shop, SHOP_BROWSE));
+    for (int i = 0; i < 200; ++i)
+        Step(Shop);
+    int32_t want[SHOP_ROWS] = {SHOP_BOUGHT,         SHOP_AVAILABLE,   SHOP_PREREQ_MISSING,
+                               SHOP_PREREQ_MISSING, SHOP_ROUND_UNMET, SHOP_TOO_EXPENSIVE,
+                               SHOP_TOO_EXPENSIVE};
+    auto check = [&](const char* when) {
+        for (int32_t r = 0; r < SHOP_ROWS; ++r) {
+            const ShopRow& row = Shop.rows[r];
+            EXPECT_EQ(row.status, want[r]) << when << " row " << r;
+            const SpriteObject* o = ShopObj(row.row);
+            ASSERT_NE(o, nullptr);
+            // The shakes leave the row where its slide took it.
+            EXPECT_EQ(o->x, kRowRestX[want[r]]) << when << " row " << r;
+            EXPECT_EQ(o->y, 16 + 64 * r) << when << " row " << r;
+            for (int32_t k = 0; k < 3; ++k) {
+                // A met requirement's mark has fallen away; an unmet one
+                // stands still over its panel after its knock.
+                const SpriteObject* mark = ShopObj(row.mark[k]);
+                EXPECT_EQ(mark != nullptr, row.flag[k] == 1) << when << " row " << r << " k " << k;
+                if (mark) {
+                    EXPECT_EQ(mark->x, 268 + 80 * k);
+                    EXPECT_EQ(mark->y, 16 + 64 * r + 8);
+                }
+            }
+        }
+    };
+    check("opened");
+    // Lower priorities are drawn over higher ones: the backdrops lie under
+    // each row, its panels and its cursor.
+    for (const TaskRef& backdrop : Shop.backdrops) {
+        const SpriteObject* b = ShopObj(backdrop);
+        ASSERT_NE(b, nullptr);
+        for (const ShopRow& row : Shop.rows) {
+            for (const TaskRef* part : {&row.row, &row.cursor, &row.panel[0], &row.mark[0]}) {
+                if (const SpriteObject* o = ShopObj(*part)) {
+                    EXPECT_GT(b->priority, o->priority);
+                }
+            }
+        }
+    }
+    // Item 1 bought (280 points left): its row is stamped and slides back,
+    // item 2 slides on to sale, item 4 back to the price block.
+    Step(Shop, BTN_UP);
+    Step(Shop, 0, BTN_A);
+    ASSERT_EQ(SurvivalRecord.itemBought[1], 1);
+    for (int i = 0; i < 200; ++i)
+        Step(Shop);
+    want[1] = SHOP_BOUGHT;
+    want[2] = SHOP_AVAILABLE;
+    want[4] = SHOP_TOO_EXPENSIVE;
+    check("bought");
+}
+
+TEST_F(ListMenus, ShopKeeperTurnsThroughHisFacings) {
+    const int32_t none[1] = {0};
+    SCR_OpenMode(SCRMODE_SHOP, none);
+    ASSERT_GE(Shop.keeperFile, 0);
+    // The sample's file: animation a is frames 8a to 8a + 7.
+    ASSERT_EQ(Spr_GetAnimFrame(Shop.keeperFile, 7, 0), 56);
+    // The facings a run of frames shows, each with how long it stood.
+    struct Run {
+        int32_t anim, facing, frames;
+    };
+    auto watch = [&](int32_t n) {
+        std::vector<Run> runs;
+        for (int i = 0; i < n; ++i) {
+            Step(Shop);
+            const SpriteObject* o = ShopObj(Shop.keeper.task);
+            if (!o)
+                break;
+            const int32_t anim = o->frame / 8, facing = o->frame & 7;
+            if (runs.empty() || runs.back().anim != anim || runs.back().facing != facing)
+                runs.push_back({anim, facing, 0});
+            runs.back().frames++;
+        }
+        return runs;
+    };
+    // Entering: the standing facings backwards from 0, four frames each,
+    // while he walks to x 100.
+    std::vector<Run> runs = watch(40);
+    ASSERT_EQ(runs.size(), 8u);
+    for (size_t i = 0; i < runs.size(); ++i) {
+        EXPECT_EQ(runs[i].anim, 7);
+        EXPECT_EQ(runs[i].facing, int32_t(8 - i) & 7) << i;
+        if (i > 0 && i < 7) {
+            EXPECT_EQ(runs[i].frames, 4) << i;
+        }
+    }
+    EXPECT_EQ(ShopObj(Shop.keeper.task)->x, 100);
+    ASSERT_TRUE(RunTo(Shop, SHOP_BROWSE));
+
+    // Spins by their animation, direction and pace, once or looping.
+    struct Case {
+        int32_t anim, reverse, perStep, loop, frames;
+    };
+    const Case cases[] = {
+        {0, 0, 2, 1, 40},
+        {1, 1, 3, 1, 60},
+        {6, 0, 2, 0, 40},
+        {7, 1, 4, 0, 50},
+    };
+    for (const Case& c : cases) {
+        const int32_t from = Shop.keeper.Facing();
+        Shop.keeper.Spin(c.anim, c.reverse, c.perStep, c.loop);
+        EXPECT_EQ(Shop.keeper.anim, c.anim);
+        runs = watch(c.frames);
+        const size_t steps = c.loop ? size_t(c.frames / c.perStep) : 8u;
+        ASSERT_GE(runs.size(), steps - 1) << c.anim;
+        if (!c.loop) {
+            ASSERT_EQ(runs.size(), 8u) << c.anim;
+        }
+        for (size_t i = 0; i < runs.size(); ++i) {
+            EXPECT_EQ(runs[i].anim, c.anim);
+            const int32_t step = c.reverse ? -int32_t(i) : int32_t(i);
+            EXPECT_EQ(runs[i].facing, (from + step) & 7) << c.anim << " step " << i;
+            // Whole steps between the first and the last, also across the
+            // loop's turn.
+            if (i > 0 && i + 1 < runs.size()) {
+                EXPECT_EQ(runs[i].frames, c.perStep) << c.anim << " step " << i;
+            }
+        }
+    }
+
+    // A purchase: up and down three times over 40 frames spinning through
+    // animation 1; landed, he stands at the facing the spin reached.
+    SurvivalRecord.shopPoints = 100;
+    Shop.keeper.Jump();
+    int32_t highest = 460;
+    for (int i = 0; i < 39; ++i) {
+        Step(Shop);
+        const SpriteObject* o = ShopObj(Shop.keeper.task);
+        highest = std::min(highest, o->y);
+        EXPECT_EQ(o->frame / 8, 1) << i;
+    }
+    EXPECT_EQ(highest, 460 - 80);
+    Step(Shop);
+    const SpriteObject* o = ShopObj(Shop.keeper.task);
+    EXPECT_EQ(o->y, 460);
+    EXPECT_EQ(o->frame / 8, 7);
+    const int32_t landed = o->frame & 7;
+    runs = watch(20);
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_EQ(runs[0].facing, landed);
+
+    // A refusal: the refusal pose at his facing for 30 frames, then
+    // standing again.
+    Shop.keeper.Refuse();
+    runs = watch(40);
+    ASSERT_EQ(runs.size(), 2u);
+    EXPECT_EQ(runs[0].anim, 6);
+    EXPECT_EQ(runs[0].facing, landed);
+    EXPECT_GE(runs[0].frames, 29);
+    EXPECT_EQ(runs[1].anim, 7);
+    EXPECT_EQ(runs[1].facing, landed);
+}
+
+TEST_F(ListMenus, ShopBalloonChoicesOpenWithItAndSwapTheirLight) {
+    const int32_t none[1] = {0};
+    SCR_OpenMode(SCRMODE_SHOP, none);
+    ASSERT_TRUE(RunTo(Shop, SHOP_BROWSE));
+    Step(Shop, 0, BTN_B);
+    ASSERT_EQ(Shop.state, SHOP_LEAVE_QUESTION);
+    const SpriteObject* c0 = ShopObj(Shop.choices[0]);
+    const SpriteObject* c1 = ShopObj(Shop.choices[1]);
+    ASSERT_TRUE(c0 && c1);
+    // They grow and fade in with the balloon over 20 frames.
+    EXPECT_LT(c1->scaleX, 256);
+    EXPECT_LT(c1->p1, 31);
+    for (int i = 0; i < 20; ++i)
+        Step(Shop);
+    const SpriteObject* balloon = ShopObj(Shop.balloon);
+    ASSERT_NE(balloon, nullptr);
+    struct Want {
+        const SpriteObject* o;
+        int32_t x, level;
+    };
+    for (const Want& w : {Want{c0, 8 + 16, 12}, Want{c1, 8 + 104, 31}}) {
+        EXPECT_EQ(w.o->x, w.x);
+        EXPECT_EQ(w.o->y, 260 + 32);
+        EXPECT_EQ(w.o->scaleX, 256);
+        EXPECT_EQ(w.o->p1, w.level);
+    }
+    EXPECT_EQ(balloon->scaleX, 256);
+    EXPECT_EQ(balloon->p1, 31);
+    // Left: choice 0 lights and choice 1 dims over 5 frames.
+    Step(Shop, BTN_LEFT);
+    for (int i = 0; i < 5; ++i)
+        Step(Shop);
+    EXPECT_EQ(Shop.choice, 0);
+    EXPECT_EQ(c0->p1, 31);
+    EXPECT_EQ(c1->p1, 12);
 }
 
 }  // namespace
