@@ -778,6 +778,7 @@ void Meka_ResetForBattle(Task* task) {
     s->expYield = 0;
     s->flash = 0;
     s->allyDelay = s->slowDown = s->speedMod = s->steps2 = 0;
+    s->frames = 0;
 }
 
 // ---------------------------------------------------------------------------

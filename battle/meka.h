@@ -97,6 +97,10 @@ struct MekaSlot {
     int32_t slowDown;  // opponent slow-down countdown
     int32_t speedMod;  // per mille added to 1000
     int32_t steps2;
+    // Updates of the actor since the battle last reset it (Bat_Reset): one
+    // per battle frame in which the actor is updated, whatever its speed or
+    // hit stop. The blocking training's opponent script runs on it.
+    int32_t frames;
     InputState input;
     TaskRef task;
     uint8_t* cpuWork;  // 32 bytes

@@ -756,6 +756,8 @@ int Bat_ObjUpdate(Task* task) {
         return 0;
     o->stepMark = o->stepMark == 2 ? 1 : 0;
     o->updated = 1;
+    if (task->category == TASK_MEKA && o->slot)
+        o->slot->frames++;
     Bat_ClearFlags(o, 0, 18);
     bool advanced = false;
     if (o->speed >= 1) {
@@ -810,6 +812,8 @@ int Bat_ObjUpdateLinked(Task* task) {
     }
     Bat_ClearFlags(o, 38, 46);
     o->updated = 1;
+    if (task->category == TASK_MEKA && o->slot)
+        o->slot->frames++;
     Bat_ClearFlags(o, 0, 31);
     if (o->speed != 0 && !o->stepPending) {
         o->accum += o->speed;
@@ -984,8 +988,7 @@ int Bat_ObjFrameStep(Task* task) {
     if (o->recovery > 0) {
         o->recovery--;
         // The practice mode may keep an actor from ever recovering.
-        if (GameMode == GM_PRACTICE && MekaHooks.holdRecovery &&
-            MekaHooks.holdRecovery(task))
+        if (GameMode == GM_PRACTICE && MekaHooks.holdRecovery && MekaHooks.holdRecovery(task))
             o->recovery = 1;
         if (o->recovery == 0 && o->recoveryFlag)
             o->recoveryFlag = 0;

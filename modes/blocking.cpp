@@ -466,7 +466,7 @@ void BlockingMode::MakeCpuInput(uint16_t* pad) {
     if (!pad || !m.valid)
         return;
     const MekaSlot& s = MekaSlots[kOpponentSlot];
-    const uint32_t f = s.inUse ? uint32_t(s.steps2) : 0;
+    const uint32_t f = s.inUse ? uint32_t(s.frames) : 0;
     *pad |= Blocking_StagePad(m.stage, f);
 }
 
@@ -516,7 +516,7 @@ bool BlockingMode::IsAttackOver() const {
         return true;
     const BlockingStage& s = BlockingStages[stage];
     const MekaSlot& slot = MekaSlots[kOpponentSlot];
-    const int64_t f = slot.inUse ? slot.steps2 : 0;
+    const int64_t f = slot.inUse ? slot.frames : 0;
     if (f < int64_t(s.t0) + s.delay + 10)
         return false;
     Task* opponentTask = TASK_Resolve(enemy);

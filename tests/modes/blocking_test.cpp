@@ -216,7 +216,7 @@ TEST_F(BlockingRun, FirstClearAddsItsPointsOnce) {
     Blocking.valid = 1;
     // The attack is over: the script's last key long past, no opponent left.
     MekaSlots[1].inUse = 1;
-    MekaSlots[1].steps2 = 1000;
+    MekaSlots[1].frames = 1000;
     for (int32_t attempt = 1; attempt <= 2; ++attempt) {
         Blocking.attempt = attempt;
         Blocking.counter = 0;
@@ -268,7 +268,7 @@ TEST_F(BlockingRun, InstalledHooksReachTheMode) {
     EXPECT_EQ(SCR_BlockingSelResult(), -1);
     Blocking.Start(3, 0);
     MekaSlots[1].inUse = 1;
-    MekaSlots[1].steps2 = 40;
+    MekaSlots[1].frames = 40;
     uint16_t pad = 0;
     CpuHooks.blockingInput(&pad);
     EXPECT_EQ(pad, 0x01);
