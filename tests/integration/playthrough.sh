@@ -12,8 +12,8 @@
 # 1 of the stage select with the first character of the character select,
 # given up in its pause menu, the Hell from its select and menu (a stage of
 # kind 0 started, left with Escape twice, the menu resumed on it and left),
-# and practice, ended in its settings, then back to the choice, which takes
-# the inn, and on to its end; the gallery opened and closed, then its scene page and
+# practice, ended in its settings, and the shop, left through its question,
+# then back to the choice, which takes the inn, and on to its end; the gallery opened and closed, then its scene page and
 # scene 0 replayed to its last line and ended with a click; the config menu
 # from the title, the direction item set to the cursor keys; and with the
 # cursor keys the title's exit, after which the program ends with status 0.
@@ -52,7 +52,8 @@ in_order lines.txt "menu title decide 0" "battle fight 1" "battle end win event 
   "round 0 map 0" "mode 8 state 9" "mode 8 state 8" "record save Survival.dat ok" \
   "choice take 4" "cmd 130" "cmd 126 0" "cmd 128 0 0 4" "mode 17 state 3" \
   "record save Hell.dat ok" "cmd 126 1" "choice take 5" "cmd 111 4 8" "mode 5 state 3" \
-  "record save Practice.dat ok" "choice take 6" "choice take 1" "screen open Title" \
+  "record save Practice.dat ok" "choice take 2" "cmd 114" "mode 7 state 3" "mode 7 state 6" \
+  "choice take 6" "choice take 1" "screen open Title" \
   "menu title extra" "screen close ExtraMode" "menu title extra" "replay start 0" "replay end" \
   "screen open Title" "menu title decide 1" "config 34 0" "screen close ConfigMenu" \
   "menu title decide 2"
@@ -72,10 +73,11 @@ rounds=$(($(trace_frame t.txt 'mode 11 state 2') + 60))
 survival=$(($(trace_frame t.txt 'mode 8 state 2') + 60))
 # (the Hell stage's enemies come 100 frames into it)
 hell=$(($(trace_frame t.txt 'mode 17 state 1') + 160))
+shop=$(($(trace_frame t.txt 'mode 7 state 2') + 60))
 dumps=(--dump-frame 58:title.bmp --dump-frame $fight:fight.bmp --dump-frame $saved:saved.bmp
   --dump-frame $loaded:loaded.bmp --dump-frame $back:back.bmp --dump-frame $replay:replay.bmp
   --dump-frame $rounds:rounds.bmp --dump-frame $survival:survival.bmp
-  --dump-frame $hell:hell.bmp)
+  --dump-frame $hell:hell.bmp --dump-frame $shop:shop.bmp)
 for f in $(seq 50 50 "$last"); do dumps+=(--dump-frame "$f:every$f.bmp"); done
 rm -rf Save
 run --trace t2.txt "${dumps[@]}" || fail "the second run exited $?"
@@ -88,6 +90,9 @@ expect_battle_frame fight.bmp
 expect_battle_frame rounds.bmp -15
 expect_battle_frame survival.bmp -15
 expect_battle_frame hell.bmp -15
+# The shop's rows with their price and round panels.
+[ "$(frame_row_count shop.bmp 100 "41 121 148")" -gt 40 ] || fail "the shop shows no price panel"
+[ "$(frame_row_count shop.bmp 100 "148 121 41")" -gt 40 ] || fail "the shop shows no round panel"
 # The loaded scene is the saved one: the room and the line, left of the save
 # bar and below the slot's hint window, above the notice line.
 [ "$(compare -metric AE -extract 600x340+0+110 saved.bmp loaded.bmp null: 2>&1)" = 0 ] ||
