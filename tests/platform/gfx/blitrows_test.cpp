@@ -200,6 +200,9 @@ TEST(BlitRows, GathersMatchTheScalarCode) {
     // Enlarged by 2, 3 and 1.5, unscaled (mirrored, it reverses), shrunk a
     // little and by half (the runs no longer fit), and random columns.
     const Scale scales[] = {{1, 2}, {1, 3}, {2, 3}, {1, 1}, {7, 6}, {2, 1}, {0, 0}};
+    // Planned again for every row, as the blits keep theirs: each plan in the
+    // room the longer ones before it left.
+    BltGather reused;
     for (const Scale& scale : scales) {
         for (int32_t dw : Widths()) {
             for (bool mirrored : {false, true}) {
@@ -235,6 +238,13 @@ TEST(BlitRows, GathersMatchTheScalarCode) {
                                           dw);
                     gather.Bytes(gotBytes.data() + kGuard, bytes.data());
                     ASSERT_EQ(gotBytes, wantBytes) << what << ", mask bytes";
+                    reused.Plan(columns.data(), dw, limit);
+                    got = out0;
+                    reused.Pixels(got.data() + kGuard, row.data());
+                    ASSERT_EQ(got, want) << what << ", planned again";
+                    gotBytes.assign(wantBytes.size(), 0xA5);
+                    reused.Bytes(gotBytes.data() + kGuard, bytes.data());
+                    ASSERT_EQ(gotBytes, wantBytes) << what << ", mask bytes planned again";
                 }
             }
         }
