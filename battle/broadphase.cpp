@@ -123,23 +123,30 @@ public:
     void Reset(int32_t x0, int32_t y0, int32_t cols, int32_t rows) {
         // The cells of the last build are kept (those it filled emptied)
         // when the grid stays the same.
+        // Every entry placed is in a filled cell or a list of the last
+        // build: only those are marked free again.
         const bool same = x0 == x0_ && y0 == y0_ && cols == cols_ && rows == rows_;
         x0_ = x0;
         y0_ = y0;
         cols_ = cols;
         rows_ = rows;
         for (Group& g : groups_) {
+            for (const int32_t c : g.filled) {
+                std::vector<int16_t>& cell = g.cells[size_t(c)];
+                for (const int16_t i : cell)
+                    entries_[i].where = NOWHERE;
+                cell.clear();
+            }
             if (!same)
                 g.cells.clear();
-            else
-                for (const int32_t c : g.filled)
-                    g.cells[size_t(c)].clear();
             g.filled.clear();
+            for (const int16_t i : g.overflow)
+                entries_[i].where = NOWHERE;
             g.overflow.clear();
         }
+        for (const int16_t i : always_)
+            entries_[i].where = NOWHERE;
         always_.clear();
-        for (Entry& e : entries_)
-            e.where = NOWHERE;
     }
 
     void Remove(int32_t i) {
@@ -292,8 +299,33 @@ private:
     Entry entries_[TASK_COUNT];
 };
 
+// The tasks whose key in one grid is to be made again before the grid's
+// next query, or the whole grid.
+struct Pending {
+    bool rebuild = false;
+    int32_t count = 0;
+    uint8_t noted[TASK_COUNT] = {};
+    int16_t list[TASK_COUNT] = {};
+
+    void Note(int32_t i) {
+        if (!noted[i]) {
+            noted[i] = 1;
+            list[count++] = int16_t(i);
+        }
+    }
+    void Clear() {
+        for (int32_t k = 0; k < count; ++k)
+            noted[list[k]] = 0;
+        count = 0;
+    }
+};
+
 struct BroadState {
     Grid hits, boxes;
+    // The grids are keyed again apart, each as its own queries come: the
+    // hit keys (the judgement rectangles) cost far more than the boxes and
+    // are asked for far less often.
+    Pending hitsPending, boxesPending;
     uint32_t stamps[TASK_COUNT] = {};
     uint32_t stamp = 0;
     std::vector<std::unique_ptr<std::vector<BroadCandidate>>> lists;
@@ -335,27 +367,44 @@ void Place(Grid& grid, int32_t i, int32_t slot, bool bullet, const Extent& e) {
         grid.Remove(i);
 }
 
-void Key(BroadState& s, int32_t i) {
+// What a task is keyed as: the object of an active task, whether it is
+// one of the kinds the grids hold, and its group.
+struct Keying {
+    const Task* t;
+    const BattleObject* o;
+    bool keyed, bullet;
+    int32_t slot;
+};
+
+Keying KeyingOf(int32_t i) {
     const Task* t = TASK_DATA[i];
     const BattleObject* o = t && t->active ? t->battle : nullptr;
     const bool keyed = o && (t->category == TASK_MEKA || t->category == TASK_TAMA);
-    const bool bullet = keyed && t->category == TASK_TAMA;
-    const int32_t slot = keyed ? SlotGroupOf(o) : 0;
-    if (o && o->block && (o->block->flags & BLOCK_DAMAGE_TO_PARENT))
-        s.hits.PutAlways(i);
-    else if (keyed)
-        Place(s.hits, i, slot, bullet, TargetExtent(t));
-    else
-        s.hits.Remove(i);
-    if (keyed && t->position)
-        Place(s.boxes, i, slot, bullet, BoxExtent(t));
-    else
-        s.boxes.Remove(i);
+    return {t, o, keyed, keyed && t->category == TASK_TAMA, keyed ? SlotGroupOf(o) : 0};
 }
 
-void Rebuild(BroadState& s) {
-    // The field (at least a screen) and a margin around it; above the
-    // ground as far again as the field is high.
+void KeyHits(Grid& hits, int32_t i) {
+    const Keying k = KeyingOf(i);
+    if (k.o && k.o->block && (k.o->block->flags & BLOCK_DAMAGE_TO_PARENT))
+        hits.PutAlways(i);
+    else if (k.keyed)
+        Place(hits, i, k.slot, k.bullet, TargetExtent(k.t));
+    else
+        hits.Remove(i);
+}
+
+void KeyBoxes(Grid& boxes, int32_t i) {
+    const Keying k = KeyingOf(i);
+    if (k.keyed && k.t->position)
+        Place(boxes, i, k.slot, k.bullet, BoxExtent(k.t));
+    else
+        boxes.Remove(i);
+}
+
+// The grid over the field (at least a screen) and a margin around it;
+// above the ground as far again as the field is high. Every active task
+// keyed into it.
+void Rebuild(Grid& grid, void (*key)(Grid&, int32_t)) {
     const int32_t limit = (kMaxSpan << kCellShift) / 2;
     const int32_t w = std::clamp(BattleMap.width, 640, limit);
     const int32_t h = std::clamp(std::max(BattleMap.height, BattleMap.groundLine), 480, limit);
@@ -364,27 +413,47 @@ void Rebuild(BroadState& s) {
         std::min((w + 2 * kMargin + (1 << kCellShift) - 1) >> kCellShift, kMaxSpan);
     const int32_t rows =
         std::min((2 * h + 2 * kMargin + (1 << kCellShift) - 1) >> kCellShift, kMaxSpan);
-    s.hits.Reset(x0, y0, cols, rows);
-    s.boxes.Reset(x0, y0, cols, rows);
+    grid.Reset(x0, y0, cols, rows);
     for (int32_t i = TaskActiveHead; i >= 0 && i < TASK_COUNT && TASK_DATA[i];
          i = TASK_DATA[i]->next)
-        Key(s, i);
+        key(grid, i);
 }
 
-// Keys again what was noted since the last query.
-void Refresh(BroadState& s) {
+// Hands what the task pool noted since the last query to both grids.
+void TakeNotes(BroadState& s) {
     TaskGeometryNotes& n = TaskGeometry;
     for (int32_t k = 0; k < n.count; ++k) {
         const int32_t i = n.list[k];
         n.noted[i] = 0;
-        if (!n.all)
-            Key(s, i);
+        if (!n.all) {
+            s.hitsPending.Note(i);
+            s.boxesPending.Note(i);
+        }
     }
     n.count = 0;
     if (n.all) {
         n.all = 0;
-        Rebuild(s);
+        for (Pending* p : {&s.hitsPending, &s.boxesPending}) {
+            p->Clear();
+            p->rebuild = true;
+        }
     }
+}
+
+// Keys again what one grid has pending.
+void Refresh(Grid& grid, Pending& p, void (*key)(Grid&, int32_t)) {
+    if (p.rebuild) {
+        p.Clear();
+        p.rebuild = false;
+        Rebuild(grid, key);
+        return;
+    }
+    for (int32_t k = 0; k < p.count; ++k) {
+        const int32_t i = p.list[k];
+        p.noted[i] = 0;
+        key(grid, i);
+    }
+    p.count = 0;
 }
 
 bool ExactRect(const Rect& r) {
@@ -438,7 +507,8 @@ int BroadPhase_HitCandidates(Task* attacker, const BroadGroups& groups, uint64_t
             return 0;
     }
     BroadState& s = State();
-    Refresh(s);
+    TakeNotes(s);
+    Refresh(s.hits, s.hitsPending, KeyHits);
     const Extent e = AttackExtent(attacker);
     if (e.inexact)
         return 0;
@@ -459,7 +529,8 @@ int BroadPhase_BoxCandidates(const Rect& box, const BroadGroups& groups, BroadLi
     if (!TaskGeometry.on || !ExactRect(box))
         return 0;
     BroadState& s = State();
-    Refresh(s);
+    TakeNotes(s);
+    Refresh(s.boxes, s.boxesPending, KeyBoxes);
     s.boxes.Query(&box, false, groups, NextStamp(s), s.stamps, [&](int32_t i) {
         out->push_back({TASK_DATA[i]->serial, i});
     });

@@ -19,8 +19,9 @@
 //
 // The grids are rebuilt at the start of each update (BroadPhase_Begin) and
 // kept true through it by the geometry notes of the task pool
-// (engine/task.h): before each query the tasks noted since the last one
-// are keyed again. A query gives its tasks in the order of the task list
+// (engine/task.h): each grid, before its own next query, keys again the
+// tasks noted since its last one (a collision sweep does not wait on the
+// hit keys, nor a hit test on the boxes). A query gives its tasks in the order of the task list
 // (their serials), so that the caller meets them exactly as a walk of the
 // whole list does; the tasks it leaves out are those whose tests could not
 // succeed.

@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
+#include <memory>
 #include <vector>
 
 #include "battle/broadphase.h"
@@ -128,13 +129,42 @@ bool Inside(const Rect& in, const Rect& out) {
            in.bottom <= out.bottom;
 }
 
-struct Sweep {
-    Task* task;
-    BattleObject* o;
-    const CollisionTypes* ct;
-    int32_t x0, y0, x1, y1, dx, dy;
-    Rect b0, b1, u;
+// The lists of one sweep, kept from sweep to sweep so that a frame's
+// sweeps do not go to the heap; one per depth (a slide sweeps again
+// inside the sweep).
+struct SweepLists {
     std::vector<Contact> contacts;
+    std::vector<StopCandidate> stops;
+};
+
+class SweepScratch {
+public:
+    SweepScratch() {
+        if (depth_ == pool_.size())
+            pool_.push_back(std::make_unique<SweepLists>());
+        lists_ = pool_[depth_++].get();
+        lists_->contacts.clear();
+        lists_->stops.clear();
+    }
+    ~SweepScratch() { --depth_; }
+    SweepScratch(const SweepScratch&) = delete;
+    SweepScratch& operator=(const SweepScratch&) = delete;
+    SweepLists& operator*() { return *lists_; }
+
+private:
+    static inline std::vector<std::unique_ptr<SweepLists>> pool_;
+    static inline size_t depth_ = 0;
+    SweepLists* lists_;
+};
+
+struct Sweep {
+    explicit Sweep(std::vector<Contact>& list) : contacts(list) {}
+    Task* task = nullptr;
+    BattleObject* o = nullptr;
+    const CollisionTypes* ct = nullptr;
+    int32_t x0 = 0, y0 = 0, x1 = 0, y1 = 0, dx = 0, dy = 0;
+    Rect b0 = {}, b1 = {}, u = {};
+    std::vector<Contact>& contacts;
 };
 
 void AddContact(Sweep& s, int32_t type, int32_t other, const Rect& r) {
@@ -349,7 +379,8 @@ int RunSweep(Task* task, int32_t x0, int32_t y0, int32_t* x1, int32_t* y1, int32
     BattleObject* o = Bat_Obj(task);
     if (!o || !o->mot.collision)
         return *x1 == x0 && *y1 == y0 ? 0 : 1;
-    Sweep s;
+    SweepScratch scratch;
+    Sweep s((*scratch).contacts);
     s.task = task;
     s.o = o;
     s.ct = o->mot.collision;
@@ -383,7 +414,7 @@ int RunSweep(Task* task, int32_t x0, int32_t y0, int32_t* x1, int32_t* y1, int32
     if (s.ct->types[TYPE_GROUND].handling)
         CollectEdges(s, TYPE_GROUND);
     // 3: stop candidates.
-    std::vector<StopCandidate> stops;
+    std::vector<StopCandidate>& stops = (*scratch).stops;
     for (int32_t n = 0; n < int32_t(s.contacts.size()); n++)
         FindStops(s, n, stops);
     // 4: push-outs.

@@ -598,11 +598,14 @@ void Meka_ChooseTarget(Task* task) {
     bool nearestInFront = true;
     for (int32_t i = 0; i < MEKA_SLOTS; i++) {
         const MekaSlot& m = MekaSlots[i];
-        Task* t = SlotTask(m);
-        const BattleObject* mo = Bat_Obj(t);
-        if (!mo || t == task || mo->suspend != 0 || m.side == s->side)
+        // The sides first: they rule out most slots without their task.
+        if (m.side == s->side)
             continue;
         if ((m.side == 0 || m.side == 1) && (s->side == 0 || s->side == 1))
+            continue;
+        Task* t = SlotTask(m);
+        const BattleObject* mo = Bat_Obj(t);
+        if (!mo || t == task || mo->suspend != 0)
             continue;
         if ((mo->state & OBJ_DEFEATED) && !keepDefeated)
             continue;
@@ -653,9 +656,11 @@ int Meka_EndCombo(Task* task) {
         return 0;
     bool stay = false;
     for (const MekaSlot& m : MekaSlots) {
+        if (m.side == s->side || m.set == 17)
+            continue;
         Task* t = SlotTask(m);
         const BattleObject* mo = Bat_Obj(t);
-        if (!mo || t == task || mo->suspend != 0 || m.side == s->side || m.set == 17)
+        if (!mo || t == task || mo->suspend != 0)
             continue;
         if (m.set == 16 && m.cmdSlot == 22)
             continue;
@@ -667,9 +672,11 @@ int Meka_EndCombo(Task* task) {
     }
     if (!s->inCombo) {
         for (const MekaSlot& m : MekaSlots) {
+            if (m.side == s->side)
+                continue;
             Task* t = SlotTask(m);
             const BattleObject* mo = Bat_Obj(t);
-            if (!mo || m.side == s->side)
+            if (!mo)
                 continue;
             if (!(mo->block && (mo->block->flags & BLOCK_GUARD_POINT)))
                 Gauge_SetTrailDelay(t, 0);

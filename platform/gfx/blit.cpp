@@ -10,6 +10,7 @@
 #include "platform/gfx/blitrows.h"
 #include "platform/gfx/blitters.h"
 #include "platform/gfx/ddraw.h"
+#include "platform/gfx/scratch.h"
 
 namespace {
 
@@ -84,6 +85,13 @@ bool ClipStretchAxis(int64_t& dLo, int64_t& dHi, int64_t& sLo, int64_t& sHi, int
     return dLo < dHi && sLo < sHi;
 }
 
+// The column plan of the mirrored and scaled copies and its buffers, kept
+// from copy to copy.
+BltScratch<int32_t> CopyColumns;
+BltScratch<uint16_t> CopyLine;
+BltScratch<uint32_t> CopySteps;
+BltGather CopyGather;
+
 // Copies source rectangle s of src onto destination rectangle d of dst, both
 // inside their surfaces. Unscaled, pixel for pixel. Scaled, the columns and
 // rows step by the rule of the software scaled blitters (Blt_MakeSteps):
@@ -132,27 +140,27 @@ int CopyPixels(Surface* dst, const Rect& d, const Surface* src, const Rect& s, u
     // The source column of each destination column, unless rows are copied
     // straight, and the gather of a source row into line along them.
     bool straight = !mirrorLR && !scaled;
-    std::unique_ptr<int32_t[]> columns;
-    std::unique_ptr<uint16_t[]> line;
-    BltGather gather;
+    int32_t* columns = nullptr;
+    uint16_t* line = nullptr;
+    BltGather& gather = CopyGather;
     if (!straight) {
-        columns.reset(new (std::nothrow) int32_t[dw]);
-        line.reset(new (std::nothrow) uint16_t[dw]);
-        std::unique_ptr<uint32_t[]> steps(new (std::nothrow) uint32_t[dw]);
+        columns = CopyColumns.Get(static_cast<size_t>(dw));
+        line = CopyLine.Get(static_cast<size_t>(dw));
+        uint32_t* steps = CopySteps.Get(static_cast<size_t>(dw));
         if (!columns || !line || !steps) {
             return 0;
         }
         if (scaled) {
-            Blt_MakeSteps(steps.get(), dw, sw);
+            Blt_MakeSteps(steps, dw, sw);
         } else {
-            std::fill(steps.get(), steps.get() + dw, 2u);
+            std::fill(steps, steps + dw, 2u);
         }
         int32_t offset = 0;
         for (int32_t i = 0; i < dw; ++i) {
             columns[mirrorLR ? dw - 1 - i : i] = sx0 + offset;
             offset += static_cast<int32_t>(steps[i] / 2);
         }
-        gather.Plan(columns.get(), dw, basePitch);
+        gather.Plan(columns, dw, basePitch);
     }
 
     int32_t acc = dh;
@@ -177,10 +185,10 @@ int CopyPixels(Surface* dst, const Rect& d, const Surface* src, const Rect& s, u
             previous = out;
         } else if (!straight) {
             if (sy != gathered) {
-                gather.Pixels(line.get(), in);
+                gather.Pixels(line, in);
                 gathered = sy;
             }
-            Blt_CopyRowKeyed(out, line.get(), dw, keyLow, keyHigh);
+            Blt_CopyRowKeyed(out, line, dw, keyLow, keyHigh);
         } else if (keyed) {
             Blt_CopyRowKeyed(out, row, dw, keyLow, keyHigh);
         } else {

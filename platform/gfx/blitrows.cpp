@@ -259,7 +259,10 @@ void BltGather::Plan(const int32_t* columns, int32_t count, int32_t limit) {
     if (runs == 0) {
         return;
     }
-    plan_.reset(new (std::nothrow) Block[static_cast<size_t>(runs)]);
+    if (runs > room_) {
+        plan_.reset(new (std::nothrow) Block[static_cast<size_t>(runs)]);
+        room_ = plan_ ? runs : 0;
+    }
     if (!plan_) {
         return;
     }

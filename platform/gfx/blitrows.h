@@ -54,7 +54,8 @@ public:
     // columns[0..count-1] each in 0..limit-1, where limit is how many
     // pixels (or mask bytes) can be read from the start of a row. The
     // columns are read again by every gather: they must outlive the plan.
-    // Without memory for the plan the gathers go one pixel at a time.
+    // Without memory for the plan the gathers go one pixel at a time. A
+    // gather planned again keeps its memory for the new plan.
     void Plan(const int32_t* columns, int32_t count, int32_t limit);
     void Pixels(uint16_t* out, const uint16_t* row) const;
     void Bytes(uint8_t* out, const uint8_t* row) const;
@@ -69,6 +70,7 @@ private:
     const int32_t* columns_ = nullptr;
     int32_t count_ = 0;
     int32_t blocks_ = 0;  // whole runs of eight laid out in plan_
+    int32_t room_ = 0;    // the runs plan_ has room for, kept for the next plan
     std::unique_ptr<Block[]> plan_;
 };
 

@@ -16,6 +16,7 @@
 
 #include "platform/gfx/blitrows.h"
 #include "platform/gfx/ddraw.h"
+#include "platform/gfx/scratch.h"
 
 namespace {
 
@@ -401,33 +402,16 @@ constexpr BltOp OpOf() {
 }
 
 // ---------------------------------------------------------------------------
-// Scratch space of the frames, grown to the largest size asked for. The
-// blitters run on the main thread only, one at a time.
+// Scratch space of the frames (platform/gfx/scratch.h).
 
 template <class T>
-class Scratch {
-public:
-    T* Get(size_t count) {
-        if (count > size_) {
-            std::unique_ptr<T[]> bigger(new (std::nothrow) T[count]);
-            if (!bigger) {
-                return nullptr;
-            }
-            data_ = std::move(bigger);
-            size_ = count;
-        }
-        return data_.get();
-    }
-
-private:
-    std::unique_ptr<T[]> data_;
-    size_t size_ = 0;
-};
+using Scratch = BltScratch<T>;
 
 Scratch<uint16_t> RowScratch;    // one source row in destination order
 Scratch<uint16_t> CopyScratch;   // the source rectangle of a blit within one surface
 Scratch<uint32_t> StepScratch;   // the column steps of a scaled blit
 Scratch<int32_t> ColumnScratch;  // the source column of each destination column
+BltGather FrameGather;           // the plan of the scaled frame's columns
 
 // Both surfaces locked for the length of a blit. Locking does not change
 // the source's pixels, so a const source is locked through a cast.
@@ -729,7 +713,7 @@ int Blt_FrameScaled(Surface* dst, Rect* dstRect, const Surface* src, const Rect*
     row.src = line;
     // A source row can be read from its rectangle's left edge to the end of
     // its surface row.
-    BltGather gather;
+    BltGather& gather = FrameGather;
     gather.Plan(columns, dw, static_cast<int32_t>(rows.pitch - rows.left));
     int32_t acc = dh;
     int32_t sy = 0;

@@ -94,26 +94,38 @@ TEST(BlitRows, KeyedCopyMatchesTheScalarCode) {
     // every value, a low past 16 bits.
     const Key keys[] = {{0, 0},      {0x1000, 0x2FFF},  {5, 4}, {0xFFF0, 0x1FFFF},
                         {0, 0xFFFF}, {0x10000, 0x10000}};
+    // Key pixels scattered over the source (a third of it), or in runs with
+    // runs of other pixels between (as sprites and map chips have them),
+    // each from 1 to 40 pixels long.
     for (const Key& key : keys) {
         for (int32_t w : Widths()) {
             for (int32_t align = 0; align < 16; ++align) {
-                const int32_t srcAt = kGuard + rng.In(0, 15);
-                std::vector<uint16_t> src = RandomPixels(rng, size_t(w) + 2 * kGuard);
-                // A third of the source within the key, where it has one.
-                const uint32_t top = std::min(key.high, 0xFFFFu);
-                for (uint16_t& p : src) {
-                    if (key.low <= top && rng.Chance(30)) {
-                        p = uint16_t(key.low + rng.Next() % (top - key.low + 1));
+                for (bool runs : {false, true}) {
+                    const int32_t srcAt = kGuard + rng.In(0, 15);
+                    std::vector<uint16_t> src = RandomPixels(rng, size_t(w) + 2 * kGuard);
+                    const uint32_t top = std::min(key.high, 0xFFFFu);
+                    bool inKey = rng.Chance(50);
+                    int32_t left = rng.In(1, 40);
+                    for (uint16_t& p : src) {
+                        if (runs && --left == 0) {
+                            inKey = !inKey;
+                            left = rng.In(1, 40);
+                        }
+                        if (key.low <= top && (runs ? inKey : rng.Chance(30))) {
+                            p = uint16_t(key.low + rng.Next() % (top - key.low + 1));
+                        }
                     }
+                    const std::vector<uint16_t> dst = RandomPixels(rng, size_t(w) + 2 * kGuard);
+                    std::vector<uint16_t> want = dst, got = dst;
+                    Blt_CopyRowKeyedScalar(want.data() + kGuard + align, src.data() + srcAt, w,
+                                           key.low, key.high);
+                    Blt_CopyRowKeyed(got.data() + kGuard + align, src.data() + srcAt, w, key.low,
+                                     key.high);
+                    ASSERT_EQ(got, want)
+                        << Where(w, align,
+                                 "key " + std::to_string(key.low) + ".." +
+                                     std::to_string(key.high) + (runs ? " in runs" : ""));
                 }
-                const std::vector<uint16_t> dst = RandomPixels(rng, size_t(w) + 2 * kGuard);
-                std::vector<uint16_t> want = dst, got = dst;
-                Blt_CopyRowKeyedScalar(want.data() + kGuard + align, src.data() + srcAt, w, key.low,
-                                       key.high);
-                Blt_CopyRowKeyed(got.data() + kGuard + align, src.data() + srcAt, w, key.low,
-                                 key.high);
-                ASSERT_EQ(got, want) << Where(
-                    w, align, "key " + std::to_string(key.low) + ".." + std::to_string(key.high));
             }
         }
     }
@@ -200,6 +212,9 @@ TEST(BlitRows, GathersMatchTheScalarCode) {
     // Enlarged by 2, 3 and 1.5, unscaled (mirrored, it reverses), shrunk a
     // little and by half (the runs no longer fit), and random columns.
     const Scale scales[] = {{1, 2}, {1, 3}, {2, 3}, {1, 1}, {7, 6}, {2, 1}, {0, 0}};
+    // Planned again for every row, as the blits keep theirs: each plan in the
+    // room the longer ones before it left.
+    BltGather reused;
     for (const Scale& scale : scales) {
         for (int32_t dw : Widths()) {
             for (bool mirrored : {false, true}) {
@@ -235,6 +250,13 @@ TEST(BlitRows, GathersMatchTheScalarCode) {
                                           dw);
                     gather.Bytes(gotBytes.data() + kGuard, bytes.data());
                     ASSERT_EQ(gotBytes, wantBytes) << what << ", mask bytes";
+                    reused.Plan(columns.data(), dw, limit);
+                    got = out0;
+                    reused.Pixels(got.data() + kGuard, row.data());
+                    ASSERT_EQ(got, want) << what << ", planned again";
+                    gotBytes.assign(wantBytes.size(), 0xA5);
+                    reused.Bytes(gotBytes.data() + kGuard, bytes.data());
+                    ASSERT_EQ(gotBytes, wantBytes) << what << ", mask bytes planned again";
                 }
             }
         }
