@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # The blocking training opened by a story's script as the scenario opens
 # it: command 116's stage select, where right eight times reaches
-# category 8 and A twice takes its first stage (58, open in a new battle
-# record), command 117's stage into game variable 60, then command 118 on
-# that stage between commands 94 and 95. The attempts are judged one after
-# the other (the sample's opponent has no move for stage 58's down and A,
-# so none is cleared); escape twice leaves, and the record is saved with
-# stage 58 played.
+# category 8, A enters its grid, down and up come back to its first
+# stage and A takes it (58, open in a new battle record), command 117's
+# stage into game variable 60, then command 118 on that stage between
+# commands 94 and 95. The attempts are judged one after the other (the
+# sample's opponent has no move for stage 58's down and A, so none is
+# cleared; this script places no player either, so no block would count);
+# escape twice leaves, and the record is saved with stage 58 played.
 source "$(dirname "$0")/lib.bash"
 
 cat > script.txt << 'EOT'
@@ -33,6 +34,8 @@ pack_script script.txt
 {
   key_presses NUMPAD6 100 6 142
   key_presses Z 160 1 160
+  key_presses NUMPAD2 190 1 190
+  key_presses NUMPAD8 200 1 200
   key_presses Z 250 1 250
   key_presses ESCAPE 700 10 710
 } > in.txt

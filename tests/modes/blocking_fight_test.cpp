@@ -17,6 +17,7 @@
 #include "battle/scenario.h"
 #include "battle/world.h"
 #include "engine/capture.h"
+#include "engine/sprobj.h"
 #include "engine/task.h"
 #include "modes/blocking.h"
 #include "modes/blockingstages.h"
@@ -109,6 +110,26 @@ TEST_F(BlockingFight, UnguardedShotsFailOnceTheLastIsGone) {
     ASSERT_EQ(Blocking.state, BLOCK_FIGHT);
     EXPECT_EQ(Blocking.attempt, 2);
     EXPECT_LE(MekaSlots[1].frames, 1);
+}
+
+// The counter's tens digit is hidden below ten: on screen through the
+// fight's frames, not only in the sprite object's flag of the frame that
+// set it.
+TEST_F(BlockingFight, TensDigitHiddenBelowTen) {
+    // Stage 59 needs one block, stage 68 twelve.
+    for (const int32_t stage : {59, 68}) {
+        Blocking.ResetForTest();
+        Blocking.Start(stage, 0);
+        for (int32_t i = 0; i < 40 && GameMode == GM_BLOCKING; ++i)
+            Frame();
+        ASSERT_EQ(Blocking.state, BLOCK_FIGHT) << stage;
+        Task* tens = Blocking.digits[0].Get();
+        ASSERT_NE(tens, nullptr) << stage;
+        const SpriteObject* o = SprObj_Peek(TASK_MainSprite(tens));
+        ASSERT_NE(o, nullptr) << stage;
+        EXPECT_EQ(o->visible != 0, BlockingStages[stage].count >= 10) << stage;
+        Blocking.ResetForTest();
+    }
 }
 
 }  // namespace
