@@ -1395,6 +1395,21 @@ cmd 26
 clear
 cmd 94
 clear
+push 0
+push 4
+push 0
+push 0
+push 240
+push 0
+push 1
+push 1
+push 256
+push 0
+push 0
+push 0
+push -1
+cmd 159 13                      # the trainee, whom the training takes as the player: id 0, set 4
+clear
 push 60
 cmd 75 1
 push 0

@@ -12,8 +12,9 @@
 # 1 of the stage select with the first character of the character select,
 # given up in its pause menu, the Hell from its select and menu (a stage of
 # kind 0 started, left with Escape twice, the menu resumed on it and left),
-# practice, ended in its settings, and the shop, left through its question,
-# then back to the choice, which takes the inn, and on to its end; the gallery opened and closed, then its scene page and
+# practice, ended in its settings, the shop, left through its question, and
+# the blocking training on stage 64 from its select, cleared by five perfect
+# guards (C just before each shot) and left, then back to the choice, which takes the inn, and on to its end; the gallery opened and closed, then its scene page and
 # scene 0 replayed to its last line and ended with a click; the config menu
 # from the title, the direction item set to the cursor keys; and with the
 # cursor keys the title's exit, after which the program ends with status 0.
@@ -53,7 +54,8 @@ in_order lines.txt "menu title decide 0" "battle fight 1" "battle end win event 
   "choice take 4" "cmd 130" "cmd 126 0" "cmd 128 0 0 4" "mode 17 state 3" \
   "record save Hell.dat ok" "cmd 126 1" "choice take 5" "cmd 111 4 8" "mode 5 state 3" \
   "record save Practice.dat ok" "choice take 2" "cmd 114" "mode 7 state 3" "mode 7 state 6" \
-  "choice take 6" "choice take 1" "screen open Title" \
+  "choice take 3" "cmd 116" "cmd 118 64 0" "blocking stage 64 attempt 1 blocks 5 of 3 cleared 1" \
+  "mode 9 state 6" "record save Survival.dat ok" "choice take 6" "choice take 1" "screen open Title" \
   "menu title extra" "screen close ExtraMode" "menu title extra" "replay start 0" "replay end" \
   "screen open Title" "menu title decide 1" "config 34 0" "screen close ConfigMenu" \
   "menu title decide 2"
