@@ -14,8 +14,10 @@
 # kind 0 started, left with Escape twice, the menu resumed on it and left),
 # practice, ended in its settings, the shop, left through its question, and
 # the blocking training on stage 64 from its select, cleared by five perfect
-# guards (C just before each shot) and left, then back to the choice, which takes the inn, and on to its end; the gallery opened and closed, then its scene page and
-# scene 0 replayed to its last line and ended with a click; the config menu
+# guards (C just before each shot) and left, then back to the choice, which
+# takes the inn, and on to its end; the gallery opened and closed, then its
+# scene page and scene 0 replayed to its last line and ended with a click;
+# the config menu
 # from the title, the direction item set to the cursor keys; and with the
 # cursor keys the title's exit, after which the program ends with status 0.
 #
