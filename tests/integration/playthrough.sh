@@ -17,9 +17,9 @@
 # guards (C just before each shot) and left, then back to the choice, which
 # takes the inn, and on to its end; the gallery opened and closed, then its
 # scene page and scene 0 replayed to its last line and ended with a click;
-# the config menu
-# from the title, the direction item set to the cursor keys; and with the
-# cursor keys the title's exit, after which the program ends with status 0.
+# the config menu from the title, the direction item set to the cursor keys;
+# and with the cursor keys the title's exit, after which the program ends
+# with status 0.
 #
 # A first run gives the trace; a second one, the same in every frame, dumps
 # the pictures at the moments the trace names, and every 50th frame, none of
