@@ -429,8 +429,11 @@ void HellMode::KindSetUp(int32_t again) {
             Exec_AddScale(t, 0, 0, 360, 10);
             Exec_AddScale(t, 0, kKeep, 384, 20);
             Exec_AddScale(t, 0, kKeep, 256, 10);
+            // The shake holds the picture at the place it starts from, so
+            // it follows the fall in the same list rather than running beside
+            // it (which would keep the marker above the screen).
             Exec_AddMove(t, 1, 32 * i, 40, 50);
-            Exec_AddShake(t, 2, 1, 512, 0, 50);
+            Exec_AddShake(t, 1, 1, 512, 0, 50);
             markers[i] = TASK_Ref(t);
         }
     }
@@ -588,7 +591,7 @@ void HellMode::CountTargets() {
                 Exec_Clear(t, -1);
                 Exec_AddSetFrame(t, 0, FrameOf(ANIM_MARKER, 2));
                 Exec_AddMove(t, 1, kKeep, 56, 10);
-                Exec_AddShake(t, 2, 1, 512, 0, 20);
+                Exec_AddShake(t, 1, 1, 512, 0, 20);
             }
         }
         targetsHit++;

@@ -89,6 +89,11 @@ protected:
         const SpriteObject* o = t ? SprObj_Peek(TASK_MainSprite(t)) : nullptr;
         return o ? o->frame : -1;
     }
+    static int32_t YShown(const TaskRef& ref) {
+        const Task* t = TASK_Resolve(ref);
+        const SpriteObject* o = t ? SprObj_Peek(TASK_MainSprite(t)) : nullptr;
+        return o ? o->y : INT32_MIN;
+    }
 };
 
 // A start counts one try however often the stage starts again; Escape
@@ -372,6 +377,10 @@ TEST_F(HellTargetTest, StageWonWhenEveryTargetCounts) {
         const int32_t slot = UntilPlaced(n, 300);
         ASSERT_GE(slot, 1) << n;
         ASSERT_TRUE(Running(slot));
+        // The markers have fallen into view (and shaken) by the first
+        // target; each hit one has dropped 16 pixels more.
+        for (int32_t m = 0; m < 9; ++m)
+            EXPECT_EQ(YShown(Hell.markers[m]), m < n ? 56 : 40) << "marker " << m << " at " << n;
         for (int32_t i = 0; i < 10; ++i)
             Hell.Frame();
         ASSERT_TRUE(Running(slot)) << n;
