@@ -1,7 +1,9 @@
 // A battle record file ("Save\Survival.dat") from outside data, read as the
 // game reads it at start-up: whatever it holds, every value the modes index
 // or count with comes out in range, and the record written back reads the
-// same again.
+// same again. The same bytes as the Hell records ("Save\Hell.dat"): every
+// cleared flag and reward word comes out 0 or 1, and they too read back the
+// same.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -9,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "modes/hellrecord.h"
 #include "modes/record.h"
 #include "tests/fuzz/fuzz_files.h"
 #include "tests/fuzz/fuzz_host.h"
@@ -64,5 +67,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     auto reread = std::make_unique<BattleRecord>();
     Record_ReadFile(again.c_str(), reread.get());
     MustHold(std::memcmp(record.get(), reread.get(), sizeof(BattleRecord)) == 0);
+
+    HellRecordImage hell = {}, hellAgain = {};
+    HellRecord_ReadFile(path.c_str(), &hell);
+    for (const HellRecord& r : hell.stage)
+        for (uint8_t c : r.cleared)
+            MustHold(c <= 1);
+    MustHold(hell.rewardA <= 1 && hell.rewardB <= 1);
+    MustHold(HellRecord_WriteTo(again.c_str(), hell) == 1);
+    HellRecord_ReadFile(again.c_str(), &hellAgain);
+    MustHold(std::memcmp(&hell, &hellAgain, sizeof hell) == 0);
     return 0;
 }
