@@ -49,13 +49,7 @@ protected:
     void TearDown() override {
         Blocking.ResetForTest();
         ScreenCapture.Release();
-        GameInput = InputState();
-        AdvMouse = AdvMouseBlock();
-        HitHooks = HitModeHooks();
-        CpuHooks = {};
-        HudAdv.practiceGaugeRule = nullptr;
-        MekaHooks = MekaModeHooks();
-        SCR_Modes = ScenarioModeHooks();
+        modes_test::ClearModeHooksAndInput();
         sample_battle::Release();
         SampleModesTest::TearDown();
     }

@@ -13,17 +13,36 @@
 #include <string>
 #include <vector>
 
+#include "adv/advgame.h"
+#include "battle/cpu.h"
+#include "battle/hits.h"
+#include "battle/hud.h"
+#include "battle/meka.h"
+#include "battle/scenario.h"
 #include "engine/se.h"
 #include "engine/surfslot.h"
 #include "engine/task.h"
 #include "platform/gfx/surface.h"
 #include "platform/host/mixer.h"
+#include "platform/input/input.h"
 #include "platform/sound/soundbuffer.h"
 #include "tests/engine/battlesound_fixture.h"
 #include "tests/engine/engine_fixture.h"
 #include "tests/support/sample_battle.h"
 
 namespace modes_test {
+
+// The input the modes read and every hook the modes' start-up fills, back
+// to their empty state (a fixture's tear-down after Modes_Install).
+inline void ClearModeHooksAndInput() {
+    GameInput = InputState();
+    AdvMouse = AdvMouseBlock();
+    HitHooks = HitModeHooks();
+    CpuHooks = {};
+    HudAdv.practiceGaugeRule = nullptr;
+    MekaHooks = MekaModeHooks();
+    SCR_Modes = ScenarioModeHooks();
+}
 
 // Pixels drawn (not colour 0) on the surface of a task made with
 // TASK_CreateSurface, with x from x0 to x1 (excluded); -1 without one.

@@ -169,13 +169,7 @@ protected:
     void TearDown() override {
         Practice.ResetForTest();
         ScreenCapture.Release();
-        GameInput = InputState();
-        AdvMouse = AdvMouseBlock();
-        HitHooks = HitModeHooks();
-        CpuHooks = {};
-        HudAdv.practiceGaugeRule = nullptr;
-        MekaHooks = MekaModeHooks();
-        SCR_Modes = ScenarioModeHooks();
+        modes_test::ClearModeHooksAndInput();
         sample_battle::Release();
         SampleModesTest::TearDown();
     }
