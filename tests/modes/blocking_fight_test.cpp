@@ -30,28 +30,20 @@
 
 namespace {
 
-class BlockingFight : public modes_test::SampleModesTest {
+class BlockingFight : public modes_test::SampleFightTest {
 protected:
     void SetUp() override {
-        SampleModesTest::SetUp();
+        SampleFightTest::SetUp();
         if (HasFatalFailure() || IsSkipped())
             return;
-        std::filesystem::create_directory("Save");
-        ASSERT_TRUE(sample_battle::SetUp());
         // The training places its own opponent as actor 1.
         Meka_Remove(1);
-        Modes_Install();
         Blocking.ResetForTest();
-        Record_SetDefaults(&SurvivalRecord);
-        GameInput = InputState();
-        AdvMouse = AdvMouseBlock();
+        InstallModes();
     }
     void TearDown() override {
         Blocking.ResetForTest();
-        ScreenCapture.Release();
-        modes_test::ClearModeHooksAndInput();
-        sample_battle::Release();
-        SampleModesTest::TearDown();
+        SampleFightTest::TearDown();
     }
 
     // One frame of the mode with the buttons pressed in it (and held while

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,9 +20,12 @@
 #include "battle/hud.h"
 #include "battle/meka.h"
 #include "battle/scenario.h"
+#include "engine/capture.h"
 #include "engine/se.h"
 #include "engine/surfslot.h"
 #include "engine/task.h"
+#include "modes/modes.h"
+#include "modes/record.h"
 #include "platform/gfx/surface.h"
 #include "platform/host/mixer.h"
 #include "platform/input/input.h"
@@ -102,6 +106,35 @@ protected:
         if (folder.empty())
             GTEST_SKIP() << "the sample data is not built";
         ASSERT_TRUE(sample_battle::Mount(&archive_, folder));
+    }
+};
+
+// A mode that fights on the sample's battle (its actors, sprite files and
+// the real battle frame), with the modes installed over a record of
+// defaults in a "Save" folder; the tear-down releases a capture left held
+// and clears the hooks and the input again.
+class SampleFightTest : public SampleModesTest {
+protected:
+    void SetUp() override {
+        SampleModesTest::SetUp();
+        if (HasFatalFailure() || IsSkipped())
+            return;
+        std::filesystem::create_directory("Save");
+        ASSERT_TRUE(sample_battle::SetUp());
+    }
+    // The rest of the set-up, once the test's fixture has arranged the
+    // battle for its mode.
+    void InstallModes() {
+        Modes_Install();
+        Record_SetDefaults(&SurvivalRecord);
+        GameInput = InputState();
+        AdvMouse = AdvMouseBlock();
+    }
+    void TearDown() override {
+        ScreenCapture.Release();
+        ClearModeHooksAndInput();
+        sample_battle::Release();
+        SampleModesTest::TearDown();
     }
 };
 

@@ -150,28 +150,20 @@ namespace {
 
 // A practice on the sample's battle: its actors (sets 4 and 5), its sprite
 // files, the real battle frame.
-class PracticeRun : public modes_test::SampleModesTest {
+class PracticeRun : public modes_test::SampleFightTest {
 protected:
     void SetUp() override {
-        SampleModesTest::SetUp();
+        SampleFightTest::SetUp();
         if (HasFatalFailure() || IsSkipped())
             return;
-        std::filesystem::create_directory("Save");
-        ASSERT_TRUE(sample_battle::SetUp());
-        Modes_Install();
+        InstallModes();
         Practice.ResetForTest();
         ChrSel.ResetForTest();
-        Record_SetDefaults(&SurvivalRecord);
         RecordWork = {};
-        GameInput = InputState();
-        AdvMouse = AdvMouseBlock();
     }
     void TearDown() override {
         Practice.ResetForTest();
-        ScreenCapture.Release();
-        modes_test::ClearModeHooksAndInput();
-        sample_battle::Release();
-        SampleModesTest::TearDown();
+        SampleFightTest::TearDown();
     }
 
     // One frame with the buttons pressed (and their repeat pulse) in it;
