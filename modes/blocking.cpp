@@ -400,17 +400,6 @@ int (*const kStates[BLOCK_STATES])(BlockingMode*) = {
 
 BlockingMode::BlockingMode() : BattleModeObject(GM_BLOCKING, MODEFRAME_FIGHTING) {}
 
-int BlockingMode::Frame() {
-    const int result = BattleModeObject::Frame();
-    if (result == 2) {
-        // The leaving frame is counted and runs the task frame too.
-        frames++;
-        if (Mode_Runners.tasks)
-            Mode_Runners.tasks();
-    }
-    return result;
-}
-
 void BlockingMode::Start(int32_t s, int32_t) {
     stage = s;
     valid = s >= 0 && s < BLOCKING_STAGE_COUNT;

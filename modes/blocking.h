@@ -46,7 +46,6 @@ class BlockingMode : public BattleModeObject {
 public:
     BlockingMode();
 
-    int Frame() override;
     // Script command 118: stage 0..306 (extra has no effect). Another stage
     // leaves in the first frame with a debug line, the record untouched.
     void Start(int32_t stage, int32_t extra);
@@ -87,6 +86,8 @@ public:
     MenuSprite menuFrame, menuItems[2], cursor, emblem;
 
 protected:
+    // The frame in which it leaves is counted and drawn too.
+    bool DrawsLeavingFrame() const override { return true; }
     int RunState() override;
     ModeFrameKind FrameKind() const override;
 

@@ -16,6 +16,7 @@
 #include "engine/sprobj.h"
 #include "engine/surfslot.h"
 #include "engine/task.h"
+#include "modes/menutask.h"
 #include "modes/record.h"
 #include "platform/gfx/blend.h"
 #include "platform/host/host.h"
@@ -60,29 +61,14 @@ enum : int32_t {
 };
 
 int32_t Frm(const BlockingSelMode* m, int32_t anim, int32_t n = 0) {
-    const int32_t first = m->sprFile >= 0 ? Spr_GetAnimFrame(m->sprFile, anim, 0) : -1;
-    return first >= 0 ? first + n : -1;
-}
-
-Surface* SurfaceOf(const Task* t) {
-    if (!t || !t->sprite)
-        return nullptr;
-    Surface** handle = SurfSlot_Handle(t->sprite->surfSlot);
-    return handle ? *handle : nullptr;
-}
-
-void SetBlend(Task* t, int32_t mode, int32_t level) {
-    if (SpriteObject* o = t ? SprObj_Get(TASK_MainSprite(t)) : nullptr) {
-        o->mode = mode;
-        o->p1 = uint16_t(level);
-    }
+    return MenuTask_Frame(m->sprFile, anim, n);
 }
 
 // The fade level of a widget: held at level, or pulsing between hi and lo.
 void Level(const MenuSprite& w, int32_t level) {
     if (Task* t = w.Get()) {
         Exec_Clear(t, 0);
-        SetBlend(t, BLEND_FADE, level);
+        MenuTask_SetBlend(t, BLEND_FADE, level);
     }
 }
 void Pulse(const MenuSprite& w, int32_t hi, int32_t lo) {
@@ -159,7 +145,7 @@ void MakeButton(BlockingSelMode* m, int32_t c) {
     m->buttons[c].task = TASK_Ref(t);
     if (!t)
         return;
-    if (Surface* s = SurfaceOf(t)) {
+    if (Surface* s = MenuTask_Surface(t)) {
         if (!CategoryHasOpenStage(c)) {
             Spr_DrawFrame(s, m->sprFile, Frm(m, ANIM_NO_STAGE), 0, 0, BlendMode(0), 1);
         } else if (c == 0) {
@@ -176,7 +162,7 @@ void MakeButton(BlockingSelMode* m, int32_t c) {
         }
     }
     TASK_SetMouseRegion(t, 1, c % 2 ? 3 : 4, nullptr, 0);
-    SetBlend(t, BLEND_ALPHA, 0);
+    MenuTask_SetBlend(t, BLEND_ALPHA, 0);
     Exec_AddBlend(t, 1, BLEND_ALPHA, 0, 31, 10);
     Exec_AddBlend(t, 1, BLEND_FADE, kNormal, kNormal, 0);
     Exec_AddMove(t, 2, x, y, 30);
@@ -233,7 +219,7 @@ int Open(BlockingSelMode* m) {
     }
     Task* strip = TASK_CreateSurface(640, 64, 0, 70, 7, kCategory);
     m->strip.task = TASK_Ref(strip);
-    if (Surface* s = SurfaceOf(strip)) {
+    if (Surface* s = MenuTask_Surface(strip)) {
         const int32_t f = Frm(m, ANIM_STRIP);
         for (int32_t x = 8; f >= 0 && x < 620; x += 36)
             Spr_DrawFrame(s, m->sprFile, f, x, 0, BlendMode(0), 1);
@@ -241,7 +227,7 @@ int Open(BlockingSelMode* m) {
             Spr_DrawFrame(s, m->sprFile, f, x, 32, BlendMode(0), 1);
     }
     if (strip) {
-        SetBlend(strip, BLEND_FADE, 0);
+        MenuTask_SetBlend(strip, BLEND_FADE, 0);
         Exec_AddBlend(strip, 0, BLEND_FADE, 0, 16, 20);
     }
     Play(m, BSEL_SND_MENU);
@@ -270,7 +256,7 @@ int Build(BlockingSelMode* m) {
         Exec_AddLoop(t, 0, -1, 0);
     }
     if (Task* t = MakeSprite(&m->stageCursor, m->sprFile, Frm(m, ANIM_STAGE_CURSOR), 0, 0, 12))
-        SetBlend(t, BLEND_ALPHA_ADD, 0);
+        MenuTask_SetBlend(t, BLEND_ALPHA_ADD, 0);
     const int32_t remembered = m->position;
     const int32_t focus = m->focus;
     m->SelectCategory(m->category, 1);
@@ -280,7 +266,7 @@ int Build(BlockingSelMode* m) {
     const int32_t points = int32_t(std::min<uint32_t>(SurvivalRecord.blockingPoints, INT32_MAX));
     Task* pc = TASK_CreateSurface(56, 16, 312, 26, 11, kCategory);
     m->percent.task = TASK_Ref(pc);
-    if (Surface* s = SurfaceOf(pc)) {
+    if (Surface* s = MenuTask_Surface(pc)) {
         const int32_t digits = Frm(m, ANIM_PERCENT_DIGITS);
         if (digits >= 0) {
             Spr_DrawNumber(s, 0, 0, m->sprFile, digits, 8, Blocking_PercentOfPoints(points), 3, 1,
@@ -304,7 +290,7 @@ int Build(BlockingSelMode* m) {
         return 1;
     }
     if (e) {
-        SetBlend(e, BLEND_ALPHA, 0);
+        MenuTask_SetBlend(e, BLEND_ALPHA, 0);
         Exec_AddBlend(e, 0, BLEND_ALPHA, 0, 31, 20);
     }
     m->state = BSEL_INPUT;
@@ -368,7 +354,7 @@ int Reward(BlockingSelMode* m) {
             Task* t = TASK_CreateBitmap(name, nullptr, 0, 0, 2, kCategory);
             m->reward.task = TASK_Ref(t);
             if (t) {
-                SetBlend(t, BLEND_ALPHA, 0);
+                MenuTask_SetBlend(t, BLEND_ALPHA, 0);
                 Exec_AddBlend(t, 0, BLEND_ALPHA, 0, 31, 100);
             }
             Adv_SetVisualSeen(r.visual, 1);
@@ -574,17 +560,6 @@ BlockingReward Blocking_RewardOfRank(int32_t rank) {
     }
 }
 
-int BlockingSelMode::Frame() {
-    const int result = BattleModeObject::Frame();
-    if (result == 2) {
-        // This screen counts and draws the frame in which it leaves too.
-        frames++;
-        if (Mode_Runners.tasks)
-            Mode_Runners.tasks();
-    }
-    return result;
-}
-
 void BlockingSelMode::Reset() {
     focus = 0;
     position = -1;
@@ -684,7 +659,7 @@ void BlockingSelMode::SetFocus(int32_t f) {
             Exec_AddBlend(t, 0, BLEND_ALPHA_ADD, kKeep, 63, 30);
             Exec_AddLoop(t, 0, -1, 1);
         } else {
-            SetBlend(t, BLEND_ALPHA_ADD, 0);
+            MenuTask_SetBlend(t, BLEND_ALPHA_ADD, 0);
         }
     }
     Play(this, BSEL_SND_CURSOR);
@@ -704,14 +679,14 @@ void BlockingSelMode::BuildCells(bool dropIn) {
         cells[k].task = TASK_Ref(t);
         if (!t)
             continue;
-        if (Surface* s = SurfaceOf(t))
+        if (Surface* s = MenuTask_Surface(t))
             DrawCell(this, s, k);
         TASK_SetMouseRegion(t, 1, 4, nullptr, 0);
         if (!dropIn) {
-            SetBlend(t, BLEND_FADE, focus == 1 ? kNormal : 26);
+            MenuTask_SetBlend(t, BLEND_FADE, focus == 1 ? kNormal : 26);
             continue;
         }
-        SetBlend(t, BLEND_ALPHA, 0);
+        MenuTask_SetBlend(t, BLEND_ALPHA, 0);
         Exec_AddWait(t, 0, 2 * k + 1);
         Exec_AddBlend(t, 0, BLEND_ALPHA, 0, 24, 10);
         Exec_AddBlend(t, 0, BLEND_FADE, 26, 26, 0);

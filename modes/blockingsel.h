@@ -52,7 +52,6 @@ class BlockingSelMode : public BattleModeObject {
 public:
     BlockingSelMode() : BattleModeObject(GM_BLOCKINGSEL, MODEFRAME_SCREEN) {}
 
-    int Frame() override;
     // Start-up: focus on the category row, no stage position, no result.
     void Reset();
     // Script command 116: opens the stage sets of the scenario's system
@@ -87,6 +86,8 @@ public:
     MenuSprite cells[BLOCKING_CATEGORY_STAGES_MAX];
 
 protected:
+    // The frame in which it leaves is counted and drawn too.
+    bool DrawsLeavingFrame() const override { return true; }
     int RunState() override;
 
 private:

@@ -104,21 +104,6 @@ bool Hovered(const Task* t) {
            (t->mouse->hover == HOVER_ENTERED || t->mouse->hover == HOVER_INSIDE);
 }
 
-// The draw mode and level of the task's picture, at once.
-void SetBlend(Task* t, int32_t mode, int32_t level) {
-    if (SpriteObject* o = t ? SprObj_Get(TASK_MainSprite(t)) : nullptr) {
-        o->mode = mode;
-        o->p1 = uint16_t(level);
-    }
-}
-
-Surface* SurfaceOf(const Task* t) {
-    if (!t || !t->sprite)
-        return nullptr;
-    Surface** handle = SurfSlot_Handle(t->sprite->surfSlot);
-    return handle ? *handle : nullptr;
-}
-
 void PlaySound(const ChrSelMode& m, int32_t which) {
     SoundBuffer* s = m.sounds[which];
     if (s)
@@ -162,7 +147,7 @@ CellPoint MarkerPlace(const ChrSelMode& m, int32_t cell) {
 
 // The open cell's picture: F1 with the level bar of the slot's record.
 void DrawOpenPicture(const ChrSelMode& m, Task* t, int32_t slot) {
-    Surface* s = SurfaceOf(t);
+    Surface* s = MenuTask_Surface(t);
     if (!s)
         return;
     Spr_DrawFrame(s, m.sprFile, Frm(m, ANIM_OPEN), 0, 0, BlendMode(0), 1);
@@ -201,19 +186,19 @@ void BuildCell(ChrSelMode& m, int32_t cell, int32_t cellState, bool animated) {
             Exec_AddMove(t, 1, p.x, p.y, extra ? 10 : 20);
         }
         if (!extra) {
-            SetBlend(main, BLEND_ALPHA, 0);
+            MenuTask_SetBlend(main, BLEND_ALPHA, 0);
             Exec_AddBlend(main, 0, BLEND_ALPHA, 0, closed ? 24 : 48, 5);
             Exec_AddBlend(main, 0, BLEND_ALPHA, kKeep, settle, 20);
             Exec_AddBlend(main, 0, BLEND_FADE, settle, settle, 1);
         }
-        SetBlend(over, BLEND_ALPHA_ADD, 0);
+        MenuTask_SetBlend(over, BLEND_ALPHA_ADD, 0);
         Exec_AddBlend(over, 0, BLEND_ALPHA_ADD, 0, 8, 5);
         if (!closed)
             Exec_AddBlend(over, 0, BLEND_ALPHA_ADD, kKeep, 24, 20);
     } else {
         if (!extra)
-            SetBlend(main, BLEND_FADE, settle);
-        SetBlend(over, BLEND_ALPHA_ADD, closed ? 8 : 24);
+            MenuTask_SetBlend(main, BLEND_FADE, settle);
+        MenuTask_SetBlend(over, BLEND_ALPHA_ADD, closed ? 8 : 24);
     }
     TASK_SetMouseRegion(main, 2, 4, nullptr, 0);
     if (main->mouse) {
@@ -312,9 +297,9 @@ void NumbersIn(ChrSelMode& m, int32_t slot) {
         m.numbers[k].task = TASK_Ref(t);
         if (!t)
             continue;
-        if (Surface* s = SurfaceOf(t))
+        if (Surface* s = MenuTask_Surface(t))
             Spr_DrawNumber(s, 0, 0, m.sprFile, Frm(m, ANIM_DIGIT), 18, values[k], 5, 1, 1);
-        SetBlend(t, BLEND_ALPHA, 0);
+        MenuTask_SetBlend(t, BLEND_ALPHA, 0);
         Exec_AddBlend(t, 0, BLEND_ALPHA, 0, 31, 15);
         Exec_AddMove(t, 1, 530, y, 15);
     }
@@ -324,7 +309,7 @@ void MakeMarker(ChrSelMode& m, int32_t p, int32_t cell) {
     const CellPoint at = MarkerPlace(m, cell);
     Task* t = TASK_CreateSprite(m.sprFile, MarkerFrame(m, p), at.x, at.y, 9, kCategory);
     m.markers[p].task = TASK_Ref(t);
-    SetBlend(t, BLEND_ALPHA_ADD, 32);
+    MenuTask_SetBlend(t, BLEND_ALPHA_ADD, 32);
 }
 
 void FadeMarker(MenuSprite& marker, int32_t frames) {
@@ -451,7 +436,7 @@ int Open(ChrSelMode* m) {
             TASK_CreateSprite(m->sprFile, Frm(*m, ANIM_LABEL, k), 520, y - 32, 10, kCategory);
         m->labels[k].task = TASK_Ref(label);
         if (label) {
-            SetBlend(label, BLEND_ALPHA, 0);
+            MenuTask_SetBlend(label, BLEND_ALPHA, 0);
             Exec_AddBlend(label, 0, BLEND_ALPHA, 0, 31, 25);
             Exec_AddMove(label, 1, 520, y - 16, 5);
             Exec_AddMove(label, 1, 520, y, 20);
@@ -467,7 +452,7 @@ int Open(ChrSelMode* m) {
     Task* title = TASK_CreateSpriteAnim(m->sprFile, ANIM_TITLE, 1, -100, 444, 11, kCategory);
     m->title.task = TASK_Ref(title);
     if (title) {
-        SetBlend(title, BLEND_ALPHA, 0);
+        MenuTask_SetBlend(title, BLEND_ALPHA, 0);
         Exec_AddBlend(title, 0, BLEND_ALPHA, 0, 31, 15);
         Exec_AddMove(title, 1, 0, 444, 20);
     }
@@ -658,18 +643,6 @@ ChrSelMode ChrSel;
 
 int ChrSelMode::RunState() {
     return Mode_RunHandler(this, kHandlers);
-}
-
-int ChrSelMode::Frame() {
-    const int result = BattleModeObject::Frame();
-    if (result == 2) {
-        // Unlike the fighting modes this screen counts and draws the frame
-        // in which it leaves too, so that its last changes are shown.
-        frames++;
-        if (Mode_Runners.tasks)
-            Mode_Runners.tasks();
-    }
-    return result;
 }
 
 void ChrSelMode::Reset() {

@@ -20,7 +20,7 @@
 //
 // The frame rule is the battle modes' own (modes/modeframe.h) with one
 // difference: the screen still counts and draws the frame in which it
-// leaves (Frame runs the task frame after a 2 as well).
+// leaves (DrawsLeavingFrame).
 #pragma once
 
 #include <cstdint>
@@ -75,7 +75,6 @@ class ChrSelMode : public BattleModeObject {
 public:
     ChrSelMode() : BattleModeObject(GM_CHRSEL, MODEFRAME_SCREEN) {}
 
-    int Frame() override;
     // The slot 0..39 of the character id table that holds id, searched from
     // slot 0 upward; -1 when no slot holds it (modes/charids.h).
     static int32_t FindCharacter(int32_t id);
@@ -134,6 +133,8 @@ public:
     ChrSelCell cells[CHRSEL_CELLS];
 
 protected:
+    // The frame in which it leaves is counted and drawn too.
+    bool DrawsLeavingFrame() const override { return true; }
     int RunState() override;
 };
 

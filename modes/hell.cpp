@@ -24,6 +24,7 @@
 #include "engine/sprite.h"
 #include "engine/sprobj.h"
 #include "engine/surfslot.h"
+#include "modes/menutask.h"
 #include "modes/modes.h"
 #include "modes/record.h"
 #include "platform/gfx/surface.h"
@@ -471,8 +472,7 @@ void HellMode::DrawTimer(int32_t t) {
     Task* task = TASK_Resolve(timer);
     if (!task || !task->sprite || sprFile < 0)
         return;
-    Surface** handle = SurfSlot_Handle(task->sprite->surfSlot);
-    Surface* s = handle ? *handle : nullptr;
+    Surface* s = MenuTask_Surface(task);
     if (!s)
         return;
     t = std::max(t, 0);

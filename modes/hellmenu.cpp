@@ -59,20 +59,6 @@ void PlaySound(SoundBuffer* const (&sounds)[HELL_MENU_SOUNDS], const char* who, 
                std::string("start ") + who + " " + kSoundNames[which] + (s ? "" : " missing"));
 }
 
-void SetLevel(Task* t, int32_t level) {
-    if (SpriteObject* o = t ? SprObj_Get(TASK_MainSprite(t)) : nullptr) {
-        o->mode = kAlpha;
-        o->p1 = uint16_t(level);
-    }
-}
-
-Surface* SurfaceOf(const Task* t) {
-    if (!t || !t->sprite)
-        return nullptr;
-    Surface** handle = SurfSlot_Handle(t->sprite->surfSlot);
-    return handle ? *handle : nullptr;
-}
-
 uint8_t HoverOf(const Task* t) {
     return t && t->mouse && t->mouse->enabled ? t->mouse->hover : uint8_t(HOVER_OUTSIDE);
 }
@@ -147,7 +133,7 @@ void ShowItem(HellMenuMode& m, HellMenuItem& item, int32_t group, int32_t frame,
             t = TASK_CreateSprite(m.sprFile, kFullProgress, x - 40, y - 10, 10, kCategory);
         } else {
             t = TASK_CreateSurface(80, 64, x, y, 10, kCategory);
-            if (Surface* s = SurfaceOf(t)) {
+            if (Surface* s = MenuTask_Surface(t)) {
                 Spr_DrawNumber(s, 0, 0, m.sprFile, kDigitFrame, 16, percent, 2, 1, 1);
                 Spr_DrawFrame(s, m.sprFile, kPercentFrame, 32, 0, BlendMode(0), 1);
             }
@@ -164,17 +150,17 @@ void ShowItem(HellMenuMode& m, HellMenuItem& item, int32_t group, int32_t frame,
         return;
     if (fadeIn) {
         if (group == GROUP_ICON) {
-            SetLevel(t, 0);
+            MenuTask_SetBlend(t, kAlpha, 0);
             Exec_AddBlend(t, 0, kAlpha, 0, 10, 10);
         } else if (group == GROUP_NOTICE) {
-            SetLevel(t, kFull);
+            MenuTask_SetBlend(t, kAlpha, kFull);
             Exec_AddBlend(t, 0, kAlpha, kFull, kFull, 1);
         } else {
-            SetLevel(t, 0);
+            MenuTask_SetBlend(t, kAlpha, 0);
             Exec_AddBlend(t, 0, kAlpha, 0, kFull, 16);
         }
     } else {
-        SetLevel(t, kFull);
+        MenuTask_SetBlend(t, kAlpha, kFull);
     }
     if (clickable) {
         TASK_SetMouseRegion(t, 2, 4, nullptr, 0);
@@ -664,13 +650,13 @@ void ShowPage(HellSelectMode& m, int32_t page) {
         item.label = TASK_Ref(l);
         item.highlight = TASK_Ref(h);
         if (l) {
-            SetLevel(l, 0);
+            MenuTask_SetBlend(l, kAlpha, 0);
             Exec_AddBlend(l, 0, kAlpha, 0, kFull, 30);
             Exec_AddMove(l, 1, x, y, 15);
             TASK_SetMouseRegion(l, 2, 4, nullptr, 0);
         }
         if (h) {
-            SetLevel(h, 0);
+            MenuTask_SetBlend(h, kAlpha, 0);
             Exec_AddMove(h, 1, x, y, 15);
         }
     }

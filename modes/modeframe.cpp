@@ -25,8 +25,14 @@ int BattleModeObject::Frame() {
         if (result != 1)
             break;
     }
-    if (result == 2)
+    if (result == 2) {
+        if (DrawsLeavingFrame()) {
+            frames++;
+            if (Mode_Runners.tasks)
+                Mode_Runners.tasks();
+        }
         return 2;
+    }
     frames++;
     const bool frozen = ScreenCapture.state == 1 && ScreenCapture.GetTask();
     if (FrameKind() == MODEFRAME_FIGHTING && !frozen) {

@@ -4,10 +4,10 @@
 // A handler returns 0 (done for this frame: the frame is counted and drawn),
 // 1 (the state has changed: the new state's handler runs at once, in the
 // same frame) or 2 (leave the mode: the frame returns 2 at once, nothing is
-// counted or drawn, and the shell resumes the script and goes back to the
-// adventure). More than MODE_MAX_PASSES results of 1 in one frame are a
-// fault of the mode's states: a debug line, and the frame ends there as a
-// result of 0 would end it.
+// counted or drawn unless the mode draws its leaving frame, and the shell
+// resumes the script and goes back to the adventure). More than MODE_MAX_PASSES results of 1 in one
+// frame are a fault of the mode's states: a debug line, and the frame ends there as a result of 0
+// would end it.
 //
 // Each state change is traced as "mode M state S" (M the game mode).
 #pragma once
@@ -53,6 +53,9 @@ protected:
     virtual int RunState() = 0;
     // The kind of this frame; a mode that chooses it by state overrides it.
     virtual ModeFrameKind FrameKind() const { return kind_; }
+    // A mode whose last changes must be seen counts the frame in which it
+    // leaves too and runs the task frame in it.
+    virtual bool DrawsLeavingFrame() const { return false; }
     // The last step of a mode's start: the game mode becomes this one, at
     // state 0, from the next frame on.
     void Begin();

@@ -83,11 +83,7 @@ Task* MakeSprite(int32_t file, int32_t frame, int32_t x, int32_t y, int32_t prio
 }
 
 Surface* SurfaceOf(const TaskRef& ref) {
-    Task* t = TASK_Resolve(ref);
-    if (!t || !t->sprite)
-        return nullptr;
-    Surface** h = SurfSlot_Handle(t->sprite->surfSlot);
-    return h ? *h : nullptr;
+    return MenuTask_Surface(TASK_Resolve(ref));
 }
 
 void SetVisibleTask(const TaskRef& ref, int flag) {

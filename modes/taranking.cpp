@@ -46,13 +46,6 @@ void FreeSprite(int32_t* n) {
     *n = -1;
 }
 
-Surface* TaskSurface(Task* t) {
-    if (!t || !t->sprite)
-        return nullptr;
-    Surface** handle = SurfSlot_Handle(t->sprite->surfSlot);
-    return handle ? *handle : nullptr;
-}
-
 SpriteObject* Object(const TaskRef& ref) {
     Task* t = TASK_Resolve(ref);
     return t ? SprObj_Get(TASK_MainSprite(t)) : nullptr;
@@ -291,7 +284,7 @@ void TimeAttackRankingMode::MakeRow(int32_t k, int32_t e, int32_t top) {
     Task* frame = TASK_CreateSprite(rankFile, frameFrame, kRowX, y, kFramePriority, TASK_VOID);
     row.frame = TASK_Ref(frame);
 
-    if (Surface* s = TaskSurface(text)) {
+    if (Surface* s = MenuTask_Surface(text)) {
         Surf_Fill(s, nullptr, 0);
         const int32_t digits = MenuTask_AnimBase(rankFile, kAnimDigits);
         if (topPlace) {

@@ -463,8 +463,7 @@ int TimeAttackResultMode::Count() {
             o->mode = kFadeMode;
             o->p1 = 0;
         }
-        Surface** handle = t && t->sprite ? SurfSlot_Handle(t->sprite->surfSlot) : nullptr;
-        if (Surface* s = handle ? *handle : nullptr) {
+        if (Surface* s = MenuTask_Surface(t)) {
             Surf_Fill(s, nullptr, 0);
             Spr_DrawNumber(s, 0, 0, sprFile, MenuTask_AnimBase(sprFile, kAnimDigits), 56,
                            std::clamp(defeats, 0, TA_DEFEAT_LIST), 2, 1, 1);

@@ -332,8 +332,7 @@ void TimeAttackMode::DrawClock(int32_t elapsed) {
     Task* t = TASK_Resolve(clock);
     if (!t || !t->sprite)
         return;
-    Surface** handle = SurfSlot_Handle(t->sprite->surfSlot);
-    Surface* s = handle ? *handle : nullptr;
+    Surface* s = MenuTask_Surface(t);
     if (!s)
         return;
     const TimeAttackClock c = TimeAttack_Clock(elapsed);
