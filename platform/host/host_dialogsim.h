@@ -1,0 +1,88 @@
+// Driving the headless dialog model as a person would drive the real
+// windows: the tool runner (tessaline --headless --tool FILE) and the tests.
+// Every call acts on the model only (0 / -1 on the SDL back end).
+//
+// Dialogs are named by their template number: the innermost open modal of
+// that template first, then child pages, then modeless windows. Controls by
+// name: the number ("1037"), else the label or "GROUP/LABEL" as the layout
+// file's id gives it; lists also "list" for the one unnumbered list.
+//
+// A user action checks what a person could do: the dialog is open, the
+// control exists, is enabled and visible (its page shown), the row exists.
+// Results: DLGSIM_OK, else the reason.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/host/host_dialog.h"
+
+enum DlgSimResult : int {
+    DLGSIM_OK = 0,
+    DLGSIM_NO_WINDOW = 1,
+    DLGSIM_NO_CONTROL = 2,
+    DLGSIM_DISABLED = 3,
+    DLGSIM_HIDDEN = 4,
+    DLGSIM_BAD_ROW = 5,
+    DLGSIM_WRONG_KIND = 6,
+};
+const char* DlgSim_ResultText(int result);
+
+HostDlg* DlgSim_Window(int32_t templateId);
+
+// Push button: BN_CLICKED. Close box of a window: command 2.
+int DlgSim_Click(int32_t templateId, const std::string& control);
+int DlgSim_Close(int32_t templateId);
+// Check box: sets the state, then BN_CLICKED when it changed. Radio: checks
+// it, clears its group, BN_CLICKED.
+int DlgSim_Check(int32_t templateId, const std::string& control, int checked);
+// Empties the edit box (EN_CHANGE when it held text), then types utf8 one
+// character at a time (EN_CHANGE after each).
+int DlgSim_Type(int32_t templateId, const std::string& control, const std::string& utf8);
+// Combo: picks entry n, CBN_SELCHANGE.
+int DlgSim_Select(int32_t templateId, const std::string& control, int32_t n);
+// List: click (row selected, NM_CLICK), double-click (selected, NM_CLICK,
+// NM_DBLCLK), check-box toggle (LVN_ITEMCHANGED when it changed), arrow key
+// (LVN_KEYDOWN with VK_LEFT.. VK_DOWN).
+int DlgSim_Row(int32_t templateId, const std::string& list, int32_t row);
+int DlgSim_Dbl(int32_t templateId, const std::string& list, int32_t row);
+int DlgSim_Tick(int32_t templateId, const std::string& list, int32_t row, int checked);
+int DlgSim_Key(int32_t templateId, const std::string& list, int32_t vk);
+// Tab control: the first tab control of the dialog shows tab n
+// (TCN_SELCHANGE).
+int DlgSim_Tab(int32_t templateId, int32_t n);
+
+// Read-outs, UTF-8 and tab-separated as the runner prints them.
+// "win SLOT DLG X Y TITLE" lines are the tool's (it knows the slots); the
+// model gives the open modals, innermost last: "modal DLG TITLE".
+std::vector<std::string> DlgSim_Modals();
+// "cols TITLE:ALIGN:WIDTH..." then "row N SEL CHK FG BG CELL..." (CHK 0/1,
+// "-" without check boxes; colours RRGGBB).
+int DlgSim_Dump(int32_t templateId, const std::string& list, std::vector<std::string>* lines);
+// "ctl CTL KIND TEXT CHECKED ENABLED VISIBLE".
+int DlgSim_Get(int32_t templateId, const std::string& control, std::string* line);
+// The title of a dialog (UTF-8).
+std::string DlgSim_Title(const HostDlg* dlg);
+
+// What comes: the answers of the next message boxes and file choosers, in
+// order. A box without a queued answer takes the headless policy
+// (--msgbox); a chooser without one is cancelled.
+void DlgSim_QueueAnswer(int answer);                // IDOK, IDYES, IDNO
+void DlgSim_QueueFile(const std::string& native);  // "" cancels
+
+// Events the model reports, one line each (UTF-8, tab-separated):
+//   box TITLE TEXT ANSWER      every message box (HostDlg_MessageBox and
+//                              Host_MessageBox alike), ANSWER ok|yes|no
+//   modal DLG open | modal DLG end RESULT
+// Null: none reported.
+void DlgSim_SetEventSink(void (*sink)(const std::string& line));
+// While a modal runs headless, the model calls the driver again and again;
+// each call does one thing (the runner: its next line). The driver returns
+// 1 to go on, 0 when it has nothing more (the modal then ends with -1).
+void DlgSim_SetModalDriver(int (*driver)());
+// Every layout file the resources hold: template numbers.
+std::vector<int32_t> DlgSim_Templates();
+// The controls of a template as the layout file gives them: "NAME KIND"
+// (NAME the number or the label path).
+std::vector<std::string> DlgSim_TemplateControls(int32_t templateId);
