@@ -182,7 +182,7 @@ void App_Startup() {
     TASK_Init();
     Spr_Init();
     ScreenCapture.Init();
-    DbgHooks.openTool = Tool_Open;
+    DbgHooks.openTool = [] { Tool_Open(); };
     DbgHooks.framePeriodIndex = App_GetFramePeriodIndex;
     DbgHooks.framesInGroup = []() -> int32_t { return FramesInGroup; };
     Dbg_Init();

@@ -1,6 +1,6 @@
-// The authoring tool's entry point and its selections.
+// The authoring tool's entry points (placeholders until the frame lands).
 #include "tool/tool.h"
 
-void Tool_Open() {
-    // The tool's windows are not built yet; there is nothing to open.
-}
+int Tool_Open() { return 0; }
+void Tool_Close() {}
+std::vector<std::string> Tool_WindowLines() { return {}; }

@@ -2,12 +2,19 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "engine/moveset.h"
 #include "engine/voice.h"
 
 // Opens the authoring tool (closing its windows first); the debug key F9.
-void Tool_Open();
+// 1 opened; 0 when no dialog can be shown.
+int Tool_Open();
+// Destroys every tool window; the program's end, before Tool_SaveLayout.
+void Tool_Close();
+// The runner's "win SLOT DLG X Y TITLE" lines, one per open window.
+std::vector<std::string> Tool_WindowLines();
 
 // The move set shown in the tool's windows, ToolGrpSelection, and the
 // tool's reference to the move-set bodies, ToolGrpBodies, are kept in
