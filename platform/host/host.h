@@ -116,6 +116,10 @@ uint32_t Host_SaveStallMs();
 // Text conversion (the one helper). Invalid sequences become '?'.
 std::string Host_SjisToUtf8(const std::string& sjis);
 std::string Host_Utf8ToSjis(const std::string& utf8);
+// The strict form, for what a person typed: 1 with the whole text in
+// *sjis; 0 (and *sjis empty) when it holds a character that code page 932
+// cannot hold or is not valid UTF-8, so that the caller keeps what it had.
+int Host_Utf8ToSjisStrict(const std::string& utf8, std::string* sjis);
 
 // ---------------------------------------------------------------------------
 // Clock: milliseconds, wrapping modulo 2^32, like the original timer.

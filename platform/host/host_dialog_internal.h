@@ -33,15 +33,30 @@ std::string DlgLayout(int32_t templateId);
 std::vector<int32_t> DlgTemplates();
 // Counts one missed control call and writes its debug line.
 void DlgMiss(const HostDlg* dlg, int32_t id, const char* what);
-// Sends a message to the dialog's procedure (0 without one).
+// Sends a message to the dialog's procedure (0 without one). Sending
+// DLG_INIT makes the dialog a live handle (DlgAdopt) first, so that the
+// procedure may use it from its first message on.
 intptr_t DlgSend(HostDlg* dlg, uint32_t message, uintptr_t wParam, intptr_t lParam);
+// Counts a new dialog among the live handles (done by DlgSend(DLG_INIT) and
+// by the core for what Create returns; once is enough). A back end ends its
+// modal's dialog with HostDlg_Destroy, which sends DLG_DESTROY, destroys the
+// pages and takes the handle out before DlgBackend::Destroy.
+void DlgAdopt(HostDlg* dlg);
+
+// The headless model's share with the rest of the host
+// (host_dialog_model.cpp): an event line to the sink of
+// DlgSim_SetEventSink, and the headless message box (Host_MessageBox's and
+// HostDlg_MessageBox's alike): a queued answer or the --msgbox policy,
+// reported as a "box" event.
+void DlgReportEvent(const std::string& utf8Line);
+int DlgModelMessageBox(const std::string& utf8Text, const std::string& utf8Title, uint32_t style);
 
 class DlgBackend {
 public:
     virtual ~DlgBackend() = default;
     virtual bool Start() = 0;
-    virtual HostDlg* Create(int32_t templateId, HostDlg* owner, HostDlgProc proc,
-                            intptr_t param, int closeBox) = 0;
+    virtual HostDlg* Create(int32_t templateId, HostDlg* owner, HostDlgProc proc, intptr_t param,
+                            int closeBox) = 0;
     virtual HostDlg* CreateChild(int32_t templateId, HostDlg* parent, HostDlgProc proc,
                                  intptr_t param) = 0;
     virtual void ShowPage(HostDlg* page) = 0;
@@ -73,8 +88,8 @@ public:
     virtual int32_t TabGetSel(const HostDlg* dlg, int32_t id) = 0;
 
     virtual void LvSetup(HostDlg* dlg, int32_t id, int checkBoxes) = 0;
-    virtual void LvAddColumn(HostDlg* dlg, int32_t id, const std::string& utf8Title,
-                             int32_t align, int32_t width) = 0;
+    virtual void LvAddColumn(HostDlg* dlg, int32_t id, const std::string& utf8Title, int32_t align,
+                             int32_t width) = 0;
     virtual void LvSetRowCount(HostDlg* dlg, int32_t id, int32_t count) = 0;
     virtual int32_t LvRowCount(const HostDlg* dlg, int32_t id) = 0;
     virtual void LvSetCell(HostDlg* dlg, int32_t id, int32_t row, int32_t column,

@@ -3,6 +3,7 @@
 // screen of a fixed size, and SIGTERM is a close request, as a person's
 // click on the close button would be.
 #include "platform/host/host.h"
+#include "platform/host/host_dialog_internal.h"
 #include "platform/host/host_internal.h"
 
 #include <SDL.h>
@@ -96,8 +97,11 @@ public:
     void EnableIme(bool) override {}
     void Present(HostWindow*, const uint16_t*, int, int, int, bool) override {}
 
-    int MessageBox(HostWindow*, const std::string&, const std::string&, uint32_t style) override {
-        return (style & 0x0F) == MB_YESNO ? Settings().msgboxAnswer : IDOK;
+    // The dialog model's box: a queued answer of the tool runner, else the
+    // --msgbox policy; reported as a "box" event.
+    int MessageBox(HostWindow*, const std::string& utf8Text, const std::string& utf8Title,
+                   uint32_t style) override {
+        return DlgModelMessageBox(utf8Text, utf8Title, style);
     }
 
 private:

@@ -121,3 +121,38 @@ std::string Host_SjisToUtf8(const std::string& sjis) {
 std::string Host_Utf8ToSjis(const std::string& utf8) {
     return Convert(Pair().toSjis, utf8, true);
 }
+
+int Host_Utf8ToSjisStrict(const std::string& utf8, std::string* sjis) {
+    if (sjis)
+        sjis->clear();
+    iconv_t cd = Pair().toSjis;
+    if (cd == (iconv_t)-1) {
+        // No converter: only ASCII can be told apart.
+        for (unsigned char c : utf8)
+            if (c >= 0x80)
+                return 0;
+        if (sjis)
+            *sjis = utf8;
+        return 1;
+    }
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    std::string out;
+    out.reserve(utf8.size() + 8);
+    char* src = const_cast<char*>(utf8.data());
+    size_t srcLeft = utf8.size();
+    char buf[1024];
+    while (srcLeft > 0) {
+        char* dst = buf;
+        size_t dstLeft = sizeof buf;
+        size_t r = iconv(cd, &src, &srcLeft, &dst, &dstLeft);
+        int err = errno;
+        out.append(buf, (size_t)(dst - buf));
+        if (r != (size_t)-1)
+            break;
+        if (err != E2BIG)
+            return 0;  // invalid UTF-8, or a character code page 932 lacks
+    }
+    if (sjis)
+        *sjis = std::move(out);
+    return 1;
+}
