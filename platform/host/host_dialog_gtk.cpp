@@ -206,9 +206,9 @@ gboolean OnListRelease(GtkWidget* view, GdkEventButton* event, gpointer data) {
     if (!l || event->button != 1 || !l->pressPending)
         return FALSE;
     l->pressPending = false;
+    // A click below the rows selects none.
     const int32_t row = l->pressRow;
-    if (row >= 0)
-        SelectQuietly(d, GTK_TREE_VIEW(view), row);
+    SelectQuietly(d, GTK_TREE_VIEW(view), row);
     Notify(d, IdOf(view), NM_CLICK, row);
     return FALSE;
 }
@@ -317,7 +317,9 @@ bool IsInput(uint32_t type) {
     }
 }
 
-void PumpGameWindow() {
+}  // namespace
+
+void host_detail::DlgPumpGameWindow() {
     SDL_PumpEvents();
     std::vector<SDL_Event> keep;
     bool exposed = false;
@@ -342,11 +344,13 @@ void PumpGameWindow() {
         SdlRedrawWindows();
 }
 
+namespace {
+
 int g_modalDepth = 0;
 guint g_modalTimer = 0;
 
 gboolean OnModalTimer(gpointer) {
-    PumpGameWindow();
+    DlgPumpGameWindow();
     return G_SOURCE_CONTINUE;
 }
 

@@ -113,26 +113,71 @@ out_has "notify 1030 -3 2 0 0" || fail "no double-click on row 2: $(tail -4 out.
 double-click: $(tail -4 out.txt)"
 pass "a click and a double-click on a row reach the procedure with the row"
 
-# A modal over the window: its own title, owned by the window, ended by its
-# procedure from a button pressed by label.
-send modal
-until_ok find_window 試験頁 || fail "no modal titled 試験頁: $(wmctrl -l)"
-M=$(printf '%d' "$(head -1 found.txt)")
-xprop -id "$M" WM_TRANSIENT_FOR | grep -q "window id # $(printf '0x%x' "$W")" \
-  || fail "the modal is not owned by its window: $(xprop -id "$M" WM_TRANSIENT_FOR)"
-out_has "init 9002"
-until_ok "$PY" "$ATSPI" press 試験頁 頁の釦 || fail "no button 頁の釦 in the modal"
-out_has "modal 7" || fail "the modal did not end with 7: $(tail -3 out.txt)"
-expect_line out.txt "destroy 9002"
-until_ok bash -c "! wmctrl -l | grep -qF 試験頁" || fail "the modal stayed on the screen"
-pass "a modal runs over its owner and ends with its result"
+# Radio groups start with none checked and report only the one that
+# becomes checked; an edit box's text comes back through code page 932 and
+# its change is reported; a page shown in the window takes its clicks.
+for r in 一 二 三; do
+  [ "$("$PY" "$ATSPI" checked 試験窓 "$r")" = 0 ] || fail "radio $r is checked at the start"
+done
+"$PY" "$ATSPI" press 試験窓 二 || fail "no radio 二 through AT-SPI"
+out_has "command 1005 0" || fail "the radio's click did not arrive"
+"$PY" "$ATSPI" press 試験窓 三 || fail "no radio 三 through AT-SPI"
+out_has "command 1006 0" || fail "the second radio's click did not arrive"
+[ "$(grep -c '^command 100[456] ' out.txt)" = 2 ] || fail "a radio that went off was reported: \
+$(grep '^command 100' out.txt)"
+"$PY" "$ATSPI" settext 試験窓 "ソ表～" || fail "no edit box through AT-SPI"
+out_has "command 1010 768" || fail "the edit box's change did not arrive"
+send text 1010
+out_has "text 1010 ソ表～" || fail "the edit box's text: $(grep '^text' out.txt)"
+send page
+out_has "page shown" || fail "the page was not made"
+until_ok "$PY" "$ATSPI" press 試験窓 頁の釦 || fail "no button 頁の釦 on the page"
+out_has "command 1102 0" || fail "the page's button did not reach its procedure"
+pass "radios, an edit box and a page's button, driven through AT-SPI"
+
+# The open chooser matches its pattern without regard to case and starts
+# at the file given; it returns the absolute path.
+mkdir moves && : >moves/Kick.WA2 && : >moves/notes.txt
+send file "$SCRATCH/moves/Kick.WA2"
+chooser_lists() { "$PY" "$ATSPI" cells Open >files.txt 2>atspi.log && grep -q "Kick.WA2" files.txt; }
+until_ok chooser_lists || fail "the chooser does not list Kick.WA2: $(cat files.txt atspi.log)"
+! grep -q notes.txt files.txt || fail "the chooser lists notes.txt: $(cat files.txt)"
+"$PY" "$ATSPI" press Open Open || fail "no Open button in the chooser"
+out_has "file 1 $SCRATCH/moves/Kick.WA2" || fail "chosen: $(grep '^file' out.txt)"
+pass "the open chooser: case-insensitive pattern, initial file, absolute path"
 
 # The window's close box is command 2 (the window stays until its procedure
 # destroys it).
 wmctrl -i -c "$W"
 out_has "command 2 0" || fail "the close box did not send command 2"
 find_window 試験窓 || fail "the close box destroyed the window by itself"
-send quit
-wait "$probe" || fail "the probe exited $?"
-expect_line out.txt "destroy 9001"
 pass "the close box sends command 2"
+
+# A modal over the window: its own title, owned by the window, ended by its
+# procedure from its close box, and again from a button pressed by label;
+# a close request of the game's window meanwhile waits for the modal's end.
+# (What the game's window does with its events meanwhile is checked by
+# test_platform_host's ModalPump.)
+send modal
+until_ok find_window 試験頁 || fail "no modal titled 試験頁: $(wmctrl -l)"
+wmctrl -i -c "$(head -1 found.txt)"
+out_has "modal 2" || fail "the modal's close box did not end it with 2: $(tail -3 out.txt)"
+until_ok bash -c "! wmctrl -l | grep -qF 試験頁" || fail "the modal stayed on the screen"
+send modal
+until_ok find_window 試験頁 || fail "no modal titled 試験頁: $(wmctrl -l)"
+M=$(printf '%d' "$(head -1 found.txt)")
+xprop -id "$M" WM_TRANSIENT_FOR | grep -q "window id # $(printf '0x%x' "$W")" \
+  || fail "the modal is not owned by its window: $(xprop -id "$M" WM_TRANSIENT_FOR)"
+out_has "init 9002"
+wmctrl -i -c "$G"
+sleep 0.5
+kill -0 "$probe" || fail "the program ended inside the modal"
+! grep -qx close out.txt || fail "the close arrived inside the modal"
+find_window 試験頁 || fail "the modal went"
+until_ok "$PY" "$ATSPI" press 試験頁 頁の釦 || fail "no button 頁の釦 in the modal"
+out_has "modal 7" || fail "the modal did not end with 7: $(tail -3 out.txt)"
+[ "$(out_count "destroy 9002")" = 2 ] || fail "the modals were not destroyed"
+until_ok bash -c "! kill -0 $probe 2>/dev/null" || fail "the close did not come after the modal"
+wait "$probe" || fail "the probe exited $?"
+in_order out.txt "modal 7" close "destroy 9001"
+pass "a modal runs over its owner and ends with its result; the game's close waits for it"
