@@ -94,11 +94,12 @@ TEST_F(DialogModel, ControlsComeFromTheLayout) {
     EXPECT_NE(std::find(templates.begin(), templates.end(), kPage), templates.end());
 
     const std::vector<std::string> want = {
-        "1001\tbutton",       "1002\tcheck",   "1003\tcheck",  "1004\tradio",
-        "1005\tradio",        "1006\tradio",   "1007\tbutton", "1008\tbutton",
-        "1010\tedit",         "1011\tstatic",  "1020\tgroup",  U8(u8"組/追加\tbutton"),
-        U8(u8"追加\tbutton"), "1030\tlist",    "list\tlist",   "1040\ttab",
-        "1050\tcombo",        "1060\tpreview", "pages\tpages"};
+        "1001\tbutton",       "1002\tcheck",  "1003\tcheck",           "1004\tradio",
+        "1005\tradio",        "1006\tradio",  "1007\tbutton",          "1008\tbutton",
+        "1010\tedit",         "1011\tstatic", "1020\tgroup",           U8(u8"組/追加\tbutton"),
+        U8(u8"追加\tbutton"), "1021\tgroup",  U8(u8"外/消す\tbutton"), "1030\tlist",
+        "list\tlist",         "1040\ttab",    "1050\tcombo",           "1060\tpreview",
+        "pages\tpages"};
     EXPECT_EQ(DlgSim_TemplateControls(kWindow), want);
 
     HostDlg* dlg = Open();
@@ -114,6 +115,9 @@ TEST_F(DialogModel, ControlsComeFromTheLayout) {
     EXPECT_EQ(HostDlg_GetCheck(dlg, 1004), 1);
     EXPECT_EQ(HostDlg_GetCheck(dlg, 1005), 0);
     EXPECT_EQ(HostDlg_HasControl(dlg, 1999), 0);
+    // A group box's label given as its label widget names its controls.
+    EXPECT_EQ(Get("1021"), U8(u8"ctl\t1021\tgroup\t外\t0\t1\t1"));
+    EXPECT_EQ(DlgSim_Click(kWindow, U8(u8"外/消す")), DLGSIM_OK);
     EXPECT_EQ(HostDlg_TemplateOf(dlg), kWindow);
     EXPECT_EQ(HostDlg_User(dlg), 5);
     EXPECT_EQ(HostDlg_Create(4242, nullptr, Record, 0), nullptr);  // no such layout
