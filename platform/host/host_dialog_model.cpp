@@ -389,7 +389,10 @@ int (*g_driver)() = nullptr;
 std::deque<int> g_answers;
 std::deque<std::string> g_files;
 
+// A numbered control (one without a number is never found by number).
 Control* Find(HostDlg* dlg, int32_t id) {
+    if (id < 0)
+        return nullptr;
     for (Control& c : M(dlg)->controls)
         if (c.id == id)
             return &c;

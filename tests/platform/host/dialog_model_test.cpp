@@ -239,7 +239,12 @@ TEST_F(DialogModel, Lists) {
     EXPECT_EQ(HostDlg_LvGetSel(dlg, 1030), -1);
 
     // The unnumbered list, without check boxes.
-    HostDlg_LvSetRowCount(dlg, -1, 1);  // not a number it has: a miss
+    const int32_t misses = HostDlg_Misses();
+    // A control without a number is not reached by one.
+    HostDlg_LvSetRowCount(dlg, -1, 1);
+    HostDlg_SetText(dlg, -1, "x");
+    EXPECT_EQ(HostDlg_Misses(), misses + 2);
+    EXPECT_EQ(Get(U8(u8"組/追加")), U8(u8"ctl\t組/追加\tbutton\t追加\t0\t1\t1"));
     ASSERT_EQ(DlgSim_Dump(kWindow, "list", &lines), DLGSIM_OK);
     EXPECT_EQ(lines, std::vector<std::string>{"cols"});
 }
