@@ -1,5 +1,6 @@
 #include "engine/database.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -257,8 +258,11 @@ int Db_Save(const char* path, const DataRoot* root, int32_t moveFiles) {
         Sys_DebugPrint("Db_Save: %s cannot be written", path);
     if (moveFiles != 1)
         return written;
-    // Every file that could not be written is named in one box.
-    std::string failed = written ? "" : "\n" + std::string(path);
+    // Every file that could not be written is named in one box, once
+    // (several sets may share a file).
+    std::vector<std::string> failed;
+    if (!written)
+        failed.push_back(path);
     for (int32_t i = 0; root->grps && root->bodies && i < root->grpCount; ++i) {
         const GrpBody& body = root->bodies[i];
         if (!body.loaded)
@@ -279,12 +283,17 @@ int Db_Save(const char* path, const DataRoot* root, int32_t moveFiles) {
         }
         if (!saved) {
             ++DbSaveMoveFailures;
-            failed += "\n" + file;
+            if (std::find(failed.begin(), failed.end(), file) == failed.end())
+                failed.push_back(file);
         }
     }
     GrpSaving.set = -1;
-    if (!failed.empty())
-        Sys_ErrorBox("保存できませんでした（元のファイルはそのままです）%s", failed.c_str());
+    if (!failed.empty()) {
+        std::string names;
+        for (const std::string& name : failed)
+            names += "\n" + name;
+        Sys_ErrorBox("保存できませんでした（元のファイルはそのままです）%s", names.c_str());
+    }
     return written;
 }
 

@@ -270,6 +270,9 @@ TEST_F(ToolFrame, AFolderRefusingWritesKeepsTheOldFilesAndSaysSo) {
     EXPECT_NE(box.find("Dat\\Morvane.osy"), std::string::npos) << box;
     EXPECT_NE(box.find("Hero.wa2"), std::string::npos) << box;
     EXPECT_NE(box.find("Effect.wa2"), std::string::npos) << box;
+    EXPECT_NE(box.find("Target.wa2"), std::string::npos) << box;  // the last file, not cut
+    // Many sets share Hero.wa2: it is named once.
+    EXPECT_EQ(box.find("Hero.wa2"), box.rfind("Hero.wa2")) << box;
     std::vector<std::string> left;
     for (const auto& e : std::filesystem::directory_iterator(dir_.At("Dat")))
         left.push_back(e.path().filename().string());
