@@ -15,6 +15,7 @@
 // context after SDL's poll (GtkPump), so these windows live inside the
 // game's loop.
 #include <SDL.h>
+#include <SDL_syswm.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -1474,6 +1475,53 @@ void host_detail::GtkPump() {
     for (int i = 0; i < 256 && g_main_context_iteration(nullptr, FALSE); ++i) {
     }
     --g_pumpDepth;
+}
+
+namespace {
+
+// The file descriptor of SDL's X connection, -1 when it has none.
+int SdlConnection() {
+#ifdef GDK_WINDOWING_X11
+    SDL_Window* w = SdlWindowOf(MainWindow());
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (w && SDL_GetWindowWMInfo(w, &info) && info.subsystem == SDL_SYSWM_X11)
+        return ConnectionNumber(info.info.x11.display);
+#endif
+    return -1;
+}
+
+}  // namespace
+
+void host_detail::GtkWait(int timeoutMs) {
+    GMainContext* ctx = g_main_context_default();
+    if (!GtkStarted() || g_pumpDepth > 0 || !g_main_context_acquire(ctx))
+        return;
+    ++g_pumpDepth;
+    const int sdl = SdlConnection();
+    gint priority = 0;
+    g_main_context_prepare(ctx, &priority);
+    std::vector<GPollFD> fds(16);
+    gint timeout = -1;
+    gint n;
+    while ((n = g_main_context_query(ctx, priority, &timeout, fds.data(), (gint)fds.size())) >
+           (gint)fds.size())
+        fds.resize((size_t)n);
+    fds.resize((size_t)n);
+    // Without SDL's connection to wait on, SDL is looked at again soon.
+    const int most = sdl >= 0 ? timeoutMs : std::min(timeoutMs, 5);
+    if (timeout < 0 || timeout > most)
+        timeout = most;
+    std::vector<GPollFD> all = fds;
+    if (sdl >= 0)
+        all.push_back(GPollFD{sdl, G_IO_IN, 0});
+    g_poll(all.data(), (guint)all.size(), timeout);
+    std::copy(all.begin(), all.begin() + (ptrdiff_t)fds.size(), fds.begin());
+    if (g_main_context_check(ctx, priority, fds.data(), (gint)fds.size()))
+        g_main_context_dispatch(ctx);
+    g_main_context_release(ctx);
+    --g_pumpDepth;
+    GtkPump();
 }
 
 DlgBackend* host_detail::NewGtkDlgBackend() {

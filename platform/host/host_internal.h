@@ -183,6 +183,9 @@ void SdlRedrawWindows();
 // (host_dialog_gtk.cpp).
 bool GtkStarted();
 void GtkPump();
+// Waits at most timeoutMs until GLib has work or SDL's X connection has
+// events, and runs GLib's (the SDL back end's wait for a message).
+void GtkWait(int timeoutMs);
 // While a tool's modal runs (host_dialog_gtk.cpp, every 100 ms): SDL's
 // waiting events taken, the game window's events answered (it repaints its
 // last picture), input dropped (a release still reaches the device state),

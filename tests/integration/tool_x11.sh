@@ -176,8 +176,100 @@ kill -0 "$probe" || fail "the program ended inside the modal"
 find_window 試験頁 || fail "the modal went"
 until_ok "$PY" "$ATSPI" press 試験頁 頁の釦 || fail "no button 頁の釦 in the modal"
 out_has "modal 7" || fail "the modal did not end with 7: $(tail -3 out.txt)"
-[ "$(out_count "destroy 9002")" = 2 ] || fail "the modals were not destroyed"
 until_ok bash -c "! kill -0 $probe 2>/dev/null" || fail "the close did not come after the modal"
 wait "$probe" || fail "the probe exited $?"
 in_order out.txt "modal 7" close "destroy 9001"
+# Both modals and the page.
+[ "$(out_count "destroy 9002")" = 3 ] || fail "9002 was not destroyed three times: $(cat out.txt)"
 pass "a modal runs over its owner and ends with its result; the game's close waits for it"
+
+# ---------------------------------------------------------------------------
+# The tool in the game: F9 in debug mode opens "Ossary" with its frame at the
+# place "Dat\Dbg.dat" keeps; its toggle and セーブ pressed by label work; the
+# move-set list shows the cells the headless model shows; a place the window
+# manager gave is where it reopens after a restart.
+tab=$'\t'
+# Dbg.dat: 28 places (x, y, little-endian 32-bit) and 28 open flags; Ossary
+# (slot 0) at X Y, nothing open.
+write_layout() {
+  "$PY" -c 'import struct, sys
+x, y = int(sys.argv[2]), int(sys.argv[3])
+data = struct.pack("<2i", x, y) + bytes(27 * 8) + bytes(28)
+open(sys.argv[1], "wb").write(data)' Dat/Dbg.dat "$1" "$2" || fail "no Dat/Dbg.dat written"
+}
+# What the headless model shows of the move-set list, and what the save
+# should write.
+printf 'open\ncheck 257 1041 1\ndump 273 2724\n' >dump.txt
+timeout 60 "$TESSALINE" --headless --tool dump.txt >dumped.txt 2>dump-err.txt \
+  || fail "the runner exited $?: $(cat dump-err.txt)"
+grep '^row' dumped.txt | cut -f7- >want-cells.txt
+[ -s want-cells.txt ] || fail "the runner dumped no rows: $(cat dumped.txt)"
+mkdir resave
+cp Dat.pac Bmp.pac Se.pac resave/
+(cd resave && "$TESSTOOL" db resave >/dev/null) || fail "tesstool db resave failed"
+# (After the runner, which keeps its own layout at its end.)
+write_layout 150 120
+reg_set WndMode dword 1
+
+# start_game TRACE: the game in debug mode, its window in WIN.
+start_game() {
+  "$TESSALINE" --debug --trace "$1" >game-out.txt 2>game-err.txt &
+  game=$!
+  until_ok find_window Tessaline || fail "no game window (see $(cat game-err.txt))"
+  WIN=$(printf '%d' "$(head -1 found.txt)")
+  until_ok framed "$WIN" || fail "the window manager gave the game no frame"
+}
+# open_tool: F9 on the game's window; Ossary's window in OSS.
+open_tool() {
+  xdotool windowactivate --sync "$WIN" key F9
+  until_ok find_window Ossary || fail "F9 opened no Ossary: $(wmctrl -l; cat game-err.txt)"
+  OSS=$(printf '%d' "$(head -1 found.txt)")
+  until_ok framed "$OSS" || fail "the window manager gave Ossary no frame"
+}
+# end_game: the close box of the game, answered yes.
+end_game() {
+  wmctrl -i -c "$WIN"
+  until_ok find_window 終了確認 || fail "no confirmation box"
+  xdotool windowactivate --sync "$(printf '%d' "$(head -1 found.txt)")" key Return
+  until_ok bash -c "! kill -0 $game 2>/dev/null" || fail "the game did not end"
+  wait "$game" || fail "the game exited $?"
+}
+
+start_game t1.txt
+open_tool
+until_ok frame_at "$OSS" "150 120" || fail "Ossary's frame at $(frame_origin "$OSS"), not 150 120"
+until_ok grep -qF " tool open 0 257 150 120 Ossary" t1.txt || fail "no trace of Ossary's opening"
+pass "F9 opens Ossary with its frame at its place"
+
+"$PY" "$ATSPI" press Ossary 技 || fail "no toggle 技 in Ossary"
+until_ok find_window 技集合体の一覧 || fail "技 did not open the move-set list: $(wmctrl -l)"
+until_ok find_window 技集合体設定 || fail "技 did not open the move-set settings"
+[ "$("$PY" "$ATSPI" checked Ossary 技)" = 1 ] || fail "技 is not checked"
+list_shows() { "$PY" "$ATSPI" cells 技集合体の一覧 >cells.txt 2>atspi.log &&
+  cmp -s cells.txt want-cells.txt; }
+until_ok list_shows || fail "the move-set list shows $(cat cells.txt atspi.log), \
+the model $(cat want-cells.txt)"
+pass "the toggle 技 pressed by label opens its pair; the list's cells are the model's"
+
+"$PY" "$ATSPI" press Ossary セーブ || fail "no button セーブ in Ossary"
+saved() { for f in $(cd resave && find Dat Script -type f); do
+  cmp -s "resave/$f" "$f" || return 1; done; }
+until_ok saved || fail "セーブ did not write what the resave writes"
+kill -0 "$game" || fail "the game ended"
+pass "セーブ pressed by label writes the project as the resave does"
+
+# The window manager moves Ossary; the place is kept at the end and reopens
+# after a restart (with the move-set group that was open).
+wmctrl -i -r "$OSS" -e 0,610,380,-1,-1
+until_ok bash -c "$(declare -f frame_of frame_origin frame_at); ! frame_at $OSS '150 120'" \
+  || fail "the window manager did not move Ossary"
+read -r FX FY <<<"$(frame_origin "$OSS")"
+end_game
+grep -qF " tool close 0 257 $FX $FY" t1.txt || fail "Ossary closed elsewhere than $FX $FY: \
+$(grep ' tool close 0 ' t1.txt)"
+start_game t2.txt
+open_tool
+until_ok frame_at "$OSS" "$FX $FY" || fail "Ossary reopened at $(frame_origin "$OSS"), not $FX $FY"
+until_ok find_window 技集合体の一覧 || fail "the move-set group did not reopen"
+end_game
+pass "a window the window manager moved reopens there after a restart"
