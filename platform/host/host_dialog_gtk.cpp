@@ -375,12 +375,10 @@ public:
 // ---------------------------------------------------------------------------
 // Layouts.
 
-// What the layout file says of visibility and radio states that the
-// builder's objects cannot tell apart from their defaults: ids shown False,
-// ids active True.
+// What the layout file says of visibility that the builder's objects cannot
+// tell apart from their default: the ids shown False.
 struct LayoutFacts {
     std::set<std::string> hidden;
-    std::set<std::string> active;
 };
 
 struct FactsParse {
@@ -391,9 +389,6 @@ struct FactsParse {
 
 bool IsFalse(const std::string& v) {
     return v == "False" || v == "false" || v == "FALSE" || v == "no" || v == "0";
-}
-bool IsTrue(const std::string& v) {
-    return v == "True" || v == "true" || v == "TRUE" || v == "yes" || v == "1";
 }
 
 void FactsStart(GMarkupParseContext*, const gchar* element, const gchar** names,
@@ -427,8 +422,6 @@ void FactsText(GMarkupParseContext*, const gchar* text, gsize size, gpointer dat
     const std::string value(text, size);
     if (p->property == "visible" && IsFalse(value))
         p->facts->hidden.insert(p->objects.back());
-    if (p->property == "active" && IsTrue(value))
-        p->facts->active.insert(p->objects.back());
 }
 
 LayoutFacts ReadFacts(const std::string& layout) {
@@ -486,25 +479,18 @@ void Wire(GtkDlg* d, GtkWidget* w, int32_t id) {
     }
 }
 
-// Win32 radio groups start with none checked: a group whose layout checks
-// no member gets an unseen member of its own that is checked instead.
-void ClearRadioGroups(GtkDlg* d, const std::vector<GtkWidget*>& radios, const LayoutFacts& facts) {
+// Each radio group gets an unseen member of its own: checking it clears the
+// group, which GTK cannot do otherwise (a group starts as its layout says,
+// the first member checked unless another is).
+void AddRadioNones(GtkDlg* d, const std::vector<GtkWidget*>& radios) {
     std::set<GSList*> done;
     for (GtkWidget* r : radios) {
         GSList* group = gtk_radio_button_get_group(GTK_RADIO_BUTTON(r));
         if (done.count(group))
             continue;
-        bool anyActive = false;
-        for (GSList* m = group; m; m = m->next)
-            if (const char* n = gtk_buildable_get_name(GTK_BUILDABLE(m->data)))
-                anyActive = anyActive || facts.active.count(n) != 0;
         GtkWidget* none = gtk_radio_button_new_from_widget(GTK_RADIO_BUTTON(r));
         g_object_ref_sink(none);
         d->noneRadios.push_back(none);
-        if (!anyActive) {
-            Quiet q(d, r);
-            gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(none), TRUE);
-        }
         done.insert(gtk_radio_button_get_group(GTK_RADIO_BUTTON(r)));
     }
 }
@@ -565,7 +551,7 @@ GtkDlg* Build(int32_t templateId, HostDlgProc proc) {
             radios.push_back(w);
     }
     g_slist_free(all);
-    ClearRadioGroups(d, radios, facts);
+    AddRadioNones(d, radios);
     if (GtkWidget* content = gtk_bin_get_child(GTK_BIN(root)))
         gtk_widget_show_all(content);
     for (const std::string& id : facts.hidden)
@@ -662,8 +648,10 @@ public:
         g_signal_connect(d->window, "delete-event", G_CALLBACK(OnDelete), d);
         SetOwner(d, owner);
         DlgSend(d, DLG_INIT, 0, param);
-        if (!d->destroying && d->window)
-            gtk_widget_show(d->window);
+        // A procedure may destroy its window while it starts: d is gone then.
+        if (!HostDlg_IsOpen(d))
+            return nullptr;
+        gtk_widget_show(d->window);
         return d;
     }
 
@@ -695,7 +683,7 @@ public:
         d->parent = parent;
         parent->children.push_back(d);
         DlgSend(d, DLG_INIT, 0, param);
-        return d;
+        return HostDlg_IsOpen(d) ? d : nullptr;
     }
 
     void ShowPage(HostDlg* page) override {

@@ -13,6 +13,9 @@ usage: atspi_tool.py press TITLE LABEL   presses the button (push, toggle or
                                          else 0
        atspi_tool.py settext TITLE TEXT  replaces the text of the window's
                                          first edit box
+       atspi_tool.py where TITLE ROLE    prints the screen point "X Y" of the
+                                         top-left of the first control of that
+                                         role ("drawing area", ...)
 
 Exit 1 when the window or the control is not (yet) there.
 """
@@ -106,6 +109,13 @@ def main():
         if box is None:
             return 1
         box.queryEditableText().setTextContents(sys.argv[3])
+        return 0
+    if what == "where":
+        node = walk(top, lambda n: n if n.getRoleName() == sys.argv[3] else None)
+        if node is None:
+            return 1
+        box = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        print(box.x, box.y)
         return 0
     t = table(top)
     if t is None:

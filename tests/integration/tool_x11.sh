@@ -113,12 +113,11 @@ out_has "notify 1030 -3 2 0 0" || fail "no double-click on row 2: $(tail -4 out.
 double-click: $(tail -4 out.txt)"
 pass "a click and a double-click on a row reach the procedure with the row"
 
-# Radio groups start with none checked and report only the one that
-# becomes checked; an edit box's text comes back through code page 932 and
+# Radio groups start with their first checked and report only the one
+# that becomes checked; an edit box's text comes back through code page 932 and
 # its change is reported; a page shown in the window takes its clicks.
-for r in 一 二 三; do
-  [ "$("$PY" "$ATSPI" checked 試験窓 "$r")" = 0 ] || fail "radio $r is checked at the start"
-done
+[ "$("$PY" "$ATSPI" checked 試験窓 一)$("$PY" "$ATSPI" checked 試験窓 二)" = 10 ] \
+  || fail "the radios do not start with the first checked"
 "$PY" "$ATSPI" press 試験窓 二 || fail "no radio 二 through AT-SPI"
 out_has "command 1005 0" || fail "the radio's click did not arrive"
 "$PY" "$ATSPI" press 試験窓 三 || fail "no radio 三 through AT-SPI"
@@ -145,6 +144,22 @@ until_ok chooser_lists || fail "the chooser does not list Kick.WA2: $(cat files.
 "$PY" "$ATSPI" press Open Open || fail "no Open button in the chooser"
 out_has "file 1 $SCRATCH/moves/Kick.WA2" || fail "chosen: $(grep '^file' out.txt)"
 pass "the open chooser: case-insensitive pattern, initial file, absolute path"
+
+# A preview shows a picture and reports a left press with its point; a box
+# over the window is owned by it and answers what is pressed.
+send preview
+out_has previewed || fail "no preview"
+read -r AX AY <<<"$("$PY" "$ATSPI" where 試験窓 "drawing area")" || fail "no preview area"
+xdotool mousemove $((AX + 5)) $((AY + 7)) click 1
+out_has "notify 1060 -2 $((7 << 16 | 5)) 0 0" || fail "no press at 5, 7: $(tail -2 out.txt)"
+send box
+until_ok find_window 質問 || fail "no box titled 質問: $(wmctrl -l)"
+xprop -id "$(printf '%d' "$(head -1 found.txt)")" WM_TRANSIENT_FOR \
+  | grep -q "window id # $(printf '0x%x' "$W")" || fail "the box is not owned by its window"
+# (The accessibility service names a message box after its kind.)
+until_ok "$PY" "$ATSPI" press Information No || fail "no button No in the box"
+out_has "box 7" || fail "the box did not answer no: $(tail -2 out.txt)"
+pass "a preview reports a press with its point; a box over the window answers"
 
 # The window's close box is command 2 (the window stays until its procedure
 # destroys it).

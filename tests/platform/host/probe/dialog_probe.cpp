@@ -14,6 +14,8 @@
 //   page                 9002 as a page of 9001, shown
 //   file PATH            the open chooser for "*.wa2" files starting at
 //                        PATH: "file 1 CHOSEN" or "file 0"
+//   preview              a 40 x 30 picture into preview 1060
+//   box                  a yes/no box over 9001: "box ANSWER"
 //   modal                runs 9002 as a modal over 9001: "modal RESULT"
 //                        when it ends (its button ends it with 7, its
 //                        close box with 2)
@@ -147,6 +149,13 @@ void Run(const std::string& cmd) {
         std::string chosen;
         const int ok = HostDlg_FileName(g_main, {"技 (*.wa2)", "*.wa2"}, w[1], 0, &chosen);
         Say(ok ? "file 1 " + chosen : std::string("file 0"));
+    } else if (w[0] == "preview" && g_main) {
+        std::vector<uint16_t> picture(40 * 30, 0xF800);
+        HostDlg_PreviewSet(g_main, 1060, picture.data(), 40, 30, 40 * 2, false);
+        Say("previewed");
+    } else if (w[0] == "box" && g_main) {
+        const int answer = HostDlg_MessageBox(g_main, "消しますか？", "質問", MB_YESNO);
+        Say("box " + std::to_string(answer));
     } else if (w[0] == "modal") {
         const intptr_t result = HostDlg_RunModal(9002, g_main, Proc, 0);
         std::snprintf(line, sizeof line, "modal %d", (int)result);
