@@ -355,19 +355,27 @@ gboolean OnModalTimer(gpointer) {
     return G_SOURCE_CONTINUE;
 }
 
-// Around every nested run (modals, choosers, boxes).
+}  // namespace
+
+void host_detail::GtkModalBegin() {
+    if (g_modalDepth++ == 0)
+        g_modalTimer = g_timeout_add(100, OnModalTimer, nullptr);
+}
+
+void host_detail::GtkModalEnd() {
+    if (--g_modalDepth == 0 && g_modalTimer) {
+        g_source_remove(g_modalTimer);
+        g_modalTimer = 0;
+    }
+}
+
+namespace {
+
+// GtkModalBegin and GtkModalEnd around a scope.
 class ModalPump {
 public:
-    ModalPump() {
-        if (g_modalDepth++ == 0)
-            g_modalTimer = g_timeout_add(100, OnModalTimer, nullptr);
-    }
-    ~ModalPump() {
-        if (--g_modalDepth == 0 && g_modalTimer) {
-            g_source_remove(g_modalTimer);
-            g_modalTimer = 0;
-        }
-    }
+    ModalPump() { GtkModalBegin(); }
+    ~ModalPump() { GtkModalEnd(); }
     ModalPump(const ModalPump&) = delete;
     ModalPump& operator=(const ModalPump&) = delete;
 };
@@ -1240,7 +1248,6 @@ public:
 
     int MessageBox(HostDlg* owner, const std::string& utf8Text, const std::string& utf8Title,
                    uint32_t style) override {
-        ModalPump pump;
         const int answer =
             GtkMessageBoxOver(TopOf(owner), SdlWindowOf(MainWindow()), utf8Text, utf8Title, style);
         if (answer > 0)
