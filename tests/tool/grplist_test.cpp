@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -137,6 +139,13 @@ TEST_F(GrpList, SettingsEditTheSelectedSet) {
     EXPECT_EQ(DbRoot.grps[5].baseObj, -12);
     ASSERT_EQ(DlgSim_Type(268, "1040", "Dat\\Other.wa2"), DLGSIM_OK);
     EXPECT_EQ(std::string(DbRoot.grps[5].path), "Dat\\Other.wa2");
+    // 参照: a file under the base folder, stored relative with its extension.
+    std::filesystem::create_directories(dir_.At("Dat/Sub"));
+    std::ofstream(dir_.At("Dat/Sub/Picked.WA2")) << "x";
+    DlgSim_QueueFile(dir_.At("Dat/Sub/Picked.WA2"));
+    ASSERT_EQ(DlgSim_Click(268, "3"), DLGSIM_OK);
+    EXPECT_EQ(std::string(DbRoot.grps[5].path), "Dat\\Sub\\Picked.WA2");
+    EXPECT_EQ(Cells(Dump()[6]).find(U8(u8"   5\t敵\tDat\\Sub\\Picked.WA2")), 0u);
 
     // The extra row: the boxes are disabled and the buttons do nothing.
     ASSERT_EQ(DlgSim_Row(273, "2724", DbRoot.grpCount), DLGSIM_OK);
