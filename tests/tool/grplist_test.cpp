@@ -152,6 +152,7 @@ TEST_F(GrpList, SettingsEditTheSelectedSet) {
     for (const char* id : {"2555", "1040", "2556", "2557"})
         EXPECT_EQ(DlgSim_Type(268, id, "x"), DLGSIM_DISABLED) << id;
     EXPECT_EQ(DlgSim_Check(268, "2661", 1), DLGSIM_OK);
+    EXPECT_EQ(HostDlg_GetCheck(DlgSim_Window(268), 2661), 0);
     EXPECT_EQ(DlgSim_Click(268, "1052"), DLGSIM_OK);
     EXPECT_TRUE(Tool_IsOpen(TW_GRP_SET));
     EXPECT_EQ(DlgSim_Click(268, "1053"), DLGSIM_DISABLED);
