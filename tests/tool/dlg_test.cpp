@@ -10,7 +10,9 @@
 #include <limits>
 #include <string>
 
+#include "engine/task.h"
 #include "platform/host/host_dialogsim.h"
+#include "platform/io/gamestate.h"
 #include "platform/io/path.h"
 #include "tests/support/temp_dir.h"
 #include "tests/tool/tool_fixture.h"
@@ -285,6 +287,34 @@ TEST_F(DlgFields, BrowseStoresFilesUnderTheBaseFolderOnly) {
     EXPECT_EQ(Dlg_Browse(dlg_, small, sizeof small, "F", "*.*", "*.*", false), 0);
     EXPECT_STREQ(small, "keep");
     Path_SetBaseDir();
+}
+
+TEST_F(HeadlessTool, StructuralEditsWaitForTheAdventure) {
+    struct Case {
+        int32_t mode;
+        int8_t category;  // a task of it exists; -1 none
+        int allowed;
+    };
+    const Case cases[] = {
+        {GM_ADVENTURE, -1, 1},        {GM_ADVENTURE, TASK_PARTS, 1}, {GM_ADVENTURE, TASK_VOID, 1},
+        {GM_ADVENTURE, TASK_MEKA, 0}, {GM_ADVENTURE, TASK_TAMA, 0},  {GM_ADVENTURE, TASK_EFFECT, 0},
+        {GM_BATTLE, -1, 0},           {GM_BATTLE_PAUSE, -1, 0},      {GM_SURVIVAL, -1, 0},
+        {GM_CHRSEL, -1, 0},
+    };
+    const int32_t savedMode = GameMode;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.mode) + " " + std::to_string(c.category));
+        GameMode = c.mode;
+        if (c.category >= 0)
+            ++TaskCounts[c.category];
+        Events().clear();
+        EXPECT_EQ(Tool_EditAllowed("削除"), c.allowed);
+        EXPECT_EQ(Events(), c.allowed ? std::vector<std::string>{}
+                                      : std::vector<std::string>{U8(u8"refused\t削除")});
+        if (c.category >= 0)
+            --TaskCounts[c.category];
+    }
+    GameMode = savedMode;
 }
 
 }  // namespace
