@@ -18,6 +18,7 @@
 
 // The resource compiled from res/tool (cmake/tool_resources.cmake).
 extern "C" GResource* tess_tool_get_resource(void);
+extern "C" void tess_tool_register_resource(void);
 
 using namespace host_detail;
 
@@ -53,6 +54,16 @@ std::string ToUtf8(const char* sjis) {
     return Host_SjisToUtf8(sjis);
 }
 
+// The tool's resource, registered with GIO at the first use, so that
+// GtkBuilder and GtkCssProvider find "/tessaline/tool/..." too.
+GResource* ToolResource() {
+    static GResource* resource = [] {
+        tess_tool_register_resource();
+        return tess_tool_get_resource();
+    }();
+    return resource;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -61,8 +72,8 @@ std::string ToUtf8(const char* sjis) {
 std::string host_detail::DlgLayout(int32_t templateId) {
     char path[64];
     std::snprintf(path, sizeof path, "/tessaline/tool/d%d.ui", (int)templateId);
-    GBytes* bytes = g_resource_lookup_data(tess_tool_get_resource(), path,
-                                           G_RESOURCE_LOOKUP_FLAGS_NONE, nullptr);
+    GBytes* bytes =
+        g_resource_lookup_data(ToolResource(), path, G_RESOURCE_LOOKUP_FLAGS_NONE, nullptr);
     if (!bytes)
         return {};
     gsize size = 0;
@@ -74,7 +85,7 @@ std::string host_detail::DlgLayout(int32_t templateId) {
 
 std::vector<int32_t> host_detail::DlgTemplates() {
     std::vector<int32_t> ids;
-    char** names = g_resource_enumerate_children(tess_tool_get_resource(), "/tessaline/tool/",
+    char** names = g_resource_enumerate_children(ToolResource(), "/tessaline/tool/",
                                                  G_RESOURCE_LOOKUP_FLAGS_NONE, nullptr);
     if (!names)
         return ids;

@@ -59,23 +59,23 @@ enum : uint32_t {
 
 // Command codes in the high word of DLG_COMMAND's wParam.
 enum : uint32_t {
-    BN_CLICKED = 0,      // push button, check box or radio button clicked (the
-                         // check state has already changed; a radio: only
-                         // the one that became checked)
-    CBN_SELCHANGE = 1,   // combo: the user picked another entry
-    EN_CHANGE = 0x0300,  // edit: the user changed the text
+    BN_CLICKED = 0,         // push button, check box or radio button clicked (the
+                            // check state has already changed; a radio: only
+                            // the one that became checked)
+    CBN_SELCHANGE = 1,      // combo: the user picked another entry
+    EN_CHANGE = 0x0300,     // edit: the user changed the text
 };
 // Control id 2 in a DLG_COMMAND is the close box (IDCANCEL), 1 is OK.
 enum : int32_t { DLG_IDOK = 1, DLG_IDCANCEL = 2 };
 
 // Notification codes (HostDlgNotify::code).
 enum : int32_t {
-    NM_CLICK = -2,           // list row clicked (row -1: below the rows)
-    NM_DBLCLK = -3,          // list row double-clicked
-    LVN_ITEMCHANGED = -101,  // list row check box toggled by the user (checked)
-    LVN_KEYDOWN = -155,      // arrow key in a list (key); the list does not move
-                             // its selection itself
-    TCN_SELCHANGE = -551,    // tab: the user chose another tab (row = the tab)
+    NM_CLICK = -2,            // list row clicked (row -1: below the rows)
+    NM_DBLCLK = -3,           // list row double-clicked
+    LVN_ITEMCHANGED = -101,   // list row check box toggled by the user (checked)
+    LVN_KEYDOWN = -155,       // arrow key in a list (key); the list does not move
+                              // its selection itself
+    TCN_SELCHANGE = -551,     // tab: the user chose another tab (row = the tab)
 };
 enum : int32_t { VK_LEFT = 0x25, VK_UP = 0x26, VK_RIGHT = 0x27, VK_DOWN = 0x28 };
 
@@ -86,7 +86,8 @@ struct HostDlgNotify {
     int32_t checked = 0;
 };
 
-using HostDlgProc = intptr_t (*)(HostDlg* dlg, uint32_t message, uintptr_t wParam, intptr_t lParam);
+using HostDlgProc = intptr_t (*)(HostDlg* dlg, uint32_t message, uintptr_t wParam,
+                                 intptr_t lParam);
 
 // Starts the layer's toolkit (GTK on the SDL back end: x11 only, once per
 // run). 1 ready; 0 when no dialog can be shown (a debug line said why).
@@ -103,7 +104,8 @@ HostDlg* HostDlg_Create(int32_t templateId, HostDlg* owner, HostDlgProc proc, in
                         int closeBox = 1);
 // A child page of template id inside parent's "pages" stack, hidden until
 // HostDlg_ShowPage. DLG_INIT is sent before this returns.
-HostDlg* HostDlg_CreateChild(int32_t templateId, HostDlg* parent, HostDlgProc proc, intptr_t param);
+HostDlg* HostDlg_CreateChild(int32_t templateId, HostDlg* parent, HostDlgProc proc,
+                             intptr_t param);
 // Shows page (a child of a stack) and hides its siblings.
 void HostDlg_ShowPage(HostDlg* page);
 // A modal dialog of template id over owner (the game's window when null):
@@ -209,7 +211,8 @@ int HostDlg_FileName(HostDlg* owner, const std::vector<std::string>& filter,
                      const std::string& initial, int mode, std::string* chosen);
 // A message box over owner (Host_MessageBox's styles and answers); a null
 // owner: over the game's window.
-int HostDlg_MessageBox(HostDlg* owner, const char* sjisText, const char* sjisTitle, uint32_t style);
+int HostDlg_MessageBox(HostDlg* owner, const char* sjisText, const char* sjisTitle,
+                       uint32_t style);
 
 // ---------------------------------------------------------------------------
 // Preview areas: a 16-bit picture (5-6-5, or 5-5-5 with is555) painted into

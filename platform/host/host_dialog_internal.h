@@ -52,14 +52,15 @@ void DlgAdopt(HostDlg* dlg);
 // HostDlg_MessageBox's alike): a queued answer or the --msgbox policy,
 // reported as a "box" event.
 void DlgReportEvent(const std::string& utf8Line);
-int DlgModelMessageBox(const std::string& utf8Text, const std::string& utf8Title, uint32_t style);
+int DlgModelMessageBox(const std::string& utf8Text, const std::string& utf8Title,
+                       uint32_t style);
 
 class DlgBackend {
 public:
     virtual ~DlgBackend() = default;
     virtual bool Start() = 0;
-    virtual HostDlg* Create(int32_t templateId, HostDlg* owner, HostDlgProc proc, intptr_t param,
-                            int closeBox) = 0;
+    virtual HostDlg* Create(int32_t templateId, HostDlg* owner, HostDlgProc proc,
+                            intptr_t param, int closeBox) = 0;
     virtual HostDlg* CreateChild(int32_t templateId, HostDlg* parent, HostDlgProc proc,
                                  intptr_t param) = 0;
     virtual void ShowPage(HostDlg* page) = 0;
@@ -91,8 +92,8 @@ public:
     virtual int32_t TabGetSel(const HostDlg* dlg, int32_t id) = 0;
 
     virtual void LvSetup(HostDlg* dlg, int32_t id, int checkBoxes) = 0;
-    virtual void LvAddColumn(HostDlg* dlg, int32_t id, const std::string& utf8Title, int32_t align,
-                             int32_t width) = 0;
+    virtual void LvAddColumn(HostDlg* dlg, int32_t id, const std::string& utf8Title,
+                             int32_t align, int32_t width) = 0;
     virtual void LvSetRowCount(HostDlg* dlg, int32_t id, int32_t count) = 0;
     virtual int32_t LvRowCount(const HostDlg* dlg, int32_t id) = 0;
     virtual void LvSetCell(HostDlg* dlg, int32_t id, int32_t row, int32_t column,

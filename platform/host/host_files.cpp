@@ -141,6 +141,15 @@ std::string Host_NativePath(const char* sjisPath) {
     return out;
 }
 
+std::string Host_RealPath(const std::string& utf8Path) {
+    char* real = realpath(utf8Path.c_str(), nullptr);
+    if (!real)
+        return std::string();
+    std::string out(real);
+    free(real);
+    return out;
+}
+
 std::string Host_GetCurrentDir() {
     std::string cwd;
     std::vector<char> buf(4096);

@@ -29,7 +29,10 @@
 // The system's (UTF-8) path of a program path. For the host itself and for
 // tests; the program reaches files through the functions below.
 std::string Host_NativePath(const char* sjisPath);
-std::string Host_GetCurrentDir();                // Shift-JIS, '\' separators, no final '\'
+std::string Host_GetCurrentDir();  // Shift-JIS, '\' separators, no final '\'
+// The canonical form of a system path (UTF-8, '/'): links, "." and ".."
+// resolved; "" when it does not exist.
+std::string Host_RealPath(const std::string& utf8Path);
 int Host_CreateDirectory(const char* sjisPath);  // 1 ok or exists
 int Host_DeleteFile(const char* sjisPath);       // 1 ok
 // Renames a file or folder; a file at to is replaced. 1 ok.
