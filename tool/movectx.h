@@ -37,6 +37,9 @@ struct MoveContextState {
 };
 extern MoveContextState MoveContext;
 
+// Opens the move editor's windows over the current move set (the second
+// half of Tool_OpenMoveEditor, which has destroyed every tool window).
+void MoveEditor_Open();
 // -999 for an argument keeps that row.
 void Tool_SelectMove(int32_t move, int32_t block, int32_t step);
 // The move picker (modal): mode bit 1 adds "（デフォルト）" (-1, the current
