@@ -202,6 +202,9 @@ void App_Startup() {
 void App_Shutdown() {
     if (!Adv_HasScreenImage())
         return;
+    // The tool's windows go first, while the database they show is still
+    // there; their places are captured for the layout saved below.
+    Tool_Close();
     Bat_Release();
     App_SetGameMode(GM_BATTLE_READY);
     Dbg_Release();

@@ -243,7 +243,10 @@ int Db_Load(const char* path) {
     return 1;
 }
 
+int32_t DbSaveMoveFailures = 0;
+
 int Db_Save(const char* path, const DataRoot* root, int32_t moveFiles) {
+    DbSaveMoveFailures = 0;
     if (!path || !root)
         return 0;
     DataStream out;
@@ -254,22 +257,72 @@ int Db_Save(const char* path, const DataRoot* root, int32_t moveFiles) {
         Sys_DebugPrint("Db_Save: %s cannot be written", path);
     if (moveFiles != 1)
         return written;
+    // Every file that could not be written is named in one box.
+    std::string failed = written ? "" : "\n" + std::string(path);
     for (int32_t i = 0; root->grps && root->bodies && i < root->grpCount; ++i) {
         const GrpBody& body = root->bodies[i];
         if (!body.loaded)
             continue;
+        // A kind-2 body read from a file without parameters has nothing the
+        // writer can store: its file stays as it was.
+        if (body.kind == GRP_KIND_MEKA && !body.params)
+            continue;
         const GrpRecord& r = root->grps[i];
         const std::string file = Db_FieldText(r.path, sizeof r.path);
+        bool saved = false;
         if (!Stored_IsSafeName(file.c_str(), file.size())) {
             Sys_DebugPrint("Db_Save: %s is not a name under the data folder; not written",
                            file.c_str());
-            continue;
+        } else {
+            GrpSaving.set = i;
+            saved = Grp_SaveMoves(file.c_str(), &body) != 0;
         }
-        GrpSaving.set = i;
-        Grp_SaveMoves(file.c_str(), &body);
+        if (!saved) {
+            ++DbSaveMoveFailures;
+            failed += "\n" + file;
+        }
     }
     GrpSaving.set = -1;
+    if (!failed.empty())
+        Sys_ErrorBox("保存できませんでした（元のファイルはそのままです）%s", failed.c_str());
     return written;
+}
+
+namespace {
+
+// The folders of a program path under the base folder, made when missing
+// (nothing for a path that leaves it).
+void MakeFoldersOf(const std::string& path) {
+    if (!Stored_IsSafeName(path.c_str(), path.size()))
+        return;
+    for (size_t i = 0; i < path.size(); ++i) {
+        const uint8_t c = static_cast<uint8_t>(path[i]);
+        if (Sjis_IsLead(c)) {
+            ++i;  // a two-byte character: its second byte is no separator
+            continue;
+        }
+        if (c == '\\' && i > 0)
+            Host_CreateDirectory(Path_Make("%s", path.substr(0, i).c_str()));
+    }
+}
+
+}  // namespace
+
+int Db_SaveAll(const char* project, const char* header) {
+    if (!project || !header)
+        return 0;
+    for (int32_t i = 0; DbRoot.grps && i < DbRoot.grpCount; ++i)
+        MakeFoldersOf(Db_FieldText(DbRoot.grps[i].path, sizeof DbRoot.grps[i].path));
+    MakeFoldersOf(project);
+    MakeFoldersOf(header);
+    if (!Db_Save(project, &DbRoot, 1))
+        return 0;
+    // The header only after the project file it describes.
+    if (!Db_WriteHeader(header)) {
+        Sys_ErrorBox("保存できませんでした（元のファイルはそのままです）\n%s", header);
+        return 0;
+    }
+    return DbSaveMoveFailures == 0;
 }
 
 int Db_WriteHeader(const char* path) {

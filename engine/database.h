@@ -122,9 +122,20 @@ int Db_Load(const char* path);
 // Path_Make(path); the path is used as given). With moveFiles 1 then, for
 // every set i whose body is loaded, GrpSaving.set = i and Grp_SaveMoves of
 // its GrpRecord's path (a path that is not a safe name is refused with a
-// debug line); GrpSaving.set is -1 again afterwards. 1 when the project file
-// was written, else 0.
+// debug line); GrpSaving.set is -1 again afterwards. A kind-2 body without
+// MekaParams is skipped (its file stays as read). With moveFiles 1 the files
+// that could not be written (the old ones kept), the project file's
+// included, are named in one error box; the move-set files among them are
+// counted in DbSaveMoveFailures. 1 when the project file was written, else 0.
 int Db_Save(const char* path, const DataRoot* root, int32_t moveFiles);
+// The move-set files the last Db_Save could not write.
+extern int32_t DbSaveMoveFailures;
+// The save of the whole project, the authoring tool's and `tesstool db
+// resave`'s: the folders of the project file, of every move-set file and of
+// the header made when missing, Db_Save(project, &DbRoot, 1), then (only
+// after the project file was written) Db_WriteHeader(header). 1 when every
+// file was written.
+int Db_SaveAll(const char* project, const char* header);
 // Writes the generated header (the SE, voice-group, voice, map, move-set
 // and move sections, Shift-JIS, CR LF) atomically to Path_Make(path). 1 ok;
 // 0 when it cannot be written (nothing is left behind).

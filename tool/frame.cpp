@@ -126,13 +126,26 @@ intptr_t Tool_MainProc(HostDlg* dlg, uint32_t message, uintptr_t wParam, intptr_
     if (message == DLG_COMMAND && (wParam >> 16) == BN_CLICKED) {
         const int32_t id = static_cast<int32_t>(wParam & 0xFFFF);
         switch (id) {
-        case IDC_MAIN_OBJ: Tool_ToggleObjList(HostDlg_GetCheck(dlg, id)); return 1;
-        case IDC_MAIN_SE: Tool_ToggleSeLists(HostDlg_GetCheck(dlg, id)); return 1;
-        case IDC_MAIN_VOICE: Tool_ToggleVoiceLists(HostDlg_GetCheck(dlg, id)); return 1;
-        case IDC_MAIN_MAP: Tool_ToggleMapLists(HostDlg_GetCheck(dlg, id)); return 1;
-        case IDC_MAIN_GRP: Tool_ToggleGrpLists(dlg, HostDlg_GetCheck(dlg, id)); return 1;
-        case IDC_MAIN_SAVE: Tool_SaveProject(); return 1;
-        default: break;
+            case IDC_MAIN_OBJ:
+                Tool_ToggleObjList(HostDlg_GetCheck(dlg, id));
+                return 1;
+            case IDC_MAIN_SE:
+                Tool_ToggleSeLists(HostDlg_GetCheck(dlg, id));
+                return 1;
+            case IDC_MAIN_VOICE:
+                Tool_ToggleVoiceLists(HostDlg_GetCheck(dlg, id));
+                return 1;
+            case IDC_MAIN_MAP:
+                Tool_ToggleMapLists(HostDlg_GetCheck(dlg, id));
+                return 1;
+            case IDC_MAIN_GRP:
+                Tool_ToggleGrpLists(dlg, HostDlg_GetCheck(dlg, id));
+                return 1;
+            case IDC_MAIN_SAVE:
+                Tool_SaveProject();
+                return 1;
+            default:
+                break;
         }
     }
     intptr_t result = 0;
@@ -308,28 +321,29 @@ int Tool_CommonMessage(int32_t slot, HostDlg* dlg, uint32_t message, uintptr_t w
                        intptr_t lParam, intptr_t* result) {
     (void)lParam;
     switch (message) {
-    case DLG_DESTROY:
-        if (ValidSlot(slot) && ToolWnd[slot] == dlg) {
-            Tool_SaveWindowPos(slot);
-            char line[64];
-            std::snprintf(line, sizeof line, "close %d %d %d %d", slot,
-                          ToolSlots[slot].templateId, ToolLayout.pos[slot].x,
-                          ToolLayout.pos[slot].y);
-            Host_Trace("tool", line);
-        }
-        *result = 0;
-        return 1;
-    case DLG_ACTIVATE:
-        *result = 1;
-        return 1;
-    case DLG_COMMAND:
-        if ((wParam & 0xFFFF) == DLG_IDCANCEL) {
-            HostDlg_Destroy(dlg);
+        case DLG_DESTROY:
+            if (ValidSlot(slot) && ToolWnd[slot] == dlg) {
+                Tool_SaveWindowPos(slot);
+                char line[64];
+                std::snprintf(line, sizeof line, "close %d %d %d %d", slot,
+                              ToolSlots[slot].templateId, ToolLayout.pos[slot].x,
+                              ToolLayout.pos[slot].y);
+                Host_Trace("tool", line);
+            }
+            *result = 0;
+            return 1;
+        case DLG_ACTIVATE:
             *result = 1;
             return 1;
-        }
-        return 0;
-    default: return 0;
+        case DLG_COMMAND:
+            if ((wParam & 0xFFFF) == DLG_IDCANCEL) {
+                HostDlg_Destroy(dlg);
+                *result = 1;
+                return 1;
+            }
+            return 0;
+        default:
+            return 0;
     }
 }
 
@@ -364,8 +378,8 @@ std::vector<std::string> Tool_WindowLines() {
         int32_t rect[4] = {0, 0, 0, 0};
         HostDlg_GetRect(ToolWnd[slot], rect);
         char head[64];
-        std::snprintf(head, sizeof head, "win\t%d\t%d\t%d\t%d\t", slot,
-                      ToolSlots[slot].templateId, rect[0], rect[1]);
+        std::snprintf(head, sizeof head, "win\t%d\t%d\t%d\t%d\t", slot, ToolSlots[slot].templateId,
+                      rect[0], rect[1]);
         lines.push_back(head + SlotTitle(slot));
     }
     return lines;

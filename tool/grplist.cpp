@@ -99,8 +99,10 @@ void FillRow(HostDlg* dlg, int32_t row) {
     }
     const GrpRecord& r = DbRoot.grps[row];
     Lv_SetCell(dlg, IDC_GRP_LIST, row, 0, text);
-    Lv_SetCell(dlg, IDC_GRP_LIST, row, 1, std::string(r.name, strnlen(r.name, sizeof r.name)).c_str());
-    Lv_SetCell(dlg, IDC_GRP_LIST, row, 2, std::string(r.path, strnlen(r.path, sizeof r.path)).c_str());
+    Lv_SetCell(dlg, IDC_GRP_LIST, row, 1,
+               std::string(r.name, strnlen(r.name, sizeof r.name)).c_str());
+    Lv_SetCell(dlg, IDC_GRP_LIST, row, 2,
+               std::string(r.path, strnlen(r.path, sizeof r.path)).c_str());
     Lv_SetCell(dlg, IDC_GRP_LIST, row, 3, GrpTrial_Get(row) ? "○" : "×");
     const int32_t refs = DbRuntime.grps ? DbRuntime.grps[row].refCount : 0;
     if (refs == 0 && !GrpTrial_Get(row))
@@ -234,49 +236,63 @@ intptr_t GrpListProc(HostDlg* dlg, uint32_t message, uintptr_t wParam, intptr_t 
     }
     if (message == DLG_COMMAND && (wParam >> 16) == BN_CLICKED) {
         switch (static_cast<int32_t>(wParam & 0xFFFF)) {
-        case IDC_GRP_INSERT: Insert(); return 1;
-        case IDC_GRP_DELETE: Delete(); return 1;
-        case IDC_GRP_REMEMBER: Remember(); return 1;
-        case IDC_GRP_PASTE: Paste(); return 1;
-        case IDC_GRP_TRIAL:
-            if (HostDlg_GetCheck(dlg, IDC_GRP_TRIAL))
-                TrialLoad(Row());
-            else
-                TrialRelease(Row());
-            SelectGrp(Row());
-            return 1;
-        case IDC_GRP_LOAD_ALL: LoadAll(); return 1;
-        case IDC_GRP_RELEASE_ALL: ReleaseAll(); return 1;
-        default: break;
+            case IDC_GRP_INSERT:
+                Insert();
+                return 1;
+            case IDC_GRP_DELETE:
+                Delete();
+                return 1;
+            case IDC_GRP_REMEMBER:
+                Remember();
+                return 1;
+            case IDC_GRP_PASTE:
+                Paste();
+                return 1;
+            case IDC_GRP_TRIAL:
+                if (HostDlg_GetCheck(dlg, IDC_GRP_TRIAL))
+                    TrialLoad(Row());
+                else
+                    TrialRelease(Row());
+                SelectGrp(Row());
+                return 1;
+            case IDC_GRP_LOAD_ALL:
+                LoadAll();
+                return 1;
+            case IDC_GRP_RELEASE_ALL:
+                ReleaseAll();
+                return 1;
+            default:
+                break;
         }
     }
     if (message == DLG_NOTIFY && static_cast<int32_t>(wParam) == IDC_GRP_LIST && lParam) {
         const HostDlgNotify* n = reinterpret_cast<const HostDlgNotify*>(lParam);
         switch (n->code) {
-        case NM_CLICK:
-            if (n->row >= 0)
-                SelectGrp(n->row);
-            return 1;
-        case NM_DBLCLK:
-            if (n->row == Count()) {
-                Insert();
-            } else if (IsRecord(n->row)) {
-                Tool_SetGrpRow(n->row);
-                TrialLoad(n->row);
-                Tool_OpenMoveEditor(n->row);  // this window is gone afterwards
+            case NM_CLICK:
+                if (n->row >= 0)
+                    SelectGrp(n->row);
+                return 1;
+            case NM_DBLCLK:
+                if (n->row == Count()) {
+                    Insert();
+                } else if (IsRecord(n->row)) {
+                    Tool_SetGrpRow(n->row);
+                    TrialLoad(n->row);
+                    Tool_OpenMoveEditor(n->row);  // this window is gone afterwards
+                }
+                return 1;
+            case LVN_KEYDOWN: {
+                const int32_t page = HostDlg_LvRowsPerPage(dlg, IDC_GRP_LIST);
+                const int32_t step = n->key == VK_LEFT    ? -page
+                                     : n->key == VK_RIGHT ? page
+                                     : n->key == VK_UP    ? -1
+                                     : n->key == VK_DOWN  ? 1
+                                                          : 0;
+                SelectGrp(Row() + step);
+                return 1;
             }
-            return 1;
-        case LVN_KEYDOWN: {
-            const int32_t page = HostDlg_LvRowsPerPage(dlg, IDC_GRP_LIST);
-            const int32_t step = n->key == VK_LEFT    ? -page
-                                 : n->key == VK_RIGHT ? page
-                                 : n->key == VK_UP    ? -1
-                                 : n->key == VK_DOWN  ? 1
-                                                      : 0;
-            SelectGrp(Row() + step);
-            return 1;
-        }
-        default: break;
+            default:
+                break;
         }
     }
     intptr_t result = 0;
@@ -354,46 +370,56 @@ intptr_t GrpSetProc(HostDlg* dlg, uint32_t message, uintptr_t wParam, intptr_t l
         GrpBody* body = ToolSelection.bodies.current;
         if (code == EN_CHANGE && r) {
             switch (id) {
-            case IDC_SET_NAME: Dlg_GetField(dlg, id, r->name, sizeof r->name); break;
-            case IDC_SET_FILE: Dlg_GetField(dlg, id, r->path, sizeof r->path); break;
-            case IDC_SET_HEADER: Dlg_GetField(dlg, id, r->header, sizeof r->header); break;
-            case IDC_SET_BASE_OBJ: Dlg_GetInt(dlg, id, 1, -32768, 32767, &r->baseObj); break;
-            default: return 0;
+                case IDC_SET_NAME:
+                    Dlg_GetField(dlg, id, r->name, sizeof r->name);
+                    break;
+                case IDC_SET_FILE:
+                    Dlg_GetField(dlg, id, r->path, sizeof r->path);
+                    break;
+                case IDC_SET_HEADER:
+                    Dlg_GetField(dlg, id, r->header, sizeof r->header);
+                    break;
+                case IDC_SET_BASE_OBJ:
+                    Dlg_GetInt(dlg, id, 1, -32768, 32767, &r->baseObj);
+                    break;
+                default:
+                    return 0;
             }
             RefreshList();
             return 1;
         }
         if (code == BN_CLICKED) {
             switch (id) {
-            case IDC_SET_BROWSE:
-                if (r && Dlg_Browse(dlg, r->path, sizeof r->path, "技 Files(*.wa2)", "*.wa2",
-                                    "Dat\\*.wa2", false)) {
-                    RefreshSettings(dlg);
-                    RefreshList();
-                }
-                return 1;
-            case IDC_SET_KIND_NONE:
-            case IDC_SET_KIND_NONE + 1:
-            case IDC_SET_KIND_MEKA:
-                if (HostDlg_GetCheck(dlg, id) && body)
-                    ChangeKind(dlg, static_cast<uint8_t>(id - IDC_SET_KIND_NONE));
-                return 1;
-            case IDC_SET_SHEET:
-                // The character sheet comes later; its flag is kept.
-                ToolLayout.flags[TW_SHEET] = HostDlg_GetCheck(dlg, id) ? 1 : 0;
-                return 1;
-            case IDC_SET_MEKA_VOICES:
-                ToolLayout.flags[TW_MEKA_VOICES] = HostDlg_GetCheck(dlg, id) ? 1 : 0;
-                return 1;
-            case IDC_SET_MOVE_EDIT:
-                if (body)
-                    Tool_OpenMoveEditor(Row());  // this window is gone afterwards
-                return 1;
-            case IDC_SET_CPU_EDIT:
-                if (body && body->kind == GRP_KIND_MEKA && body->params)
-                    Tool_OpenCpuEditor(Row());
-                return 1;
-            default: break;
+                case IDC_SET_BROWSE:
+                    if (r && Dlg_Browse(dlg, r->path, sizeof r->path, "技 Files(*.wa2)", "*.wa2",
+                                        "Dat\\*.wa2", false)) {
+                        RefreshSettings(dlg);
+                        RefreshList();
+                    }
+                    return 1;
+                case IDC_SET_KIND_NONE:
+                case IDC_SET_KIND_NONE + 1:
+                case IDC_SET_KIND_MEKA:
+                    if (HostDlg_GetCheck(dlg, id) && body)
+                        ChangeKind(dlg, static_cast<uint8_t>(id - IDC_SET_KIND_NONE));
+                    return 1;
+                case IDC_SET_SHEET:
+                    // The character sheet comes later; its flag is kept.
+                    ToolLayout.flags[TW_SHEET] = HostDlg_GetCheck(dlg, id) ? 1 : 0;
+                    return 1;
+                case IDC_SET_MEKA_VOICES:
+                    ToolLayout.flags[TW_MEKA_VOICES] = HostDlg_GetCheck(dlg, id) ? 1 : 0;
+                    return 1;
+                case IDC_SET_MOVE_EDIT:
+                    if (body)
+                        Tool_OpenMoveEditor(Row());  // this window is gone afterwards
+                    return 1;
+                case IDC_SET_CPU_EDIT:
+                    if (body && body->kind == GRP_KIND_MEKA && body->params)
+                        Tool_OpenCpuEditor(Row());
+                    return 1;
+                default:
+                    break;
             }
         }
     }

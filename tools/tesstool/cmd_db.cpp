@@ -33,17 +33,6 @@ bool IsKind(const std::string& path, mode_t kind) {
     return stat(path.c_str(), &st) == 0 && (st.st_mode & S_IFMT) == kind;
 }
 
-// The folders of a program path under the base folder, made when missing
-// (nothing for a path that leaves it).
-void MakeFoldersOf(const std::string& sjisPath) {
-    if (!Stored_IsSafeName(sjisPath.c_str(), sjisPath.size()))
-        return;
-    for (size_t i = 0; i < sjisPath.size(); ++i) {
-        if (sjisPath[i] == '\\' && i > 0)
-            Host_CreateDirectory(Path_Make("%s", sjisPath.substr(0, i).c_str()));
-    }
-}
-
 // The battle-side archive as debug mode mounts it: the loose folders Dat,
 // Bmp and Se first (where present), then Dat.pac, Bmp.pac and Se.pac (where
 // present). 0 when none of them is there or an archive file is damaged.
@@ -198,14 +187,9 @@ int Cmd_Db(const ToolArgs& args) {
     } else {
         // The authoring tool keeps every set loaded once it is open.
         ToolGrpBodies = DbRoot.bodies;
-        for (int32_t i = 0; i < DbRoot.grpCount; ++i) {
+        for (int32_t i = 0; i < DbRoot.grpCount; ++i)
             Grp_Load(i);
-            MakeFoldersOf(std::string(DbRoot.grps[i].path,
-                                      strnlen(DbRoot.grps[i].path, sizeof DbRoot.grps[i].path)));
-        }
-        MakeFoldersOf(project);
-        MakeFoldersOf(header);
-        if (!Db_Save(project, &DbRoot, 1) || !Db_WriteHeader(header)) {
+        if (!Db_SaveAll(project, header)) {
             std::fputs("tesstool: the database cannot be written\n", stderr);
             code = 1;
         } else {
