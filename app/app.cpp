@@ -1,5 +1,6 @@
 #include "app/app.h"
 #include "app/battlerun.h"
+#include "app/toolrun.h"
 
 #include <algorithm>
 #include <string>
@@ -78,12 +79,14 @@ int WinMain(void* instance, void*, const char*, int) {
 
     HostMsg msg;
     int quitCode = 0;
-    if (!AppBattleFile.empty()) {
+    if (!AppBattleFile.empty() || !AppToolFile.empty()) {
         // A start-up that failed has posted the quit message.
         if (Host_PeekMessage(&msg) && !Host_GetMessage(&msg)) {
             quitCode = static_cast<int>(msg.wParam);
-        } else {
+        } else if (!AppBattleFile.empty()) {
             quitCode = App_RunBattleFile(AppBattleFile.c_str());
+        } else {
+            quitCode = App_RunToolFile(AppToolFile.c_str());
         }
         App_Shutdown();
         return quitCode;

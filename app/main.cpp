@@ -9,6 +9,7 @@
 
 #include "app/app.h"
 #include "app/battlerun.h"
+#include "app/toolrun.h"
 #include "platform/gfx/bmpwrite.h"
 #include "platform/gfx/ddraw.h"
 #include "platform/host/host.h"
@@ -37,6 +38,8 @@ const char kUsage[] =
     "  --audio-out FILE         write the mixed sound of the run to FILE as WAVE\n"
     "  --debug                  debug mode on\n"
     "  --battle FILE            run the battle that FILE describes, print each frame\n"
+    "  --tool FILE              (with --headless) drive the authoring tool's windows\n"
+    "                           by FILE's lines, one a frame; debug mode on\n"
     "test switches (each also read from its TESSALINE_ variable; the flag wins):\n"
     "  --pixel-format 565|555   the display's 16-bit layout (565)\n"
     "  --desktop-depth N        report a desktop of N bits (16)\n"
@@ -224,6 +227,9 @@ int main(int argc, char** argv) {
             host.lockDir = need();
         } else if (a == "--battle") {
             AppBattleFile = need();
+        } else if (a == "--tool") {
+            AppToolFile = need();
+            DebugMode = 1;
         } else if (a == "--debug") {
             DebugMode = 1;
         } else if (a == "--help" || a == "-h") {
@@ -233,6 +239,15 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "tessaline: unknown option %s\n%s", a.c_str(), kUsage);
             return 2;
         }
+    }
+
+    if (!AppToolFile.empty() && !host.headless) {
+        std::fprintf(stderr, "tessaline: --tool needs --headless\n");
+        return 2;
+    }
+    if (!AppToolFile.empty() && !AppBattleFile.empty()) {
+        std::fprintf(stderr, "tessaline: --tool and --battle do not go together\n");
+        return 2;
     }
 
     if (!inputScript.empty()) {

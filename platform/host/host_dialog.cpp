@@ -150,6 +150,7 @@ int HostDlg_Start() {
             return 0;
         }
     }
+    ToolResource();  // the layouts and the style sheet, for GtkBuilder too
     if (!g_backend->Start()) {
         Debug("dialogs: the dialog back end could not start");
         return 0;
@@ -204,6 +205,16 @@ void HostDlg_Destroy(HostDlg* dlg) {
         HostDlg_Destroy(child);
         if (!dlg->children.empty() && dlg->children.back() == child)
             dlg->children.pop_back();  // a page that was already going
+    }
+    // Then what it owns (windows above it, modals over it), so that no
+    // dialog outlives its owner.
+    for (;;) {
+        auto owned = std::find_if(g_order.rbegin(), g_order.rend(), [dlg](const HostDlg* d) {
+            return d->owner == dlg && !d->destroying;
+        });
+        if (owned == g_order.rend())
+            break;
+        HostDlg_Destroy(*owned);
     }
     DlgSend(dlg, DLG_DESTROY, 0, 0);
     if (HostDlg* parent = dlg->parent) {

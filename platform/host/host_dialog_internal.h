@@ -52,8 +52,7 @@ void DlgAdopt(HostDlg* dlg);
 // HostDlg_MessageBox's alike): a queued answer or the --msgbox policy,
 // reported as a "box" event.
 void DlgReportEvent(const std::string& utf8Line);
-int DlgModelMessageBox(const std::string& utf8Text, const std::string& utf8Title,
-                       uint32_t style);
+int DlgModelMessageBox(const std::string& utf8Text, const std::string& utf8Title, uint32_t style);
 
 class DlgBackend {
 public:

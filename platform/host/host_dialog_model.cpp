@@ -398,7 +398,10 @@ int (*g_driver)() = nullptr;
 std::deque<int> g_answers;
 std::deque<std::string> g_files;
 
+// A numbered control (one without a number is never found by number).
 Control* Find(HostDlg* dlg, int32_t id) {
+    if (id < 0)
+        return nullptr;
     for (Control& c : M(dlg)->controls)
         if (c.id == id)
             return &c;
@@ -881,14 +884,14 @@ uintptr_t Command(const Control& c, uint32_t code) {
     return (uintptr_t)((uint32_t)(c.id & 0xFFFF) | code << 16);
 }
 
-void Notify(ModelDlg* d, const Control& c, int32_t code, int32_t row, int32_t key = 0,
+void Notify(ModelDlg* d, int32_t id, int32_t code, int32_t row, int32_t key = 0,
             int32_t checked = 0) {
     HostDlgNotify n;
     n.code = code;
     n.row = row;
     n.key = key;
     n.checked = checked;
-    DlgSend(d, DLG_NOTIFY, (uintptr_t)c.id, (intptr_t)&n);
+    DlgSend(d, DLG_NOTIFY, (uintptr_t)id, (intptr_t)&n);
 }
 
 std::string Hex(uint32_t bgr) {
@@ -1086,7 +1089,7 @@ int DlgSim_Row(int32_t templateId, const std::string& list, int32_t row) {
     if (int r = ReachRow(templateId, list, row, true, &d, &c))
         return r;
     c->sel = row;
-    Notify(d, *c, NM_CLICK, row);
+    Notify(d, c->id, NM_CLICK, row);
     return DLGSIM_OK;
 }
 
@@ -1096,10 +1099,10 @@ int DlgSim_Dbl(int32_t templateId, const std::string& list, int32_t row) {
     if (int r = ReachRow(templateId, list, row, false, &d, &c))
         return r;
     c->sel = row;
-    const Control copy = *c;  // the procedure may rebuild the list
-    Notify(d, copy, NM_CLICK, row);
+    const int32_t id = c->id;  // the procedure may close the window
+    Notify(d, id, NM_CLICK, row);
     if (IsModel(d))
-        Notify(d, copy, NM_DBLCLK, row);
+        Notify(d, id, NM_DBLCLK, row);
     return DLGSIM_OK;
 }
 
@@ -1113,7 +1116,7 @@ int DlgSim_Tick(int32_t templateId, const std::string& list, int32_t row, int ch
     Row& rw = c->rows[(size_t)row];
     if (rw.checked != (checked != 0)) {
         rw.checked = checked != 0;
-        Notify(d, *c, LVN_ITEMCHANGED, row, 0, checked ? 1 : 0);
+        Notify(d, c->id, LVN_ITEMCHANGED, row, 0, checked ? 1 : 0);
     }
     return DLGSIM_OK;
 }
@@ -1125,7 +1128,7 @@ int DlgSim_Key(int32_t templateId, const std::string& list, int32_t vk) {
         return r;
     if (c->kind != "list" || vk < VK_LEFT || vk > VK_DOWN)
         return DLGSIM_WRONG_KIND;
-    Notify(d, *c, LVN_KEYDOWN, c->sel, vk);
+    Notify(d, c->id, LVN_KEYDOWN, c->sel, vk);
     return DLGSIM_OK;
 }
 
@@ -1144,7 +1147,7 @@ int DlgSim_Tab(int32_t templateId, int32_t n) {
         if (n < 0 || n >= (int32_t)c.items.size())
             return DLGSIM_BAD_ROW;
         c.itemSel = n;
-        Notify(d, c, TCN_SELCHANGE, n);
+        Notify(d, c.id, TCN_SELCHANGE, n);
         return DLGSIM_OK;
     }
     return DLGSIM_NO_CONTROL;

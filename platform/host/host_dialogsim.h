@@ -9,7 +9,11 @@
 //
 // A user action checks what a person could do: the dialog is open, the
 // control exists, is enabled and visible (its page shown), the row exists.
-// Results: DLGSIM_OK, else the reason.
+// While a modal runs only the innermost modal (with its pages) takes input;
+// another window answers DLGSIM_DISABLED. A control inside a disabled or
+// hidden group box is disabled or hidden with it; a control the layout file
+// does not mark visible False is visible. Results: DLGSIM_OK, else the
+// reason.
 #pragma once
 
 #include <cstdint>
@@ -31,18 +35,21 @@ const char* DlgSim_ResultText(int result);
 
 HostDlg* DlgSim_Window(int32_t templateId);
 
-// Push button: BN_CLICKED. Close box of a window: command 2.
+// Push button: BN_CLICKED (a check box is toggled first, a radio checked).
+// Close box of a window: command 2 (a window made with closeBox 0, and a
+// page, have none). An unnumbered control sends id 0xFFFF.
 int DlgSim_Click(int32_t templateId, const std::string& control);
 int DlgSim_Close(int32_t templateId);
 // Check box: sets the state, then BN_CLICKED when it changed. Radio: checks
-// it, clears its group, BN_CLICKED.
+// it, clears its group, BN_CLICKED (0 for a radio: DLGSIM_WRONG_KIND).
 int DlgSim_Check(int32_t templateId, const std::string& control, int checked);
 // Empties the edit box (EN_CHANGE when it held text), then types utf8 one
 // character at a time (EN_CHANGE after each).
 int DlgSim_Type(int32_t templateId, const std::string& control, const std::string& utf8);
 // Combo: picks entry n, CBN_SELCHANGE.
 int DlgSim_Select(int32_t templateId, const std::string& control, int32_t n);
-// List: click (row selected, NM_CLICK), double-click (selected, NM_CLICK,
+// List: click (row selected, NM_CLICK; row -1 a click below the rows,
+// none selected), double-click (selected, NM_CLICK,
 // NM_DBLCLK), check-box toggle (LVN_ITEMCHANGED when it changed), arrow key
 // (LVN_KEYDOWN with VK_LEFT.. VK_DOWN).
 int DlgSim_Row(int32_t templateId, const std::string& list, int32_t row);
@@ -53,21 +60,27 @@ int DlgSim_Key(int32_t templateId, const std::string& list, int32_t vk);
 // (TCN_SELCHANGE).
 int DlgSim_Tab(int32_t templateId, int32_t n);
 
-// Read-outs, UTF-8 and tab-separated as the runner prints them.
+// Read-outs, UTF-8 and tab-separated as the runner prints them; a line end
+// or tab inside a text is written as the two characters \n or \t.
 // "win SLOT DLG X Y TITLE" lines are the tool's (it knows the slots); the
 // model gives the open modals, innermost last: "modal DLG TITLE".
 std::vector<std::string> DlgSim_Modals();
-// "cols TITLE:ALIGN:WIDTH..." then "row N SEL CHK FG BG CELL..." (CHK 0/1,
-// "-" without check boxes; colours RRGGBB).
+// "cols TITLE:ALIGN:WIDTH..." (ALIGN 0 left, 1 right, 2 centre) then
+// "row N SEL CHK FG BG CELL..." (SEL 0/1; CHK 0/1, "-" without check
+// boxes; colours RRGGBB; one cell a column).
 int DlgSim_Dump(int32_t templateId, const std::string& list, std::vector<std::string>* lines);
-// "ctl CTL KIND TEXT CHECKED ENABLED VISIBLE".
+// "ctl CTL KIND TEXT CHECKED ENABLED VISIBLE" (TEXT: a combo's or tab
+// control's chosen entry, a list's row count; the flags 0/1, as a person
+// sees them: a control in a disabled group box is disabled).
 int DlgSim_Get(int32_t templateId, const std::string& control, std::string* line);
 // The title of a dialog (UTF-8).
 std::string DlgSim_Title(const HostDlg* dlg);
 
 // What comes: the answers of the next message boxes and file choosers, in
 // order. A box without a queued answer takes the headless policy
-// (--msgbox); a chooser without one is cancelled.
+// (--msgbox); an OK box takes up one answer whatever it is, a yes/no box
+// given "ok" the policy. A chooser without one is cancelled; an open
+// chooser (mode 0) given a file that does not exist is cancelled too.
 void DlgSim_QueueAnswer(int answer);                // IDOK, IDYES, IDNO
 void DlgSim_QueueFile(const std::string& native);  // "" cancels
 
@@ -83,6 +96,6 @@ void DlgSim_SetEventSink(void (*sink)(const std::string& line));
 void DlgSim_SetModalDriver(int (*driver)());
 // Every layout file the resources hold: template numbers.
 std::vector<int32_t> DlgSim_Templates();
-// The controls of a template as the layout file gives them: "NAME KIND"
+// The controls of a template as the layout file gives them: "NAME\tKIND"
 // (NAME the number or the label path).
 std::vector<std::string> DlgSim_TemplateControls(int32_t templateId);

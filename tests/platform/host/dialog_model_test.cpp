@@ -94,11 +94,12 @@ TEST_F(DialogModel, ControlsComeFromTheLayout) {
     EXPECT_NE(std::find(templates.begin(), templates.end(), kPage), templates.end());
 
     const std::vector<std::string> want = {
-        "1001\tbutton",       "1002\tcheck",   "1003\tcheck",  "1004\tradio",
-        "1005\tradio",        "1006\tradio",   "1007\tbutton", "1008\tbutton",
-        "1010\tedit",         "1011\tstatic",  "1020\tgroup",  U8(u8"組/追加\tbutton"),
-        U8(u8"追加\tbutton"), "1030\tlist",    "list\tlist",   "1040\ttab",
-        "1050\tcombo",        "1060\tpreview", "pages\tpages"};
+        "1001\tbutton",       "1002\tcheck",  "1003\tcheck",           "1004\tradio",
+        "1005\tradio",        "1006\tradio",  "1007\tbutton",          "1008\tbutton",
+        "1010\tedit",         "1011\tstatic", "1020\tgroup",           U8(u8"組/追加\tbutton"),
+        U8(u8"追加\tbutton"), "1021\tgroup",  U8(u8"外/消す\tbutton"), "1030\tlist",
+        "list\tlist",         "1040\ttab",    "1050\tcombo",           "1060\tpreview",
+        "pages\tpages"};
     EXPECT_EQ(DlgSim_TemplateControls(kWindow), want);
 
     HostDlg* dlg = Open();
@@ -114,6 +115,9 @@ TEST_F(DialogModel, ControlsComeFromTheLayout) {
     EXPECT_EQ(HostDlg_GetCheck(dlg, 1004), 1);
     EXPECT_EQ(HostDlg_GetCheck(dlg, 1005), 0);
     EXPECT_EQ(HostDlg_HasControl(dlg, 1999), 0);
+    // A group box's label given as its label widget names its controls.
+    EXPECT_EQ(Get("1021"), U8(u8"ctl\t1021\tgroup\t外\t0\t1\t1"));
+    EXPECT_EQ(DlgSim_Click(kWindow, U8(u8"外/消す")), DLGSIM_OK);
     EXPECT_EQ(HostDlg_TemplateOf(dlg), kWindow);
     EXPECT_EQ(HostDlg_User(dlg), 5);
     EXPECT_EQ(HostDlg_Create(4242, nullptr, Record, 0), nullptr);  // no such layout
@@ -235,7 +239,12 @@ TEST_F(DialogModel, Lists) {
     EXPECT_EQ(HostDlg_LvGetSel(dlg, 1030), -1);
 
     // The unnumbered list, without check boxes.
-    HostDlg_LvSetRowCount(dlg, -1, 1);  // not a number it has: a miss
+    const int32_t misses = HostDlg_Misses();
+    // A control without a number is not reached by one.
+    HostDlg_LvSetRowCount(dlg, -1, 1);
+    HostDlg_SetText(dlg, -1, "x");
+    EXPECT_EQ(HostDlg_Misses(), misses + 2);
+    EXPECT_EQ(Get(U8(u8"組/追加")), U8(u8"ctl\t組/追加\tbutton\t追加\t0\t1\t1"));
     ASSERT_EQ(DlgSim_Dump(kWindow, "list", &lines), DLGSIM_OK);
     EXPECT_EQ(lines, std::vector<std::string>{"cols"});
 }
@@ -255,15 +264,20 @@ TEST_F(DialogModel, PagesAndDestruction) {
     // A page cannot be a page of a window without a stack.
     EXPECT_EQ(HostDlg_CreateChild(kPage, a, Record, 3), nullptr);
 
+    // A window it owns goes with it, after its pages.
+    HostDlg* owned = HostDlg_Create(kPage, dlg, Record, 4);
+    ASSERT_NE(owned, nullptr);
     g_log.clear();
     HostDlg_Destroy(dlg);
-    EXPECT_EQ(g_log, (std::vector<std::string>{"9002 destroy", "9002 destroy", "9001 destroy"}));
+    EXPECT_EQ(g_log, (std::vector<std::string>{"9002 destroy", "9002 destroy", "9002 destroy",
+                                               "9001 destroy"}));
+    EXPECT_FALSE(HostDlg_IsOpen(owned));
     EXPECT_FALSE(HostDlg_IsOpen(dlg));
     EXPECT_FALSE(HostDlg_IsOpen(a));
     // Calls on a handle that is gone do nothing.
     HostDlg_SetText(a, 1101, "x");
     HostDlg_Destroy(dlg);
-    EXPECT_EQ(g_log.size(), 3u);
+    EXPECT_EQ(g_log.size(), 4u);
     EXPECT_EQ(DlgSim_Window(kWindow), nullptr);
 }
 
@@ -325,6 +339,54 @@ TEST_F(DialogModel, ModalsNest) {
     EXPECT_EQ(HostDlg_RunModal(kWindow, nullptr, ModalProc, 1), -1);
     DlgSim_SetModalDriver(nullptr);
     EXPECT_EQ(HostDlg_RunModal(kWindow, nullptr, ModalProc, 1), -1);
+}
+
+namespace {
+
+HostDlg* g_owner = nullptr;
+
+// 1001 destroys the modal itself, 1002 its owner.
+intptr_t DestroyingProc(HostDlg* dlg, uint32_t message, uintptr_t wParam, intptr_t lParam) {
+    Record(dlg, message, wParam, lParam);
+    if (message == DLG_COMMAND && (wParam & 0xFFFF) == 1001)
+        HostDlg_Destroy(dlg);
+    if (message == DLG_COMMAND && (wParam & 0xFFFF) == 1002)
+        HostDlg_Destroy(g_owner);
+    return 0;
+}
+
+}  // namespace
+
+TEST_F(DialogModel, ADestroyedModalEnds) {
+    // Destroyed by its own procedure while it runs: it ends with -1, its
+    // DLG_DESTROY sent once, and the run returns safely.
+    DlgSim_SetModalDriver(Driver);
+    g_steps = {"1001", "1001"};
+    g_step = 0;
+    EXPECT_EQ(HostDlg_RunModal(kWindow, nullptr, DestroyingProc, 1), -1);
+    EXPECT_EQ(g_log,
+              (std::vector<std::string>{"9001 init 1", "9001 command 1001 0", "9001 destroy"}));
+    EXPECT_EQ(g_step, 1u);  // no line after the end
+    EXPECT_TRUE(DlgSim_Modals().empty());
+
+    // Its owner destroyed: the modal goes first.
+    g_owner = HostDlg_Create(kPage, nullptr, Record, 0);
+    ASSERT_NE(g_owner, nullptr);
+    g_log.clear();
+    g_steps = {"1002"};
+    g_step = 0;
+    EXPECT_EQ(HostDlg_RunModal(kWindow, g_owner, DestroyingProc, 1), -1);
+    EXPECT_EQ(g_log, (std::vector<std::string>{"9001 init 1", "9001 command 1002 0", "9001 destroy",
+                                               "9002 destroy"}));
+    EXPECT_FALSE(HostDlg_IsOpen(g_owner));
+
+    // Every dialog at the program's end, a modal among them.
+    HostDlg* window = HostDlg_Create(kWindow, nullptr, Record, 0);
+    HostDlg* page = HostDlg_CreateChild(kPage, window, Record, 0);
+    ASSERT_NE(page, nullptr);
+    HostDlg_DestroyAll();
+    EXPECT_FALSE(HostDlg_IsOpen(window));
+    EXPECT_FALSE(HostDlg_IsOpen(page));
 }
 
 TEST_F(DialogModel, BoxesAndChoosersTakeQueuedAnswers) {
