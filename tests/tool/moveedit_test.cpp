@@ -463,3 +463,39 @@ TEST_F(MoveEditTest, ChangePageClipboardOwnsItsParameters) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MoveEditTest, ArrowKeysMoveByARowOrAPageWithinTheMoves) {
+    for (int32_t i = 0; i < 40; ++i)
+        AddMove(1, 1);
+    MoveEditor_Open();
+    const int32_t page = HostDlg_LvRowsPerPage(ToolWnd[TW_MOVE_LIST], MOVELIST_LIST);
+    ASSERT_GT(page, 1);
+    struct Key {
+        int32_t vk;
+        int32_t row;
+    } keys[] = {{VK_DOWN, 1}, {VK_RIGHT, 1 + page}, {VK_UP, page},       {VK_LEFT, 0},
+                {VK_UP, 0},   {VK_RIGHT, page},     {VK_RIGHT, 2 * page}};
+    for (const Key& k : keys) {
+        EXPECT_EQ(DlgSim_Key(201, "2031", k.vk), DLGSIM_OK);
+        EXPECT_EQ(MoveContext.moves.row, k.row);
+        EXPECT_EQ(HostDlg_LvGetSel(ToolWnd[TW_MOVE_LIST], MOVELIST_LIST), k.row);
+    }
+    // Past the end: the extra row is the limit, and the last move is taken.
+    for (int32_t i = 0; i < 3; ++i)
+        EXPECT_EQ(DlgSim_Key(201, "2031", VK_RIGHT), DLGSIM_OK);
+    EXPECT_EQ(MoveContext.moves.row, 39);
+}
+
+// Every element page has the list and the four buttons, named by label.
+TEST_F(MoveEditTest, ElementPagesHaveTheListAndTheFourButtons) {
+    const std::vector<std::string> want = {"list\tlist", U8(u8"追加\tbutton"), U8(u8"削除\tbutton"),
+                                           U8(u8"記憶\tbutton"), U8(u8"ｺﾋﾟｰ\tbutton")};
+    for (int32_t page : {240, 253, 245, 232, 271, 233, 238, 246, 254, 211, 264}) {
+        SCOPED_TRACE(page);
+        EXPECT_EQ(DlgSim_TemplateControls(page), want);
+    }
+}
+
+}  // namespace
