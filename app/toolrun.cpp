@@ -5,8 +5,6 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
 #include "app/app.h"
 #include "battle/frames.h"
 #include "platform/host/host.h"
@@ -216,10 +214,10 @@ void Fail(const Command& c, const char* why) {
 std::string NativePath(const std::string& p) {
     if (p.empty() || p[0] == '/')
         return p;
-    char cwd[4096];
-    if (!getcwd(cwd, sizeof cwd))
+    const std::string cwd = Host_NativePath(Host_GetCurrentDir().c_str());
+    if (cwd.empty())
         return p;
-    return std::string(cwd) + "/" + p;
+    return cwd + "/" + p;
 }
 
 void Execute(const Command& c) {

@@ -199,6 +199,6 @@ int Tool_EditAllowed(const char* what) {
         return 1;
     Sys_DebugPrint("tool: %s refused while a battle runs (mode %d, %d battle tasks)", what,
                    GameMode, battleTasks);
-    HostDlg_ReportEvent("refused " + Host_SjisToUtf8(what));
+    HostDlg_ReportEvent("refused\t" + Host_SjisToUtf8(what));
     return 0;
 }

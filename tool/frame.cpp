@@ -157,11 +157,8 @@ intptr_t Tool_MainProc(HostDlg* dlg, uint32_t message, uintptr_t wParam, intptr_
 // The cursors over the database, made once (again while the project has no
 // move sets), and the tool's reference on every move set.
 void SetUpSelection() {
-    MoveContext.moves.Point(nullptr, nullptr);
     MoveContext.moves.Set(-1);
     Tool_SetGrpRow(0);
-    if (GrpBody* body = ToolSelection.bodies.current)
-        MoveContext.moves.Point(&body->moveCount, &body->moves);
     ToolSelection.objs.Point(&DbRoot.objCount, &DbRoot.objs);
     ToolSelection.ses.Point(&SeDb.count, &SeDb.records);
     ToolSelection.ses.Set(0);
@@ -193,6 +190,10 @@ void Tool_SetGrpRow(int32_t row) {
     ToolSelection.bodies.Set(row);
     ToolGrpSelection = row;
     ToolGrpBodies = DbRoot.bodies;
+    // The move cursor points into the bodies, which an insert or delete
+    // may have moved: it follows the current set's moves.
+    GrpBody* body = ToolSelection.bodies.current;
+    MoveContext.moves.Point(body ? &body->moveCount : nullptr, body ? &body->moves : nullptr);
 }
 
 // ---------------------------------------------------------------------------
