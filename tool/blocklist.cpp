@@ -16,7 +16,7 @@ constexpr int32_t BTN_DELETE = 2039;
 constexpr int32_t BTN_REMEMBER = 2040;
 constexpr int32_t BTN_PASTE = 2041;
 
-ListClipboard<WazaBlock> g_clip;
+ListClipboard<WazaBlock, WazaBlock_Copy> g_clip;
 
 // The 18 element selections of a block in their stored order.
 constexpr int32_t SELECTION_COUNT = 18;
@@ -159,17 +159,12 @@ void OnCommand(HostDlg* dlg, int32_t id) {
                 Tool_SelectMove(WAZA_KEEP, row < m->blockCount ? row : row - 1, WAZA_KEEP);
             break;
         case BTN_REMEMBER:
-            if (!isBlock || !WazaBlock_Copy(&g_clip.record, &m->blocks[row]))
-                break;
-            g_clip.valid = true;
-            g_clip.row = row;
-            Tool_SelectMove(WAZA_KEEP, row + 1, WAZA_KEEP);
+            if (isBlock && g_clip.Take(&m->blocks[row], row))
+                Tool_SelectMove(WAZA_KEEP, row + 1, WAZA_KEEP);
             break;
         case BTN_PASTE:
-            if (!isBlock || !g_clip.valid || !Tool_EditAllowed("ブロック ｺﾋﾟｰ"))
-                break;
-            WazaBlock_Copy(&m->blocks[row], &g_clip.record);
-            Tool_SelectMove(WAZA_KEEP, row + 1, WAZA_KEEP);
+            if (isBlock && g_clip.PasteOnto(&m->blocks[row], "ブロック ｺﾋﾟｰ"))
+                Tool_SelectMove(WAZA_KEEP, row + 1, WAZA_KEEP);
             break;
         default:
             break;

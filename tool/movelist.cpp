@@ -16,7 +16,7 @@ constexpr int32_t BTN_REMEMBER = 2032;
 constexpr int32_t BTN_PASTE = 2033;
 constexpr int32_t BTN_SAVE = 2034;
 
-ListClipboard<WazaRecord> g_clip;
+ListClipboard<WazaRecord, Waza_Copy> g_clip;
 
 // The move's per-move reference count in its set's runtime record (0: its
 // resources are not loaded).
@@ -206,17 +206,12 @@ void OnCommand(HostDlg*, int32_t id) {
         case BTN_REMEMBER:
             if (!c.moves.IsRecord(row))
                 break;
-            if (!Waza_Copy(&g_clip.record, *c.moves.array + row))
-                break;
-            g_clip.valid = true;
-            g_clip.row = row;
-            Tool_SelectMove(row + 1, 0, 0);
+            if (g_clip.Take(*c.moves.array + row, row))
+                Tool_SelectMove(row + 1, 0, 0);
             break;
         case BTN_PASTE:
-            if (!g_clip.valid || !c.moves.IsRecord(row) || !Tool_EditAllowed("技 ｺﾋﾟｰ"))
-                break;
-            Waza_Copy(*c.moves.array + row, &g_clip.record);
-            Tool_SelectMove(row + 1, 0, 0);
+            if (c.moves.IsRecord(row) && g_clip.PasteOnto(*c.moves.array + row, "技 ｺﾋﾟｰ"))
+                Tool_SelectMove(row + 1, 0, 0);
             break;
         case BTN_SAVE:
             Tool_SaveProject();

@@ -13,6 +13,7 @@
 #include "engine/moveset.h"
 #include "engine/waza.h"
 #include "platform/host/host_dialog.h"
+#include "tool/dlg.h"
 
 // The list controls of the three list windows.
 inline constexpr int32_t MOVELIST_LIST = 2031;
@@ -48,11 +49,29 @@ void ListWindow_ShowJump(HostDlg* dlg, int32_t list, int32_t from, int32_t to, i
 
 // A list window's clipboard (記憶, ｺﾋﾟｰ): a deep copy of the remembered
 // record and the row it came from; it lives for the whole run.
-template <typename T>
+// Copy is the kind's module operation (dst, src).
+template <typename T, int (*Copy)(T*, const T*)>
 struct ListClipboard {
     bool valid = false;
     int32_t row = -1;
     T record{};
+
+    // 記憶: 1 when src (at row r) is remembered.
+    int Take(const T* src, int32_t r) {
+        if (!Copy(&record, src))
+            return 0;
+        valid = true;
+        row = r;
+        return 1;
+    }
+    // ｺﾋﾟｰ: dst becomes a copy of the remembered record; 0 while nothing is
+    // remembered or the edit is refused (what names it).
+    int PasteOnto(T* dst, const char* what) {
+        if (!valid || !Tool_EditAllowed(what))
+            return 0;
+        Copy(dst, &record);
+        return 1;
+    }
 };
 
 // Each opener makes its window in its slot (a previous one destroyed); the

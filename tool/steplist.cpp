@@ -16,7 +16,7 @@ constexpr int32_t BTN_DELETE = 2028;
 constexpr int32_t BTN_REMEMBER = 2029;
 constexpr int32_t BTN_PASTE = 2030;
 
-ListClipboard<MoveStep> g_clip;
+ListClipboard<MoveStep, MoveStep_Copy> g_clip;
 
 const MoveStepBlock* BlockParams(const MoveStep& s) {
     return s.kind == MOVESTEP_BLOCK ? static_cast<const MoveStepBlock*>(s.params) : nullptr;
@@ -207,17 +207,12 @@ void OnCommand(HostDlg* dlg, int32_t id) {
                 Tool_SelectMove(WAZA_KEEP, WAZA_KEEP, row < m->stepCount ? row : row - 1);
             break;
         case BTN_REMEMBER:
-            if (!MoveStep_Copy(&g_clip.record, &m->steps[row]))
-                break;
-            g_clip.valid = true;
-            g_clip.row = row;
-            Tool_SelectMove(WAZA_KEEP, WAZA_KEEP, row + 1);
+            if (g_clip.Take(&m->steps[row], row))
+                Tool_SelectMove(WAZA_KEEP, WAZA_KEEP, row + 1);
             break;
         case BTN_PASTE:
-            if (!g_clip.valid || !Tool_EditAllowed("リスト ｺﾋﾟｰ"))
-                break;
-            MoveStep_Copy(&m->steps[row], &g_clip.record);
-            Tool_SelectMove(WAZA_KEEP, WAZA_KEEP, row + 1);
+            if (g_clip.PasteOnto(&m->steps[row], "リスト ｺﾋﾟｰ"))
+                Tool_SelectMove(WAZA_KEEP, WAZA_KEEP, row + 1);
             break;
         default:
             break;
