@@ -499,3 +499,30 @@ TEST_F(MoveEditTest, ElementPagesHaveTheListAndTheFourButtons) {
 }
 
 }  // namespace
+
+namespace {
+
+// A list that was empty gets its first element: the cursor, at -1 while
+// the list was empty, takes row 0 rather than the element before it.
+TEST_F(MoveEditTest, CursorsOfEmptyListsTakeTheFirstElementAndForgetAMoveThatIsGone) {
+    WazaRecord& m = AddMove(1, 0);
+    MoveEditor_Open();
+    EXPECT_EQ(MoveContext.steps.row, -1);
+    EXPECT_EQ(DlgSim_Dbl(200, "2026", 0), DLGSIM_OK);
+    ASSERT_EQ(m.stepCount, 1);
+    Tool_SelectMove(WAZA_KEEP, WAZA_KEEP, WAZA_KEEP);
+    EXPECT_EQ(MoveContext.steps.row, 0);
+    EXPECT_EQ(MoveContext.steps.current, &m.steps[0]);
+    EXPECT_EQ(MoveContext.frees.count, &m.freeCount);
+
+    // The last move removed: no cursor points into it any more.
+    Waza_Remove(&Body().moves, &Body().moveCount, 0);
+    Tool_SelectMove(WAZA_KEEP, WAZA_KEEP, WAZA_KEEP);
+    EXPECT_EQ(MoveContext.moves.current, nullptr);
+    EXPECT_EQ(MoveContext.steps.count, nullptr);
+    EXPECT_EQ(MoveContext.frees.count, nullptr);
+    EXPECT_EQ(MoveContext.chg.count, nullptr);
+    EXPECT_EQ(OpenSlots(), "1000000");
+}
+
+}  // namespace
