@@ -3,15 +3,17 @@
 // SDL's own box on X11 draws with the server's core fonts, which on most
 // desktops have no Japanese glyphs, so the program's Japanese questions came
 // out as rows of codes. GTK draws with the desktop's fonts through Pango.
-// GTK is started on the first box only (a run that shows none never opens
-// it), never touches the process's locale, and is used from the thread that
-// started it only (a box from another thread is SDL's).
+// GTK is started on the first box or the first tool window only (a run that
+// shows neither never opens it), with GDK's x11 back end only, never touches
+// the process's locale, and is used from the thread that started it only (a
+// box from another thread is SDL's). The dialog back end
+// (host_dialog_gtk.cpp) shares the start and the owner below.
 #include "platform/host/host.h"
+#include "platform/host/host_gtk.h"
 #include "platform/host/host_internal.h"
 
 #include <SDL.h>
 #include <SDL_syswm.h>
-#include <gtk/gtk.h>
 #ifdef GDK_WINDOWING_X11
 #include <gdk/gdkx.h>
 #endif
@@ -25,21 +27,30 @@ enum class GtkState { Untried, Ready, Unavailable };
 GtkState g_gtk = GtkState::Untried;
 std::thread::id g_gtkThread;  // GTK is used from the thread that started it only
 
-bool EnsureGtk() {
+}  // namespace
+
+bool host_detail::EnsureGtk() {
     if (g_gtk == GtkState::Ready)
         return std::this_thread::get_id() == g_gtkThread;
     if (g_gtk == GtkState::Untried) {
         g_gtkThread = std::this_thread::get_id();
         gtk_disable_setlocale();
-        // On the X server the game's window is on, so that the box can stay
-        // above it.
-        const char* driver = SDL_GetCurrentVideoDriver();
-        if (driver && std::strcmp(driver, "x11") == 0)
-            gdk_set_allowed_backends("x11");
+        // X11 only: on the X server the game's window is on, so that boxes
+        // and tool windows can stay above it, and because only there do
+        // windows have positions of their own to keep.
+        gdk_set_allowed_backends("x11");
         g_gtk = gtk_init_check(nullptr, nullptr) ? GtkState::Ready : GtkState::Unavailable;
+        if (g_gtk != GtkState::Ready)
+            Host_DebugOutput("GTK: no X display could be opened", false);
     }
     return g_gtk == GtkState::Ready;
 }
+
+bool host_detail::GtkStarted() {
+    return g_gtk == GtkState::Ready && std::this_thread::get_id() == g_gtkThread;
+}
+
+namespace {
 
 GtkMessageType TypeOf(uint32_t style) {
     switch (style & 0xF0) {
@@ -52,10 +63,9 @@ GtkMessageType TypeOf(uint32_t style) {
     }
 }
 
-// Makes the box a child of the game's window on X11, so that the window
-// manager keeps it above the game and centred on it. Returns the foreign
-// window to release after the box, or null.
-GdkWindow* SetOwner(GtkWidget* box, SDL_Window* owner) {
+}  // namespace
+
+GdkWindow* host_detail::GtkSetForeignOwner(GtkWidget* box, SDL_Window* owner, bool centre) {
 #ifdef GDK_WINDOWING_X11
     if (!owner)
         return nullptr;
@@ -70,20 +80,26 @@ GdkWindow* SetOwner(GtkWidget* box, SDL_Window* owner) {
     if (foreign) {
         gtk_widget_realize(box);
         gdk_window_set_transient_for(gtk_widget_get_window(box), foreign);
-        gtk_window_set_position(GTK_WINDOW(box), GTK_WIN_POS_CENTER_ON_PARENT);
+        if (centre)
+            gtk_window_set_position(GTK_WINDOW(box), GTK_WIN_POS_CENTER_ON_PARENT);
     }
     return foreign;
 #else
     (void)box;
     (void)owner;
+    (void)centre;
     return nullptr;
 #endif
 }
 
-}  // namespace
-
 int host_detail::GtkMessageBox(SDL_Window* owner, const std::string& utf8Text,
                                const std::string& utf8Title, uint32_t style) {
+    return GtkMessageBoxOver(nullptr, owner, utf8Text, utf8Title, style);
+}
+
+int host_detail::GtkMessageBoxOver(GtkWindow* parent, SDL_Window* owner,
+                                   const std::string& utf8Text, const std::string& utf8Title,
+                                   uint32_t style) {
     if (!EnsureGtk())
         return -1;
     const bool yesNo = (style & 0x0F) == MB_YESNO;
@@ -93,7 +109,13 @@ int host_detail::GtkMessageBox(SDL_Window* owner, const std::string& utf8Text,
     gtk_window_set_title(GTK_WINDOW(box), utf8Title.c_str());
     gtk_window_set_keep_above(GTK_WINDOW(box), TRUE);
     gtk_window_set_position(GTK_WINDOW(box), GTK_WIN_POS_CENTER);
-    GdkWindow* foreign = SetOwner(box, owner);
+    GdkWindow* foreign = nullptr;
+    if (parent) {
+        gtk_window_set_transient_for(GTK_WINDOW(box), parent);
+        gtk_window_set_position(GTK_WINDOW(box), GTK_WIN_POS_CENTER_ON_PARENT);
+    } else {
+        foreign = GtkSetForeignOwner(box, owner, true);
+    }
     // Return answers yes (or OK); Escape closes the box, which answers no.
     const int defaultResponse = yesNo ? GTK_RESPONSE_YES : GTK_RESPONSE_OK;
     gtk_dialog_set_default_response(GTK_DIALOG(box), defaultResponse);

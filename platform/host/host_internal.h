@@ -172,6 +172,18 @@ int RemoveStaleTemps(const std::string& target);  // how many were removed
 int GtkMessageBox(SDL_Window* owner, const std::string& utf8Text, const std::string& utf8Title,
                   uint32_t style);
 
+// SDL back end only (host_sdl.cpp): the SDL window of a shown window, else
+// null; and the last picture of every window presented once more (a window
+// uncovered while the frames pause).
+SDL_Window* SdlWindowOf(HostWindow* w);
+void SdlRedrawWindows();
+
+// SDL back end only: whether GTK has been started (host_gtkbox.cpp), and
+// its pending work run without waiting, after SDL's poll each frame
+// (host_dialog_gtk.cpp).
+bool GtkStarted();
+void GtkPump();
+
 // X11 only (host_x11keys.cpp): 1 when the key of a virtual-key code is down
 // at this moment, 0 when it is not, -1 when that cannot be asked.
 int X11KeyHeld(uint32_t vk);

@@ -237,6 +237,9 @@ public:
         SDL_Event e;
         while (SDL_PollEvent(&e))
             TranslateEvent(e);
+        // The tool's windows live in the same loop.
+        if (GtkStarted())
+            GtkPump();
     }
 
     bool Wait() override {
@@ -370,4 +373,20 @@ private:
 
 std::unique_ptr<HostBackend> host_detail::MakeSdlBackend() {
     return std::make_unique<SdlBackend>();
+}
+
+SDL_Window* host_detail::SdlWindowOf(HostWindow* w) {
+    SdlWindow* n = w && Alive(w) ? Native(w) : nullptr;
+    return n && w->shown ? n->window : nullptr;
+}
+
+void host_detail::SdlRedrawWindows() {
+    for (HostWindow* w : Windows()) {
+        SdlWindow* n = Native(w);
+        if (!n || !n->renderer || !n->texture)
+            continue;
+        SDL_RenderClear(n->renderer);
+        SDL_RenderCopy(n->renderer, n->texture, nullptr, nullptr);
+        SDL_RenderPresent(n->renderer);
+    }
 }

@@ -278,7 +278,11 @@ TEST_F(GrpList, TrialLoadsAreTheWindowsOwn) {
     ASSERT_EQ(DlgSim_Dbl(273, "2724", hero), DLGSIM_OK);
     EXPECT_EQ(GrpTrial_Get(hero), 1);
     EXPECT_GT(refsOfMoves(hero), 0);
-    EXPECT_TRUE(Tool_WindowLines().empty());
+    // Only the move editor's windows (slots 21 to 27) are open.
+    const std::vector<std::string> windows = Tool_WindowLines();
+    EXPECT_FALSE(windows.empty());
+    for (const std::string& line : windows)
+        EXPECT_GE(std::stoi(line.substr(4)), TW_MOVE_LIST) << line;
     EXPECT_EQ(ToolGrpSelection, hero);
     ASSERT_EQ(Tool_Open(), 1);
     EXPECT_EQ(Cells(Dump()[hero + 1]), U8(u8"   4\t主人公\tDat\\Hero.wa2\t○"));
