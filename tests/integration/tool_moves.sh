@@ -46,3 +46,32 @@ run_tool again.txt
 [ "$rc" = 0 ] || { cat err.txt; fail "the second start exited $rc"; }
 grep -qP '^row\t0\t\d\t-\t\w+\t\w+\t   0\t改名した技\t' out.txt || { cat out.txt; fail "the next start does not show the new name"; }
 pass "the next debug start reads the saved move set"
+
+# The hero's set is the only one in Dat\Hero.wa2: its edit is saved. The
+# filler characters' sets share Dat\Chr.wa2: an edit in one of them would be
+# overwritten by the others' copies, so that file is kept and named.
+cat > hero.txt <<'TOOL'
+open
+check 257 1041 1
+dbl 273 2724 4
+dbl 201 2031 0
+type 244 1039 勇者の技
+click 244 1
+click 201 2034
+open
+check 257 1041 1
+dbl 273 2724 6
+dbl 201 2031 0
+type 244 1039 別の技
+click 244 1
+answer ok
+click 201 2034
+TOOL
+run_tool hero.txt
+[ "$rc" = 0 ] || { cat err.txt; fail "the hero's edit exited $rc"; }
+name=$(printf '\x97\x45\x8e\xd2\x82\xcc\x8b\x5a')
+grep -qF "$name" Dat/Hero.wa2 || fail "Dat/Hero.wa2 does not hold the hero's new name"
+grep -qP '^box\t.*Dat\\Chr\.wa2' out.txt || { cat out.txt; fail "no box names Dat\\Chr.wa2"; }
+[ ! -e Dat/Chr.wa2 ] || ! grep -qF "$(printf '\x95\xca\x82\xcc\x8b\x5a')" Dat/Chr.wa2 ||
+  fail "the shared file took one set's edit"
+pass "the hero's own file is saved; a file several sets share and that now differs is kept"

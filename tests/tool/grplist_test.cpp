@@ -126,7 +126,7 @@ TEST_F(GrpList, StructuralEditsAreRefusedDuringAFight) {
     ASSERT_EQ(DlgSim_Row(273, "2724", 6), DLGSIM_OK);
     ASSERT_EQ(DlgSim_Type(268, "2555", U8(u8"表ソ～")), DLGSIM_OK);
     EXPECT_EQ(Name(6), "表ソ～");
-    EXPECT_EQ(Cells(Dump()[7]), U8(u8"   6\t表ソ～\tDat\\Hero.wa2\t×"));
+    EXPECT_EQ(Cells(Dump()[7]), U8(u8"   6\t表ソ～\tDat\\Chr.wa2\t×"));
 }
 
 TEST_F(GrpList, SettingsEditTheSelectedSet) {
