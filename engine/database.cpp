@@ -246,6 +246,28 @@ int Db_Load(const char* path) {
 
 int32_t DbSaveMoveFailures = 0;
 
+namespace {
+
+// A stored path as the host finds it: ASCII letters in one case and both
+// separators alike (the bytes of two-byte characters as they are).
+std::string FileKey(const std::string& path) {
+    std::string key;
+    for (size_t i = 0; i < path.size(); ++i) {
+        const uint8_t c = static_cast<uint8_t>(path[i]);
+        if (Sjis_IsLead(c) && i + 1 < path.size()) {
+            key += path[i];
+            key += path[++i];
+        } else if (c == '/') {
+            key += '\\';
+        } else {
+            key += static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+        }
+    }
+    return key;
+}
+
+}  // namespace
+
 int Db_Save(const char* path, const DataRoot* root, int32_t moveFiles) {
     DbSaveMoveFailures = 0;
     if (!path || !root)
@@ -258,11 +280,18 @@ int Db_Save(const char* path, const DataRoot* root, int32_t moveFiles) {
         Sys_DebugPrint("Db_Save: %s cannot be written", path);
     if (moveFiles != 1)
         return written;
-    // Every file that could not be written is named in one box, once
-    // (several sets may share a file).
+    // Every file that could not be written is named in one box, once.
     std::vector<std::string> failed;
     if (!written)
         failed.push_back(path);
+    auto fail = [&failed](const std::string& file) {
+        ++DbSaveMoveFailures;
+        if (std::find(failed.begin(), failed.end(), file) == failed.end())
+            failed.push_back(file);
+    };
+    // The loaded sets that have something to write, by file: several sets
+    // may name one file.
+    std::vector<std::pair<std::string, std::vector<int32_t>>> files;
     for (int32_t i = 0; root->grps && root->bodies && i < root->grpCount; ++i) {
         const GrpBody& body = root->bodies[i];
         if (!body.loaded)
@@ -273,19 +302,46 @@ int Db_Save(const char* path, const DataRoot* root, int32_t moveFiles) {
             continue;
         const GrpRecord& r = root->grps[i];
         const std::string file = Db_FieldText(r.path, sizeof r.path);
-        bool saved = false;
         if (!Stored_IsSafeName(file.c_str(), file.size())) {
             Sys_DebugPrint("Db_Save: %s is not a name under the data folder; not written",
                            file.c_str());
-        } else {
-            GrpSaving.set = i;
-            saved = Grp_SaveMoves(file.c_str(), &body) != 0;
+            fail(file);
+            continue;
         }
-        if (!saved) {
-            ++DbSaveMoveFailures;
-            if (std::find(failed.begin(), failed.end(), file) == failed.end())
-                failed.push_back(file);
+        const std::string key = FileKey(file);
+        auto at = std::find_if(files.begin(), files.end(),
+                               [&key](const auto& f) { return FileKey(f.first) == key; });
+        if (at == files.end())
+            files.push_back({file, {i}});
+        else
+            at->second.push_back(i);
+    }
+    for (const auto& [file, sets] : files) {
+        // Sets that share a file hold one content each: the file is written
+        // once, and only while they all hold the same bytes. An edit made in
+        // one of them would otherwise be overwritten by the next set's
+        // unedited copy; the file is kept and named instead.
+        if (sets.size() > 1) {
+            std::vector<uint8_t> first, other;
+            GrpSaving.set = sets[0];
+            bool same = Grp_MovesImage(&root->bodies[sets[0]], &first) != 0;
+            for (size_t k = 1; same && k < sets.size(); ++k) {
+                GrpSaving.set = sets[k];
+                same = Grp_MovesImage(&root->bodies[sets[k]], &other) != 0 && other == first;
+                if (!same)
+                    Sys_DebugPrint(
+                        "Db_Save: %s is the file of sets %d and %d, which now differ; not "
+                        "written (give each set its own file)",
+                        file.c_str(), sets[0], sets[k]);
+            }
+            if (!same) {
+                fail(file);
+                continue;
+            }
         }
+        GrpSaving.set = sets[0];
+        if (!Grp_SaveMoves(file.c_str(), &root->bodies[sets[0]]))
+            fail(file);
     }
     GrpSaving.set = -1;
     if (!failed.empty()) {

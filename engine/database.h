@@ -123,7 +123,11 @@ int Db_Load(const char* path);
 // every set i whose body is loaded, GrpSaving.set = i and Grp_SaveMoves of
 // its GrpRecord's path (a path that is not a safe name is refused with a
 // debug line); GrpSaving.set is -1 again afterwards. A kind-2 body without
-// MekaParams is skipped (its file stays as read). With moveFiles 1 the files
+// MekaParams is skipped (its file stays as read). Sets whose paths name one
+// file (ASCII case and the separators aside) write it once, and only while
+// their bodies hold the same bytes: when they differ the file is kept (a
+// debug line names two of them), since any one of them would overwrite an
+// edit made in another. With moveFiles 1 the files
 // that could not be written (the old ones kept), the project file's
 // included, are named in one error box; the move-set files among them are
 // counted in DbSaveMoveFailures. 1 when the project file was written, else 0.

@@ -319,6 +319,34 @@ void GrpBody_Free(GrpBody* body) {
     body->loaded = 0;
 }
 
+namespace {
+
+// Writes body in the move-set file's form to out. 1 when every field went.
+int WriteMoves(DataStream* out, const GrpBody* body) {
+    const GrpSavingState saved = GrpSaving;
+    GrpSaving.body = body;
+    int32_t result = 0;
+    StoredIO io(out, &result, true);
+    uint8_t kind = body->kind;
+    uint8_t pad[3] = {body->pad[0], body->pad[1], body->pad[2]};
+    int32_t n = body->moves && body->moveCount > 0 ? body->moveCount : 0;
+    io.Field(kind);
+    io.Field(pad);
+    io.Field(n);
+    bool ok = io.ok();
+    for (int32_t i = 0; ok && i < n; ++i) {
+        GrpSaving.move = i;
+        ok = Waza_Write(out, &result, &body->moves[i]) != 0;
+    }
+    GrpSaving.move = -1;
+    if (ok && body->kind == GRP_KIND_MEKA)
+        ok = MekaParams_Write(out, &result, body->params) != 0;
+    GrpSaving = saved;
+    return ok ? 1 : 0;
+}
+
+}  // namespace
+
 int Grp_SaveMoves(const char* path, const GrpBody* body) {
     if (!path || !body)
         return 0;
@@ -329,30 +357,32 @@ int Grp_SaveMoves(const char* path, const GrpBody* body) {
         Sys_DebugPrint("Grp_SaveMoves: %s cannot be written", path);
         return 0;
     }
-    const GrpSavingState saved = GrpSaving;
-    GrpSaving.body = body;
-    int32_t result = 0;
-    StoredIO io(&out, &result, true);
-    uint8_t kind = body->kind;
-    uint8_t pad[3] = {body->pad[0], body->pad[1], body->pad[2]};
-    int32_t n = body->moves && body->moveCount > 0 ? body->moveCount : 0;
-    io.Field(kind);
-    io.Field(pad);
-    io.Field(n);
-    bool ok = io.ok();
-    for (int32_t i = 0; ok && i < n; ++i) {
-        GrpSaving.move = i;
-        ok = Waza_Write(&out, &result, &body->moves[i]) != 0;
-    }
-    GrpSaving.move = -1;
-    if (ok && body->kind == GRP_KIND_MEKA)
-        ok = MekaParams_Write(&out, &result, body->params) != 0;
-    GrpSaving = saved;
-    if (!ok || !out.Commit()) {
+    if (!WriteMoves(&out, body) || !out.Commit()) {
         Sys_DebugPrint("Grp_SaveMoves: %s cannot be written", path);
         return 0;
     }
     return 1;
+}
+
+int Grp_MovesImage(const GrpBody* body, std::vector<uint8_t>* bytes) {
+    bytes->clear();
+    if (!body || (body->kind == GRP_KIND_MEKA && !body->params))
+        return 0;
+    // A block that the image fills to its last byte may have been too small:
+    // written again into one twice the size.
+    for (uint32_t size = 64 * 1024; size <= (1u << 30); size *= 2) {
+        bytes->assign(size, 0);
+        DataStream out;
+        out.OpenMemory(bytes->data(), size);
+        const int ok = WriteMoves(&out, body);
+        const uint32_t used = out.Tell();
+        if (used < size) {
+            bytes->resize(used);
+            return ok;
+        }
+    }
+    bytes->clear();
+    return 0;
 }
 
 // ===========================================================================

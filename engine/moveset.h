@@ -30,6 +30,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/mekaparams.h"
 #include "engine/waza.h"
@@ -120,6 +121,10 @@ void GrpBody_Free(GrpBody* body);
 // data). Nothing for a kind-2 body without MekaParams. Sets GrpSaving.move
 // before each move. 1 written, 0 not (nothing to write included).
 int Grp_SaveMoves(const char* path, const GrpBody* body);
+// The bytes Grp_SaveMoves would write for body (set GrpSaving.set for the
+// write checks first). 1 with them in bytes; 0 when the body cannot be
+// written (bytes empty).
+int Grp_MovesImage(const GrpBody* body, std::vector<uint8_t>* bytes);
 
 // ---------------------------------------------------------------------------
 // Modules (the element-module pattern of waza.h).

@@ -402,6 +402,8 @@ intptr_t GrpSetProc(HostDlg* dlg, uint32_t message, uintptr_t wParam, intptr_t l
                 case IDC_SET_KIND_MEKA:
                     if (HostDlg_GetCheck(dlg, id) && body)
                         ChangeKind(dlg, static_cast<uint8_t>(id - IDC_SET_KIND_NONE));
+                    else
+                        RefreshSettings(dlg);  // the extra row: the radios stay as shown
                     return 1;
                 case IDC_SET_SHEET:
                     // The character sheet comes later; its flag is kept.

@@ -140,6 +140,14 @@ std::vector<std::vector<int32_t>> HostDlg_WorkAreas();
 // or -1, with a debug line; HostDlg_Misses counts those calls.
 
 int HostDlg_HasControl(const HostDlg* dlg, int32_t id);
+// Controls without a number (named by their label or "GROUP/LABEL") are
+// numbered by the layer: HOSTDLG_NAMED_ID + the control's place among the
+// layout file's object ids that are neither "dlg" nor "cNNNN", in the
+// file's order, from 0. They take that number in every call and arrive
+// with it in DLG_COMMAND and DLG_NOTIFY. HostDlg_ControlId gives it for a
+// name (Shift-JIS, the layout's id); -1 when the template has none such.
+inline constexpr int32_t HOSTDLG_NAMED_ID = 0xF000;
+int32_t HostDlg_ControlId(const HostDlg* dlg, const char* sjisName);
 // Edit, static, button, check and radio texts.
 void HostDlg_SetText(HostDlg* dlg, int32_t id, const char* sjis);
 // The control's text in Shift-JIS. 1 ok; 0 when the text holds a character

@@ -456,8 +456,8 @@ int32_t NumberOf(const char* name) {
     return v;
 }
 
-// Connects the handlers of one control (id -1 for an unnumbered one: its
-// commands carry 0xFFFF as the original's did).
+// Connects the handlers of one control (id -1 for a control that has no
+// number, not even the layer's: its commands carry 0xFFFF).
 void Wire(GtkDlg* d, GtkWidget* w, int32_t id) {
     g_object_set_data(G_OBJECT(w), "tess-id", GINT_TO_POINTER(id));
     if (GTK_IS_TOGGLE_BUTTON(w)) {
@@ -542,6 +542,8 @@ GtkDlg* Build(int32_t templateId, HostDlgProc proc) {
     d->window = GTK_WIDGET(root);
     const LayoutFacts facts = ReadFacts(layout);
     std::vector<GtkWidget*> radios;
+    // The unnumbered controls take the layer's numbers (host_dialog.h).
+    const std::vector<std::string> named = DlgNamedControls(templateId);
     GSList* all = gtk_builder_get_objects(builder);
     for (GSList* o = all; o; o = o->next) {
         if (!GTK_IS_WIDGET(o->data) || o->data == root)
@@ -550,7 +552,12 @@ GtkDlg* Build(int32_t templateId, HostDlgProc proc) {
         const char* name = gtk_buildable_get_name(GTK_BUILDABLE(w));
         if (!name || std::strncmp(name, "___", 3) == 0)
             continue;  // the builder's own name for an object without an id
-        const int32_t id = NumberOf(name);
+        int32_t id = NumberOf(name);
+        if (id < 0) {
+            auto at = std::find(named.begin(), named.end(), std::string(name));
+            if (at != named.end())
+                id = HOSTDLG_NAMED_ID + (int32_t)(at - named.begin());
+        }
         if (id >= 0)
             d->controls[id] = w;
         if (std::strcmp(name, "pages") != 0)

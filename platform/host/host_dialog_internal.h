@@ -31,6 +31,9 @@ namespace host_detail {
 std::string DlgLayout(int32_t templateId);
 // The template numbers the resources hold, ascending.
 std::vector<int32_t> DlgTemplates();
+// The names of template's unnumbered controls in the layer's numbering
+// (host_dialog.h: HOSTDLG_NAMED_ID + the index), UTF-8.
+std::vector<std::string> DlgNamedControls(int32_t templateId);
 // Counts one missed control call and writes its debug line.
 void DlgMiss(const HostDlg* dlg, int32_t id, const char* what);
 // Sends a message to the dialog's procedure (0 without one). Sending

@@ -353,6 +353,15 @@ const Layout& LayoutOf(int32_t templateId) {
         return layout;
     }
     Finish(&layout);
+    // The unnumbered controls take the layer's numbers (host_dialog.h).
+    const std::vector<std::string> named = DlgNamedControls(templateId);
+    for (Control& c : layout.controls) {
+        if (c.id >= 0 || c.xmlId.empty())
+            continue;
+        auto at = std::find(named.begin(), named.end(), c.xmlId);
+        if (at != named.end())
+            c.id = HOSTDLG_NAMED_ID + (int32_t)(at - named.begin());
+    }
     layout.ok = true;
     return layout;
 }

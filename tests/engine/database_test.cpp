@@ -232,6 +232,36 @@ TEST_F(Database, KindTwoSetWithoutMovesLoadsWithoutParametersAndIsNotWritten) {
     EXPECT_FALSE(Exists("Again.wa2"));
 }
 
+// Two sets that name one file (the second in another case) load one content each. The save writes the file once
+// while both hold the same bytes; an edit in one of them would be
+// overwritten by the other's unedited copy, so the file is then kept and
+// counted as not written.
+TEST_F(Database, SetsSharingAFileWriteItOnceAndKeepItWhenTheyDiffer) {
+    const Bytes wa2 = Wa2(U(u8"move name=\"立ち\" header=\"STAND\"\n"
+                             u8"move name=\"歩き\" header=\"WALK\"\n"));
+    AddFile("P.wa2", wa2);
+    ASSERT_EQ(LoadOsy(Osy("grp path=\"Dat\\\\P.wa2\" header=\"A\"\n"
+                          "grp path=\"dat\\\\p.WA2\" header=\"B\"\n")),
+              1);
+    ASSERT_EQ(Grp_Load(0), 1);
+    ASSERT_EQ(Grp_Load(1), 1);
+    std::filesystem::create_directories(At("Dat"));
+    ASSERT_EQ(Db_Save("Again.osy", &DbRoot, 1), 1);
+    EXPECT_EQ(DbSaveMoveFailures, 0);
+    EXPECT_EQ(Disk("Dat/P.wa2"), wa2);
+
+    std::snprintf(DbRoot.bodies[1].moves[0].name, sizeof DbRoot.bodies[1].moves[0].name, "X");
+    EXPECT_EQ(Db_Save("Again.osy", &DbRoot, 1), 1);
+    EXPECT_EQ(DbSaveMoveFailures, 1);
+    EXPECT_EQ(Disk("Dat/P.wa2"), wa2);
+
+    // The same edit in both: one content again, written.
+    std::snprintf(DbRoot.bodies[0].moves[0].name, sizeof DbRoot.bodies[0].moves[0].name, "X");
+    EXPECT_EQ(Db_Save("Again.osy", &DbRoot, 1), 1);
+    EXPECT_EQ(DbSaveMoveFailures, 0);
+    EXPECT_NE(Disk("Dat/P.wa2"), wa2);
+}
+
 // ---------------------------------------------------------------------------
 // The generated header against iconv's Shift-JIS of the expected text.
 

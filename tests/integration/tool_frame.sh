@@ -72,6 +72,32 @@ expect_line out.txt "ctl${tab}2555${tab}edit${tab}新しい名前${tab}0${tab}1$
 expect_line out.txt "ctl${tab}2659${tab}radio${tab}なし${tab}1${tab}1${tab}1"
 pass "the saved files are read back at the next start"
 
+# A place off the screen opens clamped onto it; the program's end closes the
+# windows first, so the layout file keeps where they were.
+python3 - <<'PY'
+import struct
+pos = [0] * 56
+pos[0:2] = [5000, 5000]        # the main window, off a 1024 x 768 screen
+pos[16:18] = [-20, 100]        # the move-set list, enough of it on the screen
+flags = [0] * 28
+flags[8] = 3                   # any non-zero flag counts as 1
+open('Dat/Dbg.dat', 'wb').write(struct.pack('<56i28B', *pos, *flags))
+PY
+printf 'open\nwindows\n' > place.txt
+run_tool place.txt --screen-size 1024x768
+grep -q "^win${tab}0${tab}257${tab}[0-9]*${tab}[0-9]*${tab}Ossary$" out.txt || { cat out.txt; fail "not clamped"; }
+expect_line out.txt "win${tab}8${tab}273${tab}-20${tab}100${tab}技集合体の一覧"
+read -r x y < <(grep "^win${tab}0${tab}" out.txt | cut -f4,5)
+[ "$x" -lt 1024 ] && [ "$y" -lt 768 ] || fail "the main window at $x $y"
+python3 - "$x" "$y" <<'PY' || fail "the layout file does not hold the places the windows had"
+import struct, sys
+v = struct.unpack('<56i28B', open('Dat/Dbg.dat', 'rb').read())
+assert v[0:2] == (int(sys.argv[1]), int(sys.argv[2])), v[0:2]
+assert v[16:18] == (-20, 100), v[16:18]
+assert v[56 + 8] == 1, v[56 + 8]  # reopened: the toggle stores 1
+PY
+pass "places clamped onto the screen, captured at the end"
+
 # A folder that refuses writes keeps the old files, and the box names them.
 # As root a plain mode does not stop the writer: the folder is also made
 # immutable where the file system allows it.

@@ -5,10 +5,16 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <limits>
 #include <string>
 
+#include "engine/task.h"
 #include "platform/host/host_dialogsim.h"
+#include "platform/io/gamestate.h"
+#include "platform/io/path.h"
+#include "tests/support/temp_dir.h"
 #include "tests/tool/tool_fixture.h"
 
 namespace {
@@ -226,6 +232,89 @@ TEST_F(DlgLists, ScrollToShowsHalfAPageAhead) {
     EXPECT_EQ(Bottom(), 2 * page + page / 2 - 1);
     Lv_ScrollTo(dlg_, kList, count - 1, count);
     EXPECT_EQ(Bottom(), count - 1);
+}
+
+TEST_F(DlgFields, BrowseStoresFilesUnderTheBaseFolderOnly) {
+    TempDir root("tess-browse");
+    namespace fs = std::filesystem;
+    const std::string base = root.At("base");
+    for (const std::string& f :
+         {base + "/Dat/x.wa2", base + "/Dat/" + U8(u8"日本.wa2"),
+          base + "/Dat/" + U8(u8"caf\u00E9.wa2"), root.At("base2/x.wa2"), root.At("other/x.wa2")}) {
+        fs::create_directories(fs::path(f).parent_path());
+        std::ofstream(f) << "x";
+    }
+    fs::create_directory_symlink(base, root.At("link"));
+    ASSERT_EQ(Path_SetBaseDirFrom(root.At("link").c_str()), 1);  // resolved on both sides
+
+    struct Case {
+        std::string chosen;  // "" cancels
+        bool cut;
+        const char* want;  // null: unchanged
+    };
+    const std::string japanese = "Dat\\\x93\xfa\x96\x7b.wa2";  // 日本 in code page 932
+    const Case cases[] = {
+        {base + "/Dat/x.wa2", false, "Dat\\x.wa2"},
+        {root.At("link/Dat/x.wa2"), false, "Dat\\x.wa2"},
+        {base + "/Dat/../Dat/x.wa2", true, "Dat\\x"},
+        {base + "/Dat/" + U8(u8"日本.wa2"), false, japanese.c_str()},
+        {base + "/Dat/" + U8(u8"caf\u00E9.wa2"), false, nullptr},  // no CP932 name
+        {root.At("base2/x.wa2"), false, nullptr},                  // starts like the base folder
+        {root.At("other/x.wa2"), false, nullptr},
+        {"", false, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.chosen);
+        char field[32];
+        std::memset(field, 0x7F, sizeof field);
+        std::strcpy(field, "Dat\\old.wa2");
+        const std::string before(field, sizeof field);
+        DlgSim_QueueFile(c.chosen);
+        const int changed =
+            Dlg_Browse(dlg_, field, sizeof field, "Files(*.wa2)", "*.wa2", "Dat\\*.wa2", c.cut);
+        if (!c.want) {
+            EXPECT_EQ(changed, 0);
+            EXPECT_EQ(std::string(field, sizeof field), before);
+        } else {
+            EXPECT_EQ(changed, 1);
+            EXPECT_STREQ(field, c.want);
+            EXPECT_EQ(field[sizeof field - 1], 0x7F);  // later bytes kept
+        }
+    }
+    // A name longer than the field leaves it as it was.
+    char small[8] = "keep";
+    DlgSim_QueueFile(base + "/Dat/x.wa2");
+    EXPECT_EQ(Dlg_Browse(dlg_, small, sizeof small, "F", "*.*", "*.*", false), 0);
+    EXPECT_STREQ(small, "keep");
+    Path_SetBaseDir();
+}
+
+TEST_F(HeadlessTool, StructuralEditsWaitForTheAdventure) {
+    struct Case {
+        int32_t mode;
+        int8_t category;  // a task of it exists; -1 none
+        int allowed;
+    };
+    const Case cases[] = {
+        {GM_ADVENTURE, -1, 1},        {GM_ADVENTURE, TASK_PARTS, 1}, {GM_ADVENTURE, TASK_VOID, 1},
+        {GM_ADVENTURE, TASK_MEKA, 0}, {GM_ADVENTURE, TASK_TAMA, 0},  {GM_ADVENTURE, TASK_EFFECT, 0},
+        {GM_BATTLE, -1, 0},           {GM_BATTLE_PAUSE, -1, 0},      {GM_SURVIVAL, -1, 0},
+        {GM_CHRSEL, -1, 0},
+    };
+    const int32_t savedMode = GameMode;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.mode) + " " + std::to_string(c.category));
+        GameMode = c.mode;
+        if (c.category >= 0)
+            ++TaskCounts[c.category];
+        Events().clear();
+        EXPECT_EQ(Tool_EditAllowed("削除"), c.allowed);
+        EXPECT_EQ(Events(), c.allowed ? std::vector<std::string>{}
+                                      : std::vector<std::string>{U8(u8"refused\t削除")});
+        if (c.category >= 0)
+            --TaskCounts[c.category];
+    }
+    GameMode = savedMode;
 }
 
 }  // namespace

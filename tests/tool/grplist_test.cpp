@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -124,7 +126,7 @@ TEST_F(GrpList, StructuralEditsAreRefusedDuringAFight) {
     ASSERT_EQ(DlgSim_Row(273, "2724", 6), DLGSIM_OK);
     ASSERT_EQ(DlgSim_Type(268, "2555", U8(u8"表ソ～")), DLGSIM_OK);
     EXPECT_EQ(Name(6), "表ソ～");
-    EXPECT_EQ(Cells(Dump()[7]), U8(u8"   6\t表ソ～\tDat\\Hero.wa2\t×"));
+    EXPECT_EQ(Cells(Dump()[7]), U8(u8"   6\t表ソ～\tDat\\Chr.wa2\t×"));
 }
 
 TEST_F(GrpList, SettingsEditTheSelectedSet) {
@@ -137,12 +139,20 @@ TEST_F(GrpList, SettingsEditTheSelectedSet) {
     EXPECT_EQ(DbRoot.grps[5].baseObj, -12);
     ASSERT_EQ(DlgSim_Type(268, "1040", "Dat\\Other.wa2"), DLGSIM_OK);
     EXPECT_EQ(std::string(DbRoot.grps[5].path), "Dat\\Other.wa2");
+    // 参照: a file under the base folder, stored relative with its extension.
+    std::filesystem::create_directories(dir_.At("Dat/Sub"));
+    std::ofstream(dir_.At("Dat/Sub/Picked.WA2")) << "x";
+    DlgSim_QueueFile(dir_.At("Dat/Sub/Picked.WA2"));
+    ASSERT_EQ(DlgSim_Click(268, "3"), DLGSIM_OK);
+    EXPECT_EQ(std::string(DbRoot.grps[5].path), "Dat\\Sub\\Picked.WA2");
+    EXPECT_EQ(Cells(Dump()[6]).find(U8(u8"   5\t敵\tDat\\Sub\\Picked.WA2")), 0u);
 
     // The extra row: the boxes are disabled and the buttons do nothing.
     ASSERT_EQ(DlgSim_Row(273, "2724", DbRoot.grpCount), DLGSIM_OK);
     for (const char* id : {"2555", "1040", "2556", "2557"})
         EXPECT_EQ(DlgSim_Type(268, id, "x"), DLGSIM_DISABLED) << id;
     EXPECT_EQ(DlgSim_Check(268, "2661", 1), DLGSIM_OK);
+    EXPECT_EQ(HostDlg_GetCheck(DlgSim_Window(268), 2661), 0);
     EXPECT_EQ(DlgSim_Click(268, "1052"), DLGSIM_OK);
     EXPECT_TRUE(Tool_IsOpen(TW_GRP_SET));
     EXPECT_EQ(DlgSim_Click(268, "1053"), DLGSIM_DISABLED);
@@ -268,7 +278,11 @@ TEST_F(GrpList, TrialLoadsAreTheWindowsOwn) {
     ASSERT_EQ(DlgSim_Dbl(273, "2724", hero), DLGSIM_OK);
     EXPECT_EQ(GrpTrial_Get(hero), 1);
     EXPECT_GT(refsOfMoves(hero), 0);
-    EXPECT_TRUE(Tool_WindowLines().empty());
+    // Only the move editor's windows (slots 21 to 27) are open.
+    const std::vector<std::string> windows = Tool_WindowLines();
+    EXPECT_FALSE(windows.empty());
+    for (const std::string& line : windows)
+        EXPECT_GE(std::stoi(line.substr(4)), TW_MOVE_LIST) << line;
     EXPECT_EQ(ToolGrpSelection, hero);
     ASSERT_EQ(Tool_Open(), 1);
     EXPECT_EQ(Cells(Dump()[hero + 1]), U8(u8"   4\t主人公\tDat\\Hero.wa2\t○"));

@@ -463,3 +463,30 @@ TEST(HostTextStrict, WhatCodePage932Holds) {
         EXPECT_EQ(out, c.sjis) << c.utf8;
     }
 }
+
+namespace {
+
+// Controls named by label take the layer's numbers: their place among the
+// layout's ids that are neither "dlg" nor "cNNNN" (d9001: "store", "組/追加",
+// "追加", "list", "pages"). The procedure reaches them by that number and
+// receives it in its commands.
+TEST_F(DialogModel, ControlsNamedByLabelAreNumberedInTheLayoutsOrder) {
+    HostDlg* dlg = Open();
+    const int32_t add = HostDlg_ControlId(dlg, "追加");
+    EXPECT_EQ(add, HOSTDLG_NAMED_ID + 2);
+    EXPECT_EQ(HostDlg_ControlId(dlg, "組/追加"), HOSTDLG_NAMED_ID + 1);
+    EXPECT_EQ(HostDlg_ControlId(dlg, "list"), HOSTDLG_NAMED_ID + 3);
+    EXPECT_EQ(HostDlg_ControlId(dlg, "c1001"), -1);  // numbered: its own number
+    EXPECT_EQ(HostDlg_ControlId(dlg, "ない"), -1);
+    EXPECT_EQ(HostDlg_ControlId(nullptr, "追加"), -1);
+    ASSERT_EQ(DlgSim_Click(kWindow, U8(u8"追加")), DLGSIM_OK);
+    EXPECT_EQ(g_log, std::vector<std::string>{"9001 command " + std::to_string(add) + " 0"});
+    const int32_t misses = HostDlg_Misses();
+    HostDlg_SetText(dlg, add, "押す");
+    HostDlg_LvSetRowCount(dlg, HostDlg_ControlId(dlg, "list"), 2);
+    EXPECT_EQ(HostDlg_Misses(), misses);
+    EXPECT_EQ(Get(U8(u8"追加")), U8(u8"ctl\t追加\tbutton\t押す\t0\t1\t1"));
+    EXPECT_EQ(HostDlg_LvRowCount(dlg, HostDlg_ControlId(dlg, "list")), 2);
+}
+
+}  // namespace
