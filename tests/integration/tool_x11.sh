@@ -286,5 +286,20 @@ start_game t2.txt
 open_tool
 until_ok frame_at "$OSS" "$FX $FY" || fail "Ossary reopened at $(frame_origin "$OSS"), not $FX $FY"
 until_ok find_window 技集合体の一覧 || fail "the move-set group did not reopen"
-end_game
 pass "a window the window manager moved reopens there after a restart"
+
+# A double-click on a move set opens its move editor; the move list shows
+# the set's moves.
+# (The settings window, kept above the list, opened at the same place: it
+# is moved aside first.)
+until_ok find_window 技集合体設定 || fail "no move-set settings"
+wmctrl -i -r "$(head -1 found.txt)" -e 0,700,0,-1,-1
+until_ok bash -c "$(declare -f frame_of frame_origin frame_at); frame_at $(printf '%d' "$(head -1 found.txt)") '700 0'" \
+  || fail "the settings window did not move aside"
+read -r X Y <<<"$("$PY" "$ATSPI" cell 技集合体の一覧 0 1)" || fail "no cell of the move-set list"
+xdotool mousemove "$X" "$Y" click --repeat 2 --delay 80 1
+until_ok find_window 技一覧 || fail "the double-click opened no move list: $(wmctrl -l)"
+moves_listed() { "$PY" "$ATSPI" cells 技一覧 >moves.txt 2>atspi.log && [ -s moves.txt ]; }
+until_ok moves_listed || fail "the move list shows nothing: $(cat atspi.log)"
+end_game
+pass "a double-click on a move set opens its move editor"
