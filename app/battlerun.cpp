@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/app.h"
+#include "app/runfile.h"
 #include "battle/battle.h"
 #include "battle/camera.h"
 #include "battle/chg.h"
@@ -50,37 +51,12 @@ struct Command {
     bool cpu = false, player = false;
 };
 
-bool ReadText(const char* path, std::string* out) {
-    const int file = Host_OpenFile(path, HOST_OPEN_READ);
-    if (file < 0)
-        return false;
-    const int64_t size = Host_FileSize(file);
-    bool ok = size >= 0 && size < (int64_t(1) << 24);
-    if (ok) {
-        out->resize(size_t(size));
-        ok = Host_ReadFile(file, out->data(), uint32_t(size)) == uint32_t(size);
-    }
-    Host_CloseFile(file);
-    return ok;
-}
-
-bool ToInt(const std::string& s, int32_t* out) {
-    if (s.empty())
-        return false;
-    char* end = nullptr;
-    const long long v = std::strtoll(s.c_str(), &end, 10);
-    if (*end != '\0' || v < INT32_MIN || v > INT32_MAX)
-        return false;
-    *out = int32_t(v);
-    return true;
-}
-
 // The numbers of words[from .. from + n - 1].
 bool Numbers(const std::vector<std::string>& words, size_t from, size_t n, int32_t* out) {
     if (words.size() != from + n)
         return false;
     for (size_t i = 0; i < n; i++) {
-        if (!ToInt(words[from + i], &out[i]))
+        if (!RunFile_ToInt(words[from + i], &out[i]))
             return false;
     }
     return true;
@@ -90,7 +66,7 @@ bool ParseActor(const std::vector<std::string>& w, Command* c) {
     if (w.size() < 6)
         return false;
     for (size_t i = 0; i < 5; i++) {
-        if (!ToInt(w[1 + i], &c->v[i]))
+        if (!RunFile_ToInt(w[1 + i], &c->v[i]))
             return false;
     }
     for (size_t i = 6; i < w.size(); i++) {
@@ -102,7 +78,7 @@ bool ParseActor(const std::vector<std::string>& w, Command* c) {
                          : key == "scale" ? &c->scale
                                           : nullptr;
         if (field) {
-            if (i + 1 >= w.size() || !ToInt(w[i + 1], field))
+            if (i + 1 >= w.size() || !RunFile_ToInt(w[i + 1], field))
                 return false;
             i++;
         } else if (key == "cpu") {
@@ -322,7 +298,7 @@ void Execute(const Command& c) {
 
 int App_RunBattleFile(const char* path) {
     std::string text;
-    if (!ReadText(path, &text)) {
+    if (!RunFile_Read(path, &text)) {
         std::fprintf(stderr, "tessaline: cannot read %s\n", path);
         return 2;
     }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/app.h"
+#include "app/runfile.h"
 #include "battle/frames.h"
 #include "platform/host/host.h"
 #include "platform/host/host_dialog.h"
@@ -46,31 +47,6 @@ struct Command {
     std::string text;     // type's text, file's path
     int32_t n = 0, value = 0;
 };
-
-bool ReadText(const char* path, std::string* out) {
-    const int file = Host_OpenFile(path, HOST_OPEN_READ);
-    if (file < 0)
-        return false;
-    const int64_t size = Host_FileSize(file);
-    bool ok = size >= 0 && size < (int64_t(1) << 24);
-    if (ok) {
-        out->resize(size_t(size));
-        ok = Host_ReadFile(file, out->data(), uint32_t(size)) == uint32_t(size);
-    }
-    Host_CloseFile(file);
-    return ok;
-}
-
-bool ToInt(const std::string& s, int32_t* out) {
-    if (s.empty())
-        return false;
-    char* end = nullptr;
-    const long long v = std::strtoll(s.c_str(), &end, 10);
-    if (*end != '\0' || v < INT32_MIN || v > INT32_MAX)
-        return false;
-    *out = int32_t(v);
-    return true;
-}
 
 // The words of a line from *at: a word in double quotes may hold spaces
 // (and '#'); elsewhere '#' starts a comment. false for an unclosed quote.
@@ -133,7 +109,7 @@ bool ParseLine(const std::string& line, Command* c, bool* blank) {
         return false;
     const std::string& cmd = w[0];
     auto dlgAnd = [&](size_t words) {
-        return w.size() == words && ToInt(w[1], &c->dlg) && (words < 3 || !w[2].empty());
+        return w.size() == words && RunFile_ToInt(w[1], &c->dlg) && (words < 3 || !w[2].empty());
     };
     if (w.size() >= 3)
         c->control = w[2];
@@ -145,16 +121,16 @@ bool ParseLine(const std::string& line, Command* c, bool* blank) {
         c->kind = CMD_CHECK;
         c->value = w[3] == "1";
     } else if (isType) {
-        if (w.size() != 3 || !ToInt(w[1], &c->dlg) || w[2].empty())
+        if (w.size() != 3 || !RunFile_ToInt(w[1], &c->dlg) || w[2].empty())
             return false;
         c->kind = CMD_TYPE;
         // The rest of the line after one separator, as it stands.
         if (rest < line.size())
             c->text = line.substr(rest + 1);
     } else if ((cmd == "select" || cmd == "row" || cmd == "dbl") && dlgAnd(4) &&
-               ToInt(w[3], &c->n)) {
+               RunFile_ToInt(w[3], &c->n)) {
         c->kind = cmd == "select" ? CMD_SELECT : cmd == "row" ? CMD_ROW : CMD_DBL;
-    } else if (cmd == "tick" && dlgAnd(5) && ToInt(w[3], &c->n) && (w[4] == "0" || w[4] == "1")) {
+    } else if (cmd == "tick" && dlgAnd(5) && RunFile_ToInt(w[3], &c->n) && (w[4] == "0" || w[4] == "1")) {
         c->kind = CMD_TICK;
         c->value = w[4] == "1";
     } else if (cmd == "key" && dlgAnd(4)) {
@@ -167,9 +143,9 @@ bool ParseLine(const std::string& line, Command* c, bool* blank) {
                                   : 0;
         if (!c->value)
             return false;
-    } else if (cmd == "tab" && w.size() == 3 && ToInt(w[1], &c->dlg) && ToInt(w[2], &c->n)) {
+    } else if (cmd == "tab" && w.size() == 3 && RunFile_ToInt(w[1], &c->dlg) && RunFile_ToInt(w[2], &c->n)) {
         c->kind = CMD_TAB;
-    } else if (cmd == "close" && w.size() == 2 && ToInt(w[1], &c->dlg)) {
+    } else if (cmd == "close" && w.size() == 2 && RunFile_ToInt(w[1], &c->dlg)) {
         c->kind = CMD_CLOSE;
     } else if (cmd == "answer" && w.size() == 2 &&
                (w[1] == "yes" || w[1] == "no" || w[1] == "ok")) {
@@ -350,7 +326,7 @@ void Close() {
 
 int App_RunToolFile(const char* path) {
     std::string text;
-    if (!ReadText(path, &text)) {
+    if (!RunFile_Read(path, &text)) {
         std::fprintf(stderr, "tessaline: cannot read %s\n", path);
         return 2;
     }

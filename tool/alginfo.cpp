@@ -8,6 +8,7 @@
 #include <memory>
 #include <type_traits>
 
+#include "tool/elempage.h"
 #include "tool/frame.h"
 #include "tool/movectx.h"
 #include "tool/movewin.h"
@@ -155,6 +156,8 @@ PageInfo* Pages() {
 
 // The open window's pages, in tab order (null: none).
 HostDlg* g_pages[PAGE_COUNT] = {};
+// What each page adds to the shared behaviour (null: nothing).
+const ElementPageKind* g_kinds[PAGE_COUNT] = {};
 
 // The page's controls: named by label in the layouts.
 struct PageControls {
@@ -192,6 +195,8 @@ void RefreshPage(int32_t tab) {
         uint32_t text, bk;
         if (info.list->Colours(row, &text, &bk))
             Lv_SetRowColours(page, list, row, text, bk);
+        if (g_kinds[tab] && g_kinds[tab]->row)
+            g_kinds[tab]->row(page, list, row);
     });
 }
 
@@ -245,6 +250,12 @@ void OnPageNotify(HostDlg* page, int32_t tab, const HostDlgNotify* n) {
         return;
     if (n->code == NM_CLICK) {
         list->SetRow(n->row);
+    } else if (n->code == NM_DBLCLK && n->row < count) {
+        list->SetRow(n->row);
+        if (g_kinds[tab] && g_kinds[tab]->edit) {
+            g_kinds[tab]->edit(page, n->row);
+            RefreshPage(tab);
+        }
     } else if (n->code == NM_DBLCLK && n->row == count && list->Valid()) {
         // The new row appends an element with the defaults; no editor.
         char what[64];
@@ -263,8 +274,11 @@ intptr_t PageProc(HostDlg* page, uint32_t message, uintptr_t wParam, intptr_t lP
             g_pages[tab] = page;
             const int32_t list = ControlsOf(page).list;
             Lv_Setup(page, list, LV_STYLE_GRID);
-            Lv_InsertColumn(page, list, 1, 26, "No");
-            Lv_InsertColumn(page, list, 0, 100, "");
+            Lv_InsertColumn(page, list, 0, 26, "No");
+            if (g_kinds[tab] && g_kinds[tab]->columns)
+                g_kinds[tab]->columns(page, list);
+            else
+                Lv_InsertColumn(page, list, 0, 100, "");
             RefreshPage(tab);
             const int32_t used = BlockIndexFor(Pages()[tab].templateId);
             if (used >= 0 && used < Pages()[tab].list->Count())
@@ -343,6 +357,11 @@ intptr_t AlgInfoProc(HostDlg* dlg, uint32_t message, uintptr_t wParam, intptr_t 
 }
 
 }  // namespace
+
+void AlgInfo_SetPageKind(int32_t tab, const ElementPageKind* kind) {
+    if (tab >= 0 && tab < PAGE_COUNT)
+        g_kinds[tab] = kind;
+}
 
 void AlgInfo_Open() {
     Tool_CreateWindow(TW_ALGORITHM_INFO, nullptr, AlgInfoProc);

@@ -202,3 +202,7 @@ int Tool_EditAllowed(const char* what) {
     HostDlg_ReportEvent("refused\t" + Host_SjisToUtf8(what));
     return 0;
 }
+
+void Dlg_SetFixedView(HostDlg* dlg, int32_t id, int64_t value) {
+    Dlg_SetInt(dlg, id, value >> 8);
+}

@@ -7,6 +7,7 @@
 // Main thread only.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -89,6 +90,23 @@ int Dlg_GetField(HostDlg* dlg, int32_t id, char* field, size_t size);
 // the field unchanged. 1 when the field changed.
 int Dlg_Browse(HostDlg* owner, char* field, size_t size, const char* description,
                const char* pattern, const char* defaultPattern, bool cutExtension);
+
+// "<<" beside a value field: a value below 256 (negative ones too) is taken
+// as whole pixels and becomes 1/256 pixel (x 256), saturated to the field's
+// type; a larger value stays. Returns the field's value.
+template <typename T>
+T Dlg_ToFixed(T* field) {
+    int64_t v = *field;
+    if (v < 256) {
+        v *= 256;
+        v = std::max<int64_t>(v, std::numeric_limits<T>::min());
+        v = std::min<int64_t>(v, std::numeric_limits<T>::max());
+        *field = static_cast<T>(v);
+    }
+    return *field;
+}
+// The read-only box beside such a field: value >> 8 (arithmetic).
+void Dlg_SetFixedView(HostDlg* dlg, int32_t id, int64_t value);
 
 // ---------------------------------------------------------------------------
 // List views.

@@ -9,6 +9,7 @@
 #include "engine/moveset.h"
 #include "platform/host/host.h"
 #include "platform/io/debug.h"
+#include "tool/elempage.h"
 #include "tool/grplist.h"
 #include "tool/movectx.h"
 #include "tool/tool.h"
@@ -205,6 +206,7 @@ int Tool_Open() {
         return 0;
     }
     DestroyAll();
+    AlgInfo_InstallPageKinds();
     if (!ToolSelection.ready)
         SetUpSelection();
     HostDlg* main = Tool_CreateWindow(TW_MAIN, nullptr, Tool_MainProc, 0);

@@ -1,0 +1,20 @@
+// The change conditions: the element page of the current block's change
+// elements (tab 9 of the algorithm info window), the row texts every change
+// list shows (the CPU editor's too) and the modal algorithm change dialog
+// on the element MoveContext.chg points at.
+//
+// Main thread only.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/chgdata.h"
+#include "platform/host/host_dialog.h"
+
+// The columns after "No" of a change list, and the cells 1.. and colours of
+// one element row (set: the move set a -998 names).
+void ChgPage_Columns(HostDlg* dlg, int32_t list);
+void ChgPage_RowText(HostDlg* dlg, int32_t list, int32_t row, const ChgElement* e, int32_t set);
+// Dialog 212 "アルゴリズムチェンジ" on MoveContext.chg.current. 1 OK, 0 ｷｬﾝｾﾙ
+// (the element as it was, byte for byte).
+int ChgDlg_Run(HostDlg* owner);
