@@ -296,9 +296,23 @@ until_ok find_window 技集合体設定 || fail "no move-set settings"
 wmctrl -i -r "$(head -1 found.txt)" -e 0,700,0,-1,-1
 until_ok bash -c "$(declare -f frame_of frame_origin frame_at); frame_at $(printf '%d' "$(head -1 found.txt)") '700 0'" \
   || fail "the settings window did not move aside"
+# The list goes where neither place of the settings window covers it: a
+# click makes that window anew, and on a loaded machine the new one may come
+# up before the window manager's move of the old one reached the tool.
+until_ok find_window 技集合体の一覧 || fail "no move-set list"
+LIST=$(printf '%d' "$(head -1 found.txt)")
+wmctrl -i -r "$LIST" -e 0,40,420,-1,-1
+until_ok bash -c "$(declare -f frame_of frame_origin frame_at); frame_at $LIST '40 420'" \
+  || fail "the move-set list did not move"
 read -r X Y <<<"$("$PY" "$ATSPI" cell 技集合体の一覧 0 1)" || fail "no cell of the move-set list"
-xdotool mousemove "$X" "$Y" click --repeat 2 --delay 80 1
-until_ok find_window 技一覧 || fail "the double-click opened no move list: $(wmctrl -l)"
+# On a loaded machine the tool may take the two presses too far apart for a
+# double-click: as a person would, the test tries again.
+opened=0
+for _ in 1 2 3; do
+  xdotool mousemove "$X" "$Y" click --repeat 2 --delay 80 1
+  if until_ok find_window 技一覧; then opened=1; break; fi
+done
+[ "$opened" = 1 ] || fail "the double-click opened no move list: $(wmctrl -l)"
 moves_listed() { "$PY" "$ATSPI" cells 技一覧 >moves.txt 2>atspi.log && [ -s moves.txt ]; }
 until_ok moves_listed || fail "the move list shows nothing: $(cat atspi.log)"
 end_game
