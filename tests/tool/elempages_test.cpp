@@ -3,6 +3,7 @@
 // ｷｬﾝｾﾙ (which leaves the element byte for byte as it was).
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -97,6 +98,7 @@ TEST_F(ElementPages, KeyInputFixButtonOkAndCancel) {
     WazaRecord& m = AddMove(1, 1);
     ASSERT_EQ(FreeMove_Add(&m.frees, &m.freeCount, 0), 1);
     m.frees[0].decelY = 1000;
+    m.frees[0].limitStepX = -20000000;  // from a file: x 256 saturates
     Show(0);
     // 3 and "<<" gives 768 and the box 3; again leaves 768. 1000 is kept.
     Type(241, 1100, "3");
@@ -109,12 +111,14 @@ TEST_F(ElementPages, KeyInputFixButtonOkAndCancel) {
     });
     Click(241, 1140);
     Click(241, 1149);
+    Click(241, 1144);
     Type(241, 1107, "-5");
     Click(241, 1147);
     Click(241, DLG_IDOK);
     EXPECT_EQ(DlgSim_Dbl(240, "list", 0), DLGSIM_OK);
     EXPECT_EQ(m.frees[0].startLimitX, 768);
     EXPECT_EQ(m.frees[0].decelY, 1000);
+    EXPECT_EQ(m.frees[0].limitStepX, INT32_MIN);
     EXPECT_EQ(m.frees[0].accelY, -1280);
     EXPECT_EQ(PageRow(240, 0).at(0), "768(  3)");
 
