@@ -209,9 +209,9 @@ intptr_t LockPageProc(HostDlg* page, uint32_t message, uintptr_t wParam, intptr_
         return 0;
     const int32_t id = (int32_t)(wParam & 0xFFFF);
     if (id == TARGET_CHANGE)
-        LinkDlg_Run(page, &s->element->link2);
+        LinkDlg_Run(s->dlg, &s->element->link2);
     else if (id == KIND_CHANGE)
-        RunKindDlg(page, s->element);
+        RunKindDlg(s->dlg, s->element);
     else
         return 0;
     LockRefresh(s->dlg, s, false);

@@ -358,7 +358,8 @@ void InertiaRefresh(HostDlg* dlg, InertiaElement* e, bool fields) {
     for (int32_t i = 0; i < 3; ++i) {
         const int32_t base = IN_VALUE + 4 * i;
         const int32_t v = *InertiaValue(e, i);
-        const bool on = v != KEEP && v != RUN_OFF;
+        // The limit's -998 is the run-time part's off, not a value.
+        const bool on = v != KEEP && (i != 0 || v != RUN_OFF);
         HostDlg_SetCheck(dlg, base, on);
         HostDlg_Enable(dlg, base, run);
         EnableAll(dlg, {base + 1, base + 2, base + 3}, run && on);

@@ -474,6 +474,13 @@ TEST_F(ElementPages, InertiaRowsAreGreyAndTheRunTimeBoxRules) {
     });
     Check(272, 1600, 1);
     Then([&] { EXPECT_EQ(e->limit, 4096); });
+    // -998 is only the limit's "off": typed as an end value it stays a value.
+    Type(272, 1606, "-998");
+    Then([&] {
+        EXPECT_EQ(e->wantedSpeed, -998);
+        EXPECT_TRUE(HostDlg_GetCheck(DlgSim_Window(272), 1605));
+        EXPECT_TRUE(Enabled(272, 1606));
+    });
     Check(272, 1605, 0);
     Then([&] {
         EXPECT_EQ(e->wantedSpeed, -999);
