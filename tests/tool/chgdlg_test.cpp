@@ -443,4 +443,48 @@ TEST_F(ChgTest, JumpControlsFollowTheChainTheActionAndTheMeka) {
     EXPECT_EQ(Block().chgs[3].condition, 60);
 }
 
+// The value page names the move of "指定技なら" only; its 技指定 picks
+// the set and the move, and the picker's ｷｬﾝｾﾙ leaves both.
+TEST_F(ChgTest, ValuePageNamesTheMoveOfItsConditionAndPicksIt) {
+    AddChg([](ChgElement& e) {
+        Category(e, 4);
+        e.condition = 33;
+        auto* p = static_cast<ChgParamValue*>(e.params);
+        p->value = -998;
+        p->value2 = 1;
+    });
+    const auto text = [](const char8_t* c) { return Ctl(243, c).at(1); };
+    Queue([&] {
+        EXPECT_EQ(text(u8"ｸﾞﾙｰﾌﾟ名"), U8(u8"デフォルト"));
+        EXPECT_EQ(text(u8"技名"), "second");
+    });
+    QueueClick(u8"2");  // none of it kept
+    Edit(0);
+    Queue([] { EXPECT_EQ(DlgSim_Click(243, U8(u8"技指定")), DLGSIM_OK); });
+    Queue([] { EXPECT_EQ(DlgSim_Click(258, "2"), DLGSIM_OK); });
+    Queue([&] {
+        EXPECT_EQ(text(u8"数値1"), "-998");
+        EXPECT_EQ(text(u8"技名"), "second");
+    });
+    Queue([] { EXPECT_EQ(DlgSim_Click(243, U8(u8"技指定")), DLGSIM_OK); });
+    // The set list starts with "（デフォルト）": row 1 is set 0.
+    Queue([] { EXPECT_EQ(DlgSim_Row(258, "2555", 1), DLGSIM_OK); });
+    Queue([] { EXPECT_EQ(DlgSim_Row(258, "2556", 0), DLGSIM_OK); });
+    Queue([] { EXPECT_EQ(DlgSim_Click(258, "1"), DLGSIM_OK); });
+    Queue([&] {
+        EXPECT_EQ(text(u8"数値1"), "0");
+        EXPECT_EQ(text(u8"技名"), "first");
+        EXPECT_EQ(DlgSim_Row(DLG, U8(u8"条件/list"), 34), DLGSIM_OK);
+        EXPECT_EQ(text(u8"技名"), "");
+        EXPECT_EQ(text(u8"ｸﾞﾙｰﾌﾟ名"), "");
+    });
+    QueueClick(u8"1");
+    Edit(0);
+    const ChgElement& e = Block().chgs[0];
+    EXPECT_EQ(e.condition, 34);
+    const auto* p = static_cast<const ChgParamValue*>(e.params);
+    EXPECT_EQ(p->value, 0);
+    EXPECT_EQ(p->value2, 0);
+}
+
 }  // namespace
