@@ -414,8 +414,16 @@ TEST_F(ChgTest, JumpControlsFollowTheChainTheActionAndTheMeka) {
     QueueClick(u8"2");
     Edit(1);
 
-    // The meka: its own slot 1 plays move 0 of its set.
+    // A meka set without its block is no meka to pick a slot of.
     Body().kind = GRP_KIND_MEKA;
+    Queue([&] {
+        EXPECT_EQ(enabled(u8"飛び先/ﾒｶｱﾙｺﾞﾘｽﾞﾑ"), "0");
+        EXPECT_EQ(text(u8"飛び先/ｱﾙｺﾞﾘｽﾞﾑ名"), "");
+    });
+    QueueClick(u8"2");
+    Edit(2);
+
+    // The meka: its own slot 1 plays move 0 of its set.
     Body().params = static_cast<MekaParams*>(Mem_Alloc(sizeof(MekaParams)));
     ASSERT_NE(Body().params, nullptr);
     MekaParams_Init(Body().params);
