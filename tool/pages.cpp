@@ -1,4 +1,5 @@
 // The element pages' kinds, installed into the algorithm info window.
+#include "tool/chgdlg.h"
 #include "tool/elemdlg.h"
 #include "tool/elempage.h"
 
@@ -9,4 +10,5 @@ void AlgInfo_InstallPageKinds() {
     AlgInfo_SetPageKind(2, &TargetPageKind);
     AlgInfo_SetPageKind(3, &VecPageKind);
     AlgInfo_SetPageKind(4, &InertiaPageKind);
+    AlgInfo_SetPageKind(9, &ChgPageKind);
 }
