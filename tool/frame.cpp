@@ -9,6 +9,7 @@
 #include "engine/moveset.h"
 #include "platform/host/host.h"
 #include "platform/io/debug.h"
+#include "tool/cpuedit.h"
 #include "tool/elempage.h"
 #include "tool/grplist.h"
 #include "tool/movectx.h"
@@ -238,8 +239,9 @@ void Tool_OpenMoveEditor(int32_t grp) {
 }
 
 void Tool_OpenCpuEditor(int32_t grp) {
-    (void)grp;
+    (void)grp;  // the editor works on the move set the cursor selects
     DestroyAll();
+    CpuEditor_Open();
 }
 
 // The groups whose windows come later only keep their flags (and close
