@@ -1,7 +1,6 @@
 // The character sheet, the meka voices and the action-row picker.
 #include "tool/sheet.h"
 
-#include <array>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -12,6 +11,7 @@
 #include "engine/voice.h"
 #include "tool/dlg.h"
 #include "tool/frame.h"
+#include "tool/mekaslots.h"
 #include "tool/movectx.h"
 #include "tool/pickers.h"
 
@@ -38,64 +38,6 @@ constexpr int32_t kPickTemplate = 270;
 constexpr int32_t IDC_PICK_LIST = 2695;
 
 constexpr int32_t kNone = -998;
-
-// The 83 action names: the standard actions, then the attack inputs (six
-// buttons, each on the ground and in the air with a lever direction), then
-// the lever doublings.
-const std::array<std::string, MEKA_SLOT_COUNT>& ActionNames() {
-    static const std::array<std::string, MEKA_SLOT_COUNT> names = [] {
-        std::array<std::string, MEKA_SLOT_COUNT> n;
-        const char* const standard[] = {
-            "停止",
-            "歩行",
-            "ﾀﾞｯｼｭ",
-            "ﾀﾞｯｼｭ硬直",
-            "ｼﾞｬﾝﾌﾟ前",
-            "ｼﾞｬﾝﾌﾟ（垂直）",
-            "ｼﾞｬﾝﾌﾟ（前）",
-            "ｼﾞｬﾝﾌﾟ（後）",
-            "2段ｼﾞｬﾝﾌﾟ",
-            "ｼﾞｬﾝﾌﾟ（通常復帰）",
-            "ｼﾞｬﾝﾌﾟ（回転復帰）",
-            "着地",
-            "空中ﾀﾞｯｼｭ：前",
-            "空中ﾀﾞｯｼｭ：後ろ",
-            "浮遊",
-            "のけぞり",
-            "のけぞり復帰",
-            "吹き飛び：通常",
-            "吹き飛び：回転",
-            "横壁ﾋｯﾄ",
-            "凍結",
-            "空中復帰",
-            "ﾀﾞｳﾝ",
-            "ﾀﾞｳﾝ復帰",
-            "起き上がり",
-            "予約",
-            "直前ｶﾞｰﾄﾞ",
-            "死亡ｱﾆﾒ",
-            "予約",
-            "予約",
-            "登場",
-            "勝利",
-            "予約",
-        };
-        const char* const buttons[] = {"A  ", " B ", "  C", "AB ", "ABC", "  X"};
-        const char* const levers[] = {" 　", "J　", " ↓", "J↓", " →", "J→", "J↑"};
-        const char* const doubles[] = {" →→", " ←←", " ↑↑", " ↓↓", "J→→", "J←←", "J↑↑", "J↓↓"};
-        size_t i = 0;
-        for (const char* s : standard)
-            n[i++] = s;
-        for (const char* b : buttons) {
-            for (const char* l : levers)
-                n[i++] = std::string(l) + b;
-        }
-        for (const char* s : doubles)
-            n[i++] = s;
-        return n;
-    }();
-    return names;
-}
 
 const char* const kSituations[MEKA_VOICE_SITUATIONS] = {
     "ﾀﾞﾒｰｼﾞ小", "ﾀﾞﾒｰｼﾞ大", "死亡", "ｶﾞｰﾄﾞ（青多）", "ｶﾞｰﾄﾞ（青少）", "ｺﾝﾎﾞ感想",
@@ -146,7 +88,8 @@ void FillActionRow(HostDlg* dlg, int32_t list, int32_t row, const MekaParams* p)
     char no[16];
     std::snprintf(no, sizeof no, "%4d", row);
     Lv_SetCell(dlg, list, row, 0, no);
-    Lv_SetCell(dlg, list, row, 1, Tool_MekaActionName(row));
+    const char* name = MekaActionName(row);
+    Lv_SetCell(dlg, list, row, 1, name ? name : "");
     if (!p || row < 0 || row >= MEKA_SLOT_COUNT)
         return;
     const int32_t set = p->slotSet[row], move = p->slotMove[row];
@@ -438,12 +381,6 @@ intptr_t PickProc(HostDlg* dlg, uint32_t message, uintptr_t wParam, intptr_t lPa
 }
 
 }  // namespace
-
-const char* Tool_MekaActionName(int32_t row) {
-    if (row < 0 || row >= MEKA_SLOT_COUNT)
-        return "";
-    return ActionNames()[static_cast<size_t>(row)].c_str();
-}
 
 void Sheet_Open(HostDlg* owner) {
     Tool_DestroyWindow(TW_SHEET);

@@ -14,6 +14,7 @@
 #include "platform/io/memory.h"
 #include "tests/tool/moveedit_fixture.h"
 #include "tool/cpuedit.h"
+#include "tool/mekaslots.h"
 #include "tool/sheet.h"
 
 namespace {
@@ -114,8 +115,6 @@ TEST_F(MekaTest, SheetRowsNameTheActionsAndTheirMoves) {
     // Only rows without a move are grey.
     EXPECT_EQ(Colours(269, "2667", 0), "808080 E0E0EC");
     EXPECT_NE(Colours(269, "2667", 6), "808080 E0E0EC");
-    EXPECT_STREQ(Tool_MekaActionName(83), "");
-    EXPECT_STREQ(Tool_MekaActionName(-1), "");
 }
 
 TEST_F(MekaTest, SheetRowPickerOkStoresSetAndMoveCancelNothing) {
