@@ -554,4 +554,51 @@ TEST_F(MekaTest, StepMovePickCancelLeavesTheStepAndOkStores) {
     EXPECT_EQ(Cells(138, "2754", 0)[4], U8(u8"↑停止"));
 }
 
+TEST_F(MekaTest, CpuChangeListsEditThePatternsAndStepsElements) {
+    CpuPattern& p = AddPattern();
+    AddStep(p, 0, 0);
+    CpuEditor_Open();
+    const Row fresh{
+        "   0",        U8(u8"スプライトアニメが終了したら"), "", "", U8(u8"実--"), U8(u8"ﾘｽﾄ"),
+        U8(u8"(次へ)")};
+    // A double-click on the extra row adds an element there.
+    ASSERT_EQ(DlgSim_Dbl(278, "2773", 0), DLGSIM_OK);
+    ASSERT_EQ(Cpu().patterns[0].chgCount, 1);
+    EXPECT_EQ(Cells(278, "2773", 0), fresh);
+    EXPECT_EQ(Colours(278, "2773", 0), "000040 F6F6FF");
+    EXPECT_EQ(Cells(278, "2773", 1)[1], U8(u8"（■新規作成）"));
+    // 記憶 moves one row down; 挿入 there keeps the row; 削除 of the last
+    // element selects the one before it.
+    ASSERT_EQ(DlgSim_Click(278, "2774"), DLGSIM_OK);
+    EXPECT_EQ(HostDlg_LvGetSel(DlgSim_Window(278), 2773), 0);  // clamped to the elements
+    ASSERT_EQ(DlgSim_Click(278, "2771"), DLGSIM_OK);
+    ASSERT_EQ(Cpu().patterns[0].chgCount, 2);
+    ASSERT_EQ(DlgSim_Row(278, "2773", 1), DLGSIM_OK);
+    ASSERT_EQ(DlgSim_Click(278, "2772"), DLGSIM_OK);
+    EXPECT_EQ(Cpu().patterns[0].chgCount, 1);
+    EXPECT_EQ(HostDlg_LvGetSel(DlgSim_Window(278), 2773), 0);
+
+    // A double-click on an element runs the change dialog on it; ｷｬﾝｾﾙ
+    // leaves it, the row stays selected and the move editor's change cursor
+    // is given back.
+    MoveContext.chg = ListCursor<ChgElement>{};
+    const ChgElement before = Cpu().patterns[0].chgs[0];
+    bool ran = false;
+    Modal().push_back([&] {
+        ran = DlgSim_Window(212) != nullptr;
+        EXPECT_EQ(DlgSim_Click(212, "2"), DLGSIM_OK);
+    });
+    ASSERT_EQ(DlgSim_Dbl(278, "2773", 0), DLGSIM_OK);
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(std::memcmp(&before, &Cpu().patterns[0].chgs[0], sizeof before), 0);
+    EXPECT_EQ(MoveContext.chg.count, nullptr);
+    EXPECT_EQ(HostDlg_LvGetSel(DlgSim_Window(278), 2773), 0);
+
+    // The step's own list: 挿入 on the empty list adds the first element.
+    ASSERT_EQ(DlgSim_Click(279, "2764"), DLGSIM_OK);
+    ASSERT_EQ(Cpu().patterns[0].steps[0].chgCount, 1);
+    EXPECT_EQ(Cells(279, "2766", 0), fresh);
+    EXPECT_EQ(Cpu().patterns[0].chgCount, 1);
+}
+
 }  // namespace
