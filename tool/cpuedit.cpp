@@ -15,6 +15,7 @@
 #include "tool/frame.h"
 #include "tool/movectx.h"
 #include "tool/movewin.h"
+#include "tool/sheet.h"
 
 namespace {
 
@@ -171,27 +172,6 @@ CpuData* PointCursors() {
         Unpoint(&c.stepChgs);
     }
     return cpu;
-}
-
-std::string SetName(int32_t grp) {
-    if (grp == kNone)
-        return "デフォルト";
-    if (grp < 0 || grp >= DbRoot.grpCount || !DbRoot.grps)
-        return "";
-    const GrpRecord& r = DbRoot.grps[grp];
-    return std::string(r.name, strnlen(r.name, sizeof r.name));
-}
-
-std::string MoveName(int32_t grp, int32_t move) {
-    if (grp == kNone)
-        grp = ToolSelection.grps.row;
-    if (grp < 0 || grp >= DbRoot.grpCount || !DbRoot.bodies)
-        return "";
-    const GrpBody& body = DbRoot.bodies[grp];
-    if (move < 0 || move >= body.moveCount || !body.moves)
-        return "";
-    const WazaRecord& m = body.moves[move];
-    return std::string(m.name, strnlen(m.name, sizeof m.name));
 }
 
 // ---------------------------------------------------------------------------
@@ -766,8 +746,9 @@ void RefreshStepWindow() {
     Dlg_SetInt(dlg, IDC_STEP_CHECK_TIME, s->checkTime);
     HostDlg_Enable(dlg, IDC_STEP_CHECK_TIME, s->checkTime != 0);
     HostDlg_Enable(dlg, IDC_STEP_PICK_MOVE, s->checkTime != 0);
-    HostDlg_SetText(dlg, IDC_STEP_SET_NAME, SetName(s->set).c_str());
-    HostDlg_SetText(dlg, IDC_STEP_MOVE_NAME, MoveName(s->set, s->move).c_str());
+    HostDlg_SetText(dlg, IDC_STEP_SET_NAME,
+                    s->set == kNone ? "デフォルト" : Tool_GrpName(s->set).c_str());
+    HostDlg_SetText(dlg, IDC_STEP_MOVE_NAME, Tool_GrpMoveName(s->set, s->move).c_str());
     FillChgList(dlg, kStepChgs);
     Lv_Select(dlg, IDC_STEP_CHGS, Cpu.stepChgs.row);
 }

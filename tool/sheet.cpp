@@ -55,26 +55,6 @@ MekaParams* Params() {
     return body && body->kind == GRP_KIND_MEKA ? body->params : nullptr;
 }
 
-// The name of move set grp ("" for one that does not exist).
-std::string SetName(int32_t grp) {
-    if (grp < 0 || grp >= DbRoot.grpCount || !DbRoot.grps)
-        return "";
-    return Text(DbRoot.grps[grp].name);
-}
-
-// The name of move `move` of set grp (the current set for -998); "" when
-// the set has no such move.
-std::string MoveName(int32_t grp, int32_t move) {
-    if (grp == kNone)
-        grp = ToolSelection.grps.row;
-    if (grp < 0 || grp >= DbRoot.grpCount || !DbRoot.bodies)
-        return "";
-    const GrpBody& body = DbRoot.bodies[grp];
-    if (move < 0 || move >= body.moveCount || !body.moves)
-        return "";
-    return Text(body.moves[move].name);
-}
-
 void SetupActionList(HostDlg* dlg, int32_t list) {
     Lv_Setup(dlg, list, LV_STYLE_GRID);
     Lv_InsertColumn(dlg, list, 1, 26, "No");
@@ -93,8 +73,8 @@ void FillActionRow(HostDlg* dlg, int32_t list, int32_t row, const MekaParams* p)
     if (!p || row < 0 || row >= MEKA_SLOT_COUNT)
         return;
     const int32_t set = p->slotSet[row], move = p->slotMove[row];
-    Lv_SetCell(dlg, list, row, 2, set == kNone ? "デフォルト" : SetName(set).c_str());
-    Lv_SetCell(dlg, list, row, 3, move == kNone ? "指定なし" : MoveName(set, move).c_str());
+    Lv_SetCell(dlg, list, row, 2, set == kNone ? "デフォルト" : Tool_GrpName(set).c_str());
+    Lv_SetCell(dlg, list, row, 3, move == kNone ? "指定なし" : Tool_GrpMoveName(set, move).c_str());
     if (move == kNone)
         Lv_SetRowColours(dlg, list, row, LV_GREY_TEXT, LV_GREY_BK);
 }
@@ -381,6 +361,23 @@ intptr_t PickProc(HostDlg* dlg, uint32_t message, uintptr_t wParam, intptr_t lPa
 }
 
 }  // namespace
+
+std::string Tool_GrpName(int32_t grp) {
+    if (grp < 0 || grp >= DbRoot.grpCount || !DbRoot.grps)
+        return "";
+    return Text(DbRoot.grps[grp].name);
+}
+
+std::string Tool_GrpMoveName(int32_t grp, int32_t move) {
+    if (grp == kNone)
+        grp = ToolSelection.grps.row;
+    if (grp < 0 || grp >= DbRoot.grpCount || !DbRoot.bodies)
+        return "";
+    const GrpBody& body = DbRoot.bodies[grp];
+    if (move < 0 || move >= body.moveCount || !body.moves)
+        return "";
+    return Text(body.moves[move].name);
+}
 
 void Sheet_Open(HostDlg* owner) {
     Tool_DestroyWindow(TW_SHEET);

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "platform/host/host_dialog.h"
 
@@ -18,3 +19,9 @@
 // meka voices have no close box.
 void Sheet_Open(HostDlg* owner);
 void MekaVoices_Open(HostDlg* owner);
+
+// Names read through indices from files, bounds-checked: move set grp's
+// name, and the name of move `move` of set grp (the current set for -998);
+// "" for a set or move that does not exist.
+std::string Tool_GrpName(int32_t grp);
+std::string Tool_GrpMoveName(int32_t grp, int32_t move);
