@@ -414,8 +414,16 @@ TEST_F(ChgTest, JumpControlsFollowTheChainTheActionAndTheMeka) {
     QueueClick(u8"2");
     Edit(1);
 
-    // The meka: its own slot 1 plays move 0 of its set.
+    // A meka set without its block is no meka to pick a slot of.
     Body().kind = GRP_KIND_MEKA;
+    Queue([&] {
+        EXPECT_EQ(enabled(u8"飛び先/ﾒｶｱﾙｺﾞﾘｽﾞﾑ"), "0");
+        EXPECT_EQ(text(u8"飛び先/ｱﾙｺﾞﾘｽﾞﾑ名"), "");
+    });
+    QueueClick(u8"2");
+    Edit(2);
+
+    // The meka: its own slot 1 plays move 0 of its set.
     Body().params = static_cast<MekaParams*>(Mem_Alloc(sizeof(MekaParams)));
     ASSERT_NE(Body().params, nullptr);
     MekaParams_Init(Body().params);
@@ -441,6 +449,50 @@ TEST_F(ChgTest, JumpControlsFollowTheChainTheActionAndTheMeka) {
     Edit(3);
     ASSERT_NE(Block().chgs[3].params, nullptr);
     EXPECT_EQ(Block().chgs[3].condition, 60);
+}
+
+// The value page names the move of "指定技なら" only; its 技指定 picks
+// the set and the move, and the picker's ｷｬﾝｾﾙ leaves both.
+TEST_F(ChgTest, ValuePageNamesTheMoveOfItsConditionAndPicksIt) {
+    AddChg([](ChgElement& e) {
+        Category(e, 4);
+        e.condition = 33;
+        auto* p = static_cast<ChgParamValue*>(e.params);
+        p->value = -998;
+        p->value2 = 1;
+    });
+    const auto text = [](const char8_t* c) { return Ctl(243, c).at(1); };
+    Queue([&] {
+        EXPECT_EQ(text(u8"ｸﾞﾙｰﾌﾟ名"), U8(u8"デフォルト"));
+        EXPECT_EQ(text(u8"技名"), "second");
+    });
+    QueueClick(u8"2");  // none of it kept
+    Edit(0);
+    Queue([] { EXPECT_EQ(DlgSim_Click(243, U8(u8"技指定")), DLGSIM_OK); });
+    Queue([] { EXPECT_EQ(DlgSim_Click(258, "2"), DLGSIM_OK); });
+    Queue([&] {
+        EXPECT_EQ(text(u8"数値1"), "-998");
+        EXPECT_EQ(text(u8"技名"), "second");
+    });
+    Queue([] { EXPECT_EQ(DlgSim_Click(243, U8(u8"技指定")), DLGSIM_OK); });
+    // The set list starts with "（デフォルト）": row 1 is set 0.
+    Queue([] { EXPECT_EQ(DlgSim_Row(258, "2555", 1), DLGSIM_OK); });
+    Queue([] { EXPECT_EQ(DlgSim_Row(258, "2556", 0), DLGSIM_OK); });
+    Queue([] { EXPECT_EQ(DlgSim_Click(258, "1"), DLGSIM_OK); });
+    Queue([&] {
+        EXPECT_EQ(text(u8"数値1"), "0");
+        EXPECT_EQ(text(u8"技名"), "first");
+        EXPECT_EQ(DlgSim_Row(DLG, U8(u8"条件/list"), 34), DLGSIM_OK);
+        EXPECT_EQ(text(u8"技名"), "");
+        EXPECT_EQ(text(u8"ｸﾞﾙｰﾌﾟ名"), "");
+    });
+    QueueClick(u8"1");
+    Edit(0);
+    const ChgElement& e = Block().chgs[0];
+    EXPECT_EQ(e.condition, 34);
+    const auto* p = static_cast<const ChgParamValue*>(e.params);
+    EXPECT_EQ(p->value, 0);
+    EXPECT_EQ(p->value2, 0);
 }
 
 }  // namespace
