@@ -261,6 +261,21 @@ TEST_F(MekaTest, MekaVoiceRowsAndResets) {
     EXPECT_EQ(Cells(166, "2850", 3), (Row{"  3", U8(u8"指定なし"), U8(u8"指定なし")}));
     EXPECT_EQ(Colours(166, "2850", 3), "808080 E0E0EC");
 
+    // A double-click runs the voice picker on the slot: OK stores the pick,
+    // ｷｬﾝｾﾙ nothing.
+    Modal().push_back([] { EXPECT_EQ(DlgSim_Row(294, "2851", 1), DLGSIM_OK); });
+    Modal().push_back([] { EXPECT_EQ(DlgSim_Row(294, "2852", 1), DLGSIM_OK); });
+    Modal().push_back([] { EXPECT_EQ(DlgSim_Click(294, "1"), DLGSIM_OK); });
+    ASSERT_EQ(DlgSim_Dbl(166, "2850", 4), DLGSIM_OK);
+    EXPECT_EQ(P().voices[1][4].group, 0);
+    EXPECT_EQ(P().voices[1][4].voice, 0);
+    EXPECT_EQ(Cells(166, "2850", 4), (Row{"  4", U8(u8"隊長"), U8(u8"痛い")}));
+    Modal().push_back([] { EXPECT_EQ(DlgSim_Row(294, "2851", 0), DLGSIM_OK); });
+    Modal().push_back([] { EXPECT_EQ(DlgSim_Click(294, "2"), DLGSIM_OK); });
+    ASSERT_EQ(DlgSim_Dbl(166, "2850", 4), DLGSIM_OK);
+    EXPECT_EQ(P().voices[1][4].group, 0);
+    EXPECT_EQ(P().voices[1][4].voice, 0);
+
     ASSERT_EQ(DlgSim_Row(166, "2850", 1), DLGSIM_OK);
     ASSERT_EQ(DlgSim_Click(166, "1040"), DLGSIM_OK);
     EXPECT_EQ(P().voices[1][1].group, -998);
