@@ -503,9 +503,10 @@ intptr_t CpuProc(HostDlg* dlg, uint32_t message, uintptr_t wParam, intptr_t lPar
         Tool_CpuSelect(0, 0, 0, 0);
         return 1;
     }
-    if ((message == DLG_COMMAND || message == DLG_NOTIFY) && !PointCursors())
-        return 0;
-    if (message == DLG_COMMAND) {
+    // Input acts on the current set's data; without it only the common
+    // messages (the close box among them) are answered.
+    const bool live = (message == DLG_COMMAND || message == DLG_NOTIFY) && PointCursors();
+    if (live && message == DLG_COMMAND) {
         const int32_t id = static_cast<int32_t>(wParam & 0xFFFF);
         const uint32_t code = static_cast<uint32_t>(wParam >> 16);
         CpuData* cpu = Data();
@@ -525,7 +526,7 @@ intptr_t CpuProc(HostDlg* dlg, uint32_t message, uintptr_t wParam, intptr_t lPar
             return 1;
         }
     }
-    if (message == DLG_NOTIFY && static_cast<int32_t>(wParam) == IDC_CPU_LIST && lParam) {
+    if (live && message == DLG_NOTIFY && static_cast<int32_t>(wParam) == IDC_CPU_LIST && lParam) {
         const HostDlgNotify* n = reinterpret_cast<const HostDlgNotify*>(lParam);
         if (n->code == NM_CLICK && n->row >= 0) {
             Tool_CpuSelect(n->row, kKeep, 0, 0);
@@ -548,9 +549,10 @@ intptr_t CpuProc(HostDlg* dlg, uint32_t message, uintptr_t wParam, intptr_t lPar
 // ---------------------------------------------------------------------------
 // The pattern window.
 
-// A check beside a bound: the field it switches between 0 and -998.
+// A control of a bound and the field it edits: a check switches the field
+// between 0 and -998, a box takes its value.
 struct Bound {
-    int32_t check;
+    int32_t id;
     int32_t CpuPattern::*field;
 };
 const Bound kBounds[] = {
@@ -596,7 +598,7 @@ void RefreshPatternWindow() {
         return;
     Dlg_SetInt(dlg, IDC_PAT_PRIORITY, p->priority);
     for (const Bound& b : kBoundBoxes)
-        Dlg_SetInt(dlg, b.check, p->*b.field);
+        Dlg_SetInt(dlg, b.id, p->*b.field);
     RefreshAxis(dlg, p->xFrom, p->xTo, IDC_PAT_X_FROM_ON, IDC_PAT_X_TO_ON, IDC_PAT_X_FROM,
                 IDC_PAT_X_TO);
     RefreshAxis(dlg, p->yFrom, p->yTo, IDC_PAT_Y_FROM_ON, IDC_PAT_Y_TO_ON, IDC_PAT_Y_FROM,
@@ -637,7 +639,7 @@ int PatternCommand(HostDlg* dlg, int32_t id, uint32_t code) {
             Dlg_GetInt(dlg, id, 1, 0, 1000, &p->weights[id - IDC_PAT_WEIGHT]);
         } else {
             const Bound* box = std::find_if(std::begin(kBoundBoxes), std::end(kBoundBoxes),
-                                            [id](const Bound& b) { return b.check == id; });
+                                            [id](const Bound& b) { return b.id == id; });
             if (box == std::end(kBoundBoxes))
                 return 0;
             Dlg_GetInt(dlg, id, 1, -99999, 99999, &(p->*box->field));
@@ -648,7 +650,7 @@ int PatternCommand(HostDlg* dlg, int32_t id, uint32_t code) {
     if (code != BN_CLICKED)
         return 0;
     for (const Bound& b : kBounds) {
-        if (b.check == id) {
+        if (b.id == id) {
             p->*b.field = HostDlg_GetCheck(dlg, id) ? 0 : kNone;
             Tool_CpuSelect(kKeep, kKeep, kKeep, kKeep);
             return 1;
@@ -695,16 +697,15 @@ intptr_t PatternProc(HostDlg* dlg, uint32_t message, uintptr_t wParam, intptr_t 
         Tool_CpuSelect(kKeep, 0, 0, 0);
         return 1;
     }
-    if ((message == DLG_COMMAND || message == DLG_NOTIFY) &&
-        (!PointCursors() || !Cpu.patterns.current))
-        return 0;
-    if (message == DLG_COMMAND && (wParam & 0xFFFF) != DLG_IDCANCEL &&
+    const bool live =
+        (message == DLG_COMMAND || message == DLG_NOTIFY) && PointCursors() && Cpu.patterns.current;
+    if (live && message == DLG_COMMAND && (wParam & 0xFFFF) != DLG_IDCANCEL &&
         PatternCommand(dlg, static_cast<int32_t>(wParam & 0xFFFF),
                        static_cast<uint32_t>(wParam >> 16)))
         return 1;
-    if (ChgListMessage(dlg, kPatternChgs, message, wParam, lParam))
+    if (live && ChgListMessage(dlg, kPatternChgs, message, wParam, lParam))
         return 1;
-    if (message == DLG_NOTIFY && static_cast<int32_t>(wParam) == IDC_PAT_STEPS && lParam) {
+    if (live && message == DLG_NOTIFY && static_cast<int32_t>(wParam) == IDC_PAT_STEPS && lParam) {
         const HostDlgNotify* n = reinterpret_cast<const HostDlgNotify*>(lParam);
         if (n->code == NM_CLICK && n->row >= 0) {
             Tool_CpuSelect(kKeep, kKeep, n->row, 0);
@@ -807,14 +808,13 @@ intptr_t StepProc(HostDlg* dlg, uint32_t message, uintptr_t wParam, intptr_t lPa
         Tool_CpuSelect(kKeep, kKeep, kKeep, 0);
         return 1;
     }
-    if ((message == DLG_COMMAND || message == DLG_NOTIFY) &&
-        (!PointCursors() || !Cpu.steps.current))
-        return 0;
-    if (message == DLG_COMMAND && (wParam & 0xFFFF) != DLG_IDCANCEL &&
+    const bool live =
+        (message == DLG_COMMAND || message == DLG_NOTIFY) && PointCursors() && Cpu.steps.current;
+    if (live && message == DLG_COMMAND && (wParam & 0xFFFF) != DLG_IDCANCEL &&
         StepCommand(dlg, static_cast<int32_t>(wParam & 0xFFFF),
                     static_cast<uint32_t>(wParam >> 16)))
         return 1;
-    if (ChgListMessage(dlg, kStepChgs, message, wParam, lParam))
+    if (live && ChgListMessage(dlg, kStepChgs, message, wParam, lParam))
         return 1;
     intptr_t result = 0;
     if (Tool_CommonMessage(TW_CPU_STEP, dlg, message, wParam, lParam, &result))

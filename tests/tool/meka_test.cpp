@@ -534,6 +534,23 @@ TEST_F(MekaTest, CpuSelectionOpensAndClosesThePatternAndStepWindows) {
     GameMode = GM_ADVENTURE;
 }
 
+// With the cursor moved to a set that is no meka the CPU windows take no
+// input, and their close boxes still close them.
+TEST_F(MekaTest, CpuWindowsOverASetThatIsNoMekaOnlyClose) {
+    AddStep(AddPattern(), 0, 0);
+    CpuEditor_Open();
+    ASSERT_TRUE(Tool_IsOpen(TW_CPU_STEP));
+    Tool_SetGrpRow(1);
+    ASSERT_EQ(DlgSim_Click(138, "2755"), DLGSIM_OK);
+    ASSERT_EQ(DlgSim_Check(279, "1046", 1), DLGSIM_OK);
+    EXPECT_EQ(Cpu().patternCount, 1);
+    EXPECT_EQ(Cpu().patterns[0].steps[0].checkTime, 0);
+    for (int32_t dlg : {279, 278, 138})
+        EXPECT_EQ(DlgSim_Close(dlg), DLGSIM_OK) << dlg;
+    for (int32_t slot : {TW_CPU, TW_CPU_PATTERN, TW_CPU_STEP})
+        EXPECT_FALSE(Tool_IsOpen(slot)) << slot;
+}
+
 TEST_F(MekaTest, StepMovePickCancelLeavesTheStepAndOkStores) {
     CpuStep& s = AddStep(AddPattern(), 0, 0);
     s.set = 1;
