@@ -554,9 +554,14 @@ TEST_F(MekaTest, CpuWindowsOverASetThatIsNoMekaOnlyClose) {
 TEST_F(MekaTest, StepMovePickCancelLeavesTheStepAndOkStores) {
     CpuStep& s = AddStep(AddPattern(), 0, 0);
     s.set = 1;
-    s.move = 7;  // no such move in 弾: an empty name
+    s.move = 7;                      // no such move in 弾: an empty name
+    s.action = 15;                   // no such command: no entry chosen
+    Cpu().patterns[0].ownState = 3;  // no such state: no radio checked
     CpuEditor_Open();
     ASSERT_TRUE(Tool_IsOpen(TW_CPU_STEP));
+    EXPECT_EQ(HostDlg_ComboGetSel(DlgSim_Window(279), 2769), -1);
+    for (int32_t id : {7210, 7211, 7212})
+        EXPECT_EQ(HostDlg_GetCheck(DlgSim_Window(278), id), 0) << id;
     EXPECT_EQ(Text(279, 2845), U8(u8"弾"));
     EXPECT_EQ(Text(279, 2846), "");
     ASSERT_EQ(DlgSim_Check(279, "1046", 1), DLGSIM_OK);
@@ -583,6 +588,8 @@ TEST_F(MekaTest, StepMovePickCancelLeavesTheStepAndOkStores) {
     ASSERT_EQ(DlgSim_Check(279, "1039", 1), DLGSIM_OK);
     ASSERT_EQ(DlgSim_Check(279, "1041", 1), DLGSIM_OK);
     EXPECT_EQ(step.flags, 20u);
+    EXPECT_EQ(Cells(138, "2754", 0)[4], U8(u8"↑"));
+    ASSERT_EQ(DlgSim_Select(279, "2769", 0), DLGSIM_OK);
     EXPECT_EQ(Cells(138, "2754", 0)[4], U8(u8"↑停止"));
 }
 
