@@ -9,10 +9,14 @@
 #include "engine/moveset.h"
 #include "platform/host/host.h"
 #include "platform/io/debug.h"
+#include "tool/cpuedit.h"
 #include "tool/elempage.h"
 #include "tool/grplist.h"
 #include "tool/movectx.h"
+#include "tool/selist.h"
 #include "tool/tool.h"
+#include "tool/toolrefs.h"
+#include "tool/voicelist.h"
 
 const ToolSlotInfo ToolSlots[TOOL_WINDOW_COUNT] = {
     {257, "Ossary"},
@@ -229,6 +233,8 @@ int Tool_Open() {
 
 void Tool_Close() {
     DestroyAll();
+    Tool_ReleasePreview();
+    ToolRefs_ReleaseAll();
 }
 
 void Tool_OpenMoveEditor(int32_t grp) {
@@ -238,8 +244,9 @@ void Tool_OpenMoveEditor(int32_t grp) {
 }
 
 void Tool_OpenCpuEditor(int32_t grp) {
-    (void)grp;
+    (void)grp;  // the editor works on the move set the cursor selects
     DestroyAll();
+    CpuEditor_Open();
 }
 
 // The groups whose windows come later only keep their flags (and close
@@ -252,13 +259,17 @@ void Tool_ToggleObjList(int32_t on) {
 
 void Tool_ToggleSeLists(int32_t on) {
     SetFlags({TW_SE_LIST, TW_SE_SET}, on);
-    if (on != 1)
+    if (on == 1)
+        SeList_Open();
+    else
         DestroySlots({TW_SE_LIST, TW_SE_SET});
 }
 
 void Tool_ToggleVoiceLists(int32_t on) {
     SetFlags({TW_VOICEGRP_LIST, TW_VOICEGRP_SET}, on);
-    if (on != 1)
+    if (on == 1)
+        VoiceGrpList_Open();
+    else
         DestroySlots({TW_VOICEGRP_LIST, TW_VOICE_LIST, TW_VOICE_SET, TW_VOICEGRP_SET});
 }
 

@@ -91,8 +91,7 @@ int Tool_Open();
 // end calls it before the layout is saved.
 void Tool_Close();
 // Every open tool window destroyed, then the move editor (see movectx.h)
-// or the CPU editor (a later addition; nothing opens yet) of the current
-// move set.
+// or the CPU editor (see cpuedit.h) of the current move set.
 void Tool_OpenMoveEditor(int32_t grp);
 void Tool_OpenCpuEditor(int32_t grp);
 

@@ -13,6 +13,7 @@
 #include "platform/io/memory.h"
 #include "tool/dlg.h"
 #include "tool/frame.h"
+#include "tool/sheet.h"
 
 namespace {
 
@@ -351,8 +352,12 @@ void ChangeKind(HostDlg* dlg, uint8_t kind) {
             std::memset(body->params, 0, sizeof(MekaParams));
             MekaParams_Init(body->params);
         }
-        // The character sheet opens here once it exists.
     }
+    // The meka windows follow the new kind: open over a new block, closed
+    // for a body that has none any more.
+    Sheet_Open(dlg);
+    if (Tool_IsOpen(TW_MEKA_VOICES) || ToolLayout.flags[TW_MEKA_VOICES])
+        MekaVoices_Open(dlg);
     RefreshSettings(dlg);
     RefreshList();
 }
@@ -406,11 +411,18 @@ intptr_t GrpSetProc(HostDlg* dlg, uint32_t message, uintptr_t wParam, intptr_t l
                         RefreshSettings(dlg);  // the extra row: the radios stay as shown
                     return 1;
                 case IDC_SET_SHEET:
-                    // The character sheet comes later; its flag is kept.
                     ToolLayout.flags[TW_SHEET] = HostDlg_GetCheck(dlg, id) ? 1 : 0;
+                    if (ToolLayout.flags[TW_SHEET])
+                        Sheet_Open(dlg);
+                    else
+                        Tool_DestroyWindow(TW_SHEET);
                     return 1;
                 case IDC_SET_MEKA_VOICES:
                     ToolLayout.flags[TW_MEKA_VOICES] = HostDlg_GetCheck(dlg, id) ? 1 : 0;
+                    if (ToolLayout.flags[TW_MEKA_VOICES])
+                        MekaVoices_Open(dlg);
+                    else
+                        Tool_DestroyWindow(TW_MEKA_VOICES);
                     return 1;
                 case IDC_SET_MOVE_EDIT:
                     if (body)
@@ -441,9 +453,11 @@ void GrpSet_Open(HostDlg* activate) {
     HostDlg* owner = ToolWnd[TW_GRP_LIST];
     if (!owner)
         return;
-    Tool_CreateWindow(TW_GRP_SET, owner, GrpSetProc);
-    // The character sheet (flag 10) and the meka voices (flag 18) reopen
-    // here once they exist.
+    HostDlg* settings = Tool_CreateWindow(TW_GRP_SET, owner, GrpSetProc);
+    if (ToolLayout.flags[TW_SHEET])
+        Sheet_Open(settings);
+    if (ToolLayout.flags[TW_MEKA_VOICES])
+        MekaVoices_Open(settings);
     if (activate && HostDlg_IsOpen(activate))
         HostDlg_Activate(activate);
 }

@@ -31,13 +31,15 @@ class ToolFrame : public ToolProject {};
 
 TEST_F(ToolFrame, OpensTheMainWindowAndTheRememberedGroups) {
     ToolLayout.flags[TW_GRP_LIST] = 7;  // any non-zero flag counts as 1
-    ToolLayout.flags[TW_SE_LIST] = 1;   // a group of later windows: its toggle only
+    ToolLayout.flags[TW_SE_LIST] = 1;   // the list with its settings
     ToolLayout.pos[TW_MAIN] = {100, 50};
     ToolLayout.pos[TW_GRP_LIST] = {400, 60};
     ToolLayout.pos[TW_GRP_SET] = {-20, 300};  // partly off the screen, enough on it
     ASSERT_EQ(Tool_Open(), 1);
     EXPECT_EQ(Windows(), (std::vector<std::string>{
                              Win(0, 257, 100, 50, "Ossary"),
+                             Win(2, 275, 0, 0, U8(u8"ＳＥの一覧")),
+                             Win(3, 276, 0, 0, U8(u8"ＳＥ設定")),
                              Win(8, 273, 400, 60, U8(u8"技集合体の一覧")),
                              Win(9, 268, -20, 300, U8(u8"技集合体設定")),
                          }));
@@ -63,7 +65,7 @@ TEST_F(ToolFrame, OpensTheMainWindowAndTheRememberedGroups) {
     const int32_t refs = DbRuntime.grps[4].refCount;
     HostDlg_MoveTo(DlgSim_Window(273), 420, 80);
     ASSERT_EQ(Tool_Open(), 1);
-    EXPECT_EQ(Windows()[1], Win(8, 273, 420, 80, U8(u8"技集合体の一覧")));
+    EXPECT_EQ(Windows()[3], Win(8, 273, 420, 80, U8(u8"技集合体の一覧")));
     EXPECT_EQ(DbRuntime.grps[4].refCount, refs);
     EXPECT_EQ(NewMisses(), 0);
 }
@@ -129,7 +131,13 @@ TEST_F(ToolFrame, TogglesStoreTheirFlagsAndCloseTheirGroups) {
     EXPECT_FALSE(Tool_IsOpen(TW_GRP_LIST));
     EXPECT_FALSE(Tool_IsOpen(TW_GRP_SET));
     EXPECT_EQ(ToolLayout.flags[TW_GRP_LIST], 0);
-    EXPECT_EQ(Windows().size(), 1u);
+    // What stays open: the main window and the voice-group windows (the
+    // sample has no voice group, so no voice list).
+    EXPECT_EQ(Windows(), (std::vector<std::string>{
+                             Win(0, 257, 0, 0, "Ossary"),
+                             Win(4, 283, 0, 0, U8(u8"ボイスグループの一覧")),
+                             Win(6, 282, 0, 0, U8(u8"ボイスグループ設定")),
+                         }));
     EXPECT_EQ(NewMisses(), 0);
 }
 
@@ -148,9 +156,9 @@ TEST_F(ToolFrame, TheLayoutRoundTripsThroughItsFile) {
     ASSERT_EQ(Tool_LoadLayout(), 1);
     ASSERT_EQ(Tool_Open(), 1);
     const std::vector<std::string> lines = Windows();
-    ASSERT_EQ(lines.size(), 3u);
+    ASSERT_EQ(lines.size(), 5u);  // the voice-group windows too
     EXPECT_EQ(lines[0], Win(0, 257, 30, 40, "Ossary"));
-    EXPECT_EQ(lines[2], Win(9, 268, 700, 500, U8(u8"技集合体設定")));
+    EXPECT_EQ(lines[4], Win(9, 268, 700, 500, U8(u8"技集合体設定")));
     EXPECT_EQ(HostDlg_GetCheck(DlgSim_Window(257), 1039), 1);
 }
 

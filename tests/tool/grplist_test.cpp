@@ -206,6 +206,45 @@ TEST_F(GrpList, AKindChangeAsksFirst) {
     EXPECT_EQ(NewMisses(), 0);
 }
 
+// 技ﾘｽﾄ and ﾎﾞｲｽﾘｽﾄ open the character sheet and the meka voices over a
+// meka only; a kind change closes them with the block it frees and opens
+// the sheet over a new one; CPUｴﾃﾞｨｯﾄ opens the CPU editor alone.
+TEST_F(GrpList, MekaWindowsFollowTheChecksTheSelectionAndTheKind) {
+    ASSERT_EQ(DlgSim_Row(273, "2724", 4), DLGSIM_OK);  // 主人公, a meka
+    ASSERT_EQ(DlgSim_Check(268, "1037", 1), DLGSIM_OK);
+    ASSERT_EQ(DlgSim_Check(268, "1038", 1), DLGSIM_OK);
+    EXPECT_TRUE(Tool_IsOpen(TW_SHEET));
+    EXPECT_TRUE(Tool_IsOpen(TW_MEKA_VOICES));
+    ASSERT_EQ(DlgSim_Row(273, "2724", 0), DLGSIM_OK);  // an effect set
+    EXPECT_FALSE(Tool_IsOpen(TW_SHEET));
+    EXPECT_FALSE(Tool_IsOpen(TW_MEKA_VOICES));
+    EXPECT_EQ(ToolLayout.flags[TW_SHEET], 1);
+    ASSERT_EQ(DlgSim_Row(273, "2724", 4), DLGSIM_OK);
+    EXPECT_TRUE(Tool_IsOpen(TW_SHEET));
+    EXPECT_TRUE(Tool_IsOpen(TW_MEKA_VOICES));
+
+    DlgSim_QueueAnswer(IDYES);
+    ASSERT_EQ(DlgSim_Check(268, "2660", 1), DLGSIM_OK);
+    EXPECT_FALSE(Tool_IsOpen(TW_SHEET));
+    EXPECT_FALSE(Tool_IsOpen(TW_MEKA_VOICES));
+    ASSERT_EQ(DlgSim_Check(268, "1037", 0), DLGSIM_OK);
+    DlgSim_QueueAnswer(IDYES);
+    ASSERT_EQ(DlgSim_Check(268, "2661", 1), DLGSIM_OK);
+    ASSERT_TRUE(Tool_IsOpen(TW_SHEET));  // over the fresh block
+    std::string life;
+    HostDlg_GetText(DlgSim_Window(269), 2842, &life);
+    EXPECT_EQ(life, "100");
+    EXPECT_TRUE(Tool_IsOpen(TW_MEKA_VOICES));
+    ASSERT_EQ(DlgSim_Check(268, "1038", 0), DLGSIM_OK);
+    EXPECT_FALSE(Tool_IsOpen(TW_MEKA_VOICES));
+
+    ASSERT_EQ(DlgSim_Click(268, "1053"), DLGSIM_OK);
+    EXPECT_TRUE(Tool_IsOpen(TW_CPU));
+    for (int32_t slot : {TW_GRP_LIST, TW_GRP_SET, TW_SHEET, TW_MAIN})
+        EXPECT_FALSE(Tool_IsOpen(slot)) << slot;
+    EXPECT_EQ(NewMisses(), 0);
+}
+
 // A kind-2 set read from a file without parameters is no meka to the tool
 // and is saved as it was read.
 TEST_F(GrpList, AMekaSetWithoutParametersStaysAsRead) {
