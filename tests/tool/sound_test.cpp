@@ -406,3 +406,22 @@ TEST_F(SoundTool, DoubleClickPlaysOnePreviewAtATime) {
 }
 
 }  // namespace
+
+// The sample's project has no voice group: the first one is made from the
+// extra row, and its voice windows open with it.
+class SampleVoices : public ToolProject {};
+
+TEST_F(SampleVoices, TheFirstGroupAndVoiceAreMadeFromTheExtraRows) {
+    ASSERT_EQ(VoiceDb.count, 0);
+    ToolLayout.flags[TW_VOICEGRP_LIST] = 1;
+    ASSERT_EQ(Tool_Open(), 1);
+    EXPECT_FALSE(Tool_IsOpen(TW_VOICE_LIST));
+    ASSERT_EQ(DlgSim_Dbl(283, "2788", 0), DLGSIM_OK);
+    ASSERT_EQ(VoiceDb.count, 1);
+    EXPECT_TRUE(Tool_IsOpen(TW_VOICE_LIST));
+    ASSERT_EQ(DlgSim_Dbl(281, "2789", 0), DLGSIM_OK);
+    ASSERT_EQ(VoiceDb.groups[0].count, 1);
+    EXPECT_STREQ(VoiceDb.groups[0].voices[0].header, "000");
+    EXPECT_EQ(HostDlg_LvRowCount(DlgSim_Window(281), 2789), 2);
+    EXPECT_EQ(NewMisses(), 0);
+}
