@@ -407,6 +407,46 @@ TEST_F(SoundTool, DoubleClickPlaysOnePreviewAtATime) {
 
 }  // namespace
 
+// A click on a row makes the settings window anew, where the old one was;
+// 記憶 and ｺﾋﾟｰ paste the record and leave the row its own slot.
+TEST_F(SoundTool, SeRowsReopenTheSettingsInPlaceAndPasteRecords) {
+    ToolLayout.flags[TW_SE_LIST] = 1;
+    ASSERT_EQ(Tool_Open(), 1);
+    std::vector<std::string> lines;
+    ASSERT_EQ(DlgSim_Dump(275, "2728", &lines), DLGSIM_OK);
+    EXPECT_EQ(lines[0], U8(u8"cols\tNo:1:32\tＳＥ名:0:112\tファイル名:0:112\t仮ﾛｰﾄﾞ:2:48"));
+    EXPECT_EQ(Cells(275, "2728", 0), (std::vector<std::string>{"   0", "A", "Se\\a", U8(u8"×")}));
+    HostDlg* before = DlgSim_Window(276);
+    HostDlg_MoveTo(before, 500, 300);
+    ASSERT_EQ(DlgSim_Row(275, "2728", 2), DLGSIM_OK);
+    int32_t rect[4];
+    HostDlg_GetRect(DlgSim_Window(276), rect);
+    EXPECT_EQ(rect[0], 500);
+    EXPECT_EQ(rect[1], 300);
+    std::string line;
+    ASSERT_EQ(DlgSim_Get(276, "2736", &line), DLGSIM_OK);
+    EXPECT_EQ(line, "ctl\t2736\tedit\tC\t0\t1\t1");
+
+    // The extra row: the boxes are disabled.
+    ASSERT_EQ(DlgSim_Row(275, "2728", 4), DLGSIM_OK);
+    for (const char* id : {"2736", "2737", "2800"}) {
+        ASSERT_EQ(DlgSim_Get(276, id, &line), DLGSIM_OK);
+        EXPECT_EQ(line.substr(line.size() - 4), "\t0\t1") << id;
+    }
+
+    Se_Load(1);
+    SoundBuffer* sound = SeDb.slots[1].sound;
+    ASSERT_EQ(DlgSim_Row(275, "2728", 0), DLGSIM_OK);
+    ASSERT_EQ(DlgSim_Click(275, "2731"), DLGSIM_OK);  // 記憶, then row 1
+    ASSERT_EQ(DlgSim_Click(275, "2732"), DLGSIM_OK);  // ｺﾋﾟｰ onto row 1
+    EXPECT_STREQ(SeDb.records[1].name, "A");
+    EXPECT_EQ(SeDb.slots[1].loadCount, 1);
+    EXPECT_EQ(SeDb.slots[1].sound, sound);
+    EXPECT_EQ(SeDb.slots[0].loadCount, 0);
+    EXPECT_EQ(ToolSelection.ses.row, 2);
+    Se_Release(1);
+}
+
 // The sample's project has no voice group: the first one is made from the
 // extra row, and its voice windows open with it.
 class SampleVoices : public ToolProject {};
