@@ -274,6 +274,20 @@ TEST_F(SoundTool, VoiceTrialLoadsTakeAndDropVoiceReferences) {
     for (int32_t v = 0; v < 3; ++v)
         EXPECT_EQ(VoiceLoads(0, v), 0) << v;
     EXPECT_EQ(Cells(281, "2789", 1).back(), U8(u8"×"));
+    // A trial load moves with its voice when a row is inserted before it,
+    // and goes with a deleted one.
+    ASSERT_EQ(DlgSim_Row(281, "2789", 1), DLGSIM_OK);
+    ASSERT_EQ(DlgSim_Check(281, "2785", 1), DLGSIM_OK);
+    ASSERT_EQ(DlgSim_Row(281, "2789", 0), DLGSIM_OK);
+    ASSERT_EQ(DlgSim_Click(281, "2781"), DLGSIM_OK);
+    EXPECT_EQ(ToolRefs_Trial(TOOLREF_VOICE, 0, 2), 1);
+    EXPECT_EQ(VoiceLoads(0, 2), 1);
+    EXPECT_EQ(Cells(281, "2789", 2).back(), U8(u8"○"));
+    ASSERT_EQ(DlgSim_Row(281, "2789", 2), DLGSIM_OK);
+    ASSERT_EQ(DlgSim_Click(281, "2782"), DLGSIM_OK);
+    EXPECT_EQ(ToolRefs_Count(TOOLREF_VOICE, 0, 2), 0);
+    for (int32_t v = 0; v < 3; ++v)
+        EXPECT_EQ(VoiceLoads(0, v), 0) << v;
 }
 
 // Trial loads, picks, ｷｬﾝｾﾙ and OK over a choice read from the file that the
@@ -297,6 +311,16 @@ TEST_F(SoundTool, ReferenceCountsEndWhereTheyStarted) {
     EXPECT_EQ(Tool_PickSe(nullptr, choice), 1);
     EXPECT_EQ(Ids(choice->ids, choice->count), (std::vector<int32_t>{0, 2, 3}));
     EXPECT_EQ(SeLoads(), (std::vector<int32_t>{walk[0] + 1, walk[1] + 1, walk[2] + 1, 1}));
+
+    // An outer editor that restores the choice restores the table's loads.
+    {
+        const std::vector<ToolRef> held = ToolRefs_Held(choice);
+        EXPECT_EQ(held.size(), size_t(3));
+        ToolRefs_Restore(choice, {});
+        EXPECT_EQ(SeLoads()[3], 0);
+        ToolRefs_Restore(choice, held);
+        EXPECT_EQ(SeLoads(), (std::vector<int32_t>{walk[0] + 1, walk[1] + 1, walk[2] + 1, 1}));
+    }
 
     // ｷｬﾝｾﾙ after changing everything: nothing changes.
     Modal().push_back([] { EXPECT_EQ(DlgSim_Tick(277, "2739", 0, 0), DLGSIM_OK); });
