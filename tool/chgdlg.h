@@ -10,11 +10,15 @@
 
 #include "engine/chgdata.h"
 #include "platform/host/host_dialog.h"
+#include "tool/elempage.h"
 
 // The columns after "No" of a change list, and the cells 1.. and colours of
 // one element row (set: the move set a -998 names).
 void ChgPage_Columns(HostDlg* dlg, int32_t list);
 void ChgPage_RowText(HostDlg* dlg, int32_t list, int32_t row, const ChgElement* e, int32_t set);
+// The page of tab 9 (template 211): these columns and rows, and the
+// dialog on a double-clicked element.
+extern const ElementPageKind ChgPageKind;
 // Dialog 212 "アルゴリズムチェンジ" on MoveContext.chg.current. 1 OK, 0 ｷｬﾝｾﾙ
 // (the element as it was, byte for byte).
 int ChgDlg_Run(HostDlg* owner);

@@ -1,6 +1,14 @@
 // The element pages' kinds, installed into the algorithm info window.
+#include "tool/chgdlg.h"
+#include "tool/elemdlg.h"
 #include "tool/elempage.h"
 
 void AlgInfo_InstallPageKinds() {
     // Each page's file adds its line here: AlgInfo_SetPageKind(tab, &kind).
+    AlgInfo_SetPageKind(0, &KeyPageKind);
+    AlgInfo_SetPageKind(1, &LinkPageKind);
+    AlgInfo_SetPageKind(2, &TargetPageKind);
+    AlgInfo_SetPageKind(3, &VecPageKind);
+    AlgInfo_SetPageKind(4, &InertiaPageKind);
+    AlgInfo_SetPageKind(9, &ChgPageKind);
 }

@@ -15,6 +15,7 @@
 // context after SDL's poll (GtkPump), so these windows live inside the
 // game's loop.
 #include <SDL.h>
+#include <SDL_syswm.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -206,9 +207,9 @@ gboolean OnListRelease(GtkWidget* view, GdkEventButton* event, gpointer data) {
     if (!l || event->button != 1 || !l->pressPending)
         return FALSE;
     l->pressPending = false;
+    // A click below the rows selects none.
     const int32_t row = l->pressRow;
-    if (row >= 0)
-        SelectQuietly(d, GTK_TREE_VIEW(view), row);
+    SelectQuietly(d, GTK_TREE_VIEW(view), row);
     Notify(d, IdOf(view), NM_CLICK, row);
     return FALSE;
 }
@@ -317,7 +318,9 @@ bool IsInput(uint32_t type) {
     }
 }
 
-void PumpGameWindow() {
+}  // namespace
+
+void host_detail::DlgPumpGameWindow() {
     SDL_PumpEvents();
     std::vector<SDL_Event> keep;
     bool exposed = false;
@@ -342,27 +345,37 @@ void PumpGameWindow() {
         SdlRedrawWindows();
 }
 
+namespace {
+
 int g_modalDepth = 0;
 guint g_modalTimer = 0;
 
 gboolean OnModalTimer(gpointer) {
-    PumpGameWindow();
+    DlgPumpGameWindow();
     return G_SOURCE_CONTINUE;
 }
 
-// Around every nested run (modals, choosers, boxes).
+}  // namespace
+
+void host_detail::GtkModalBegin() {
+    if (g_modalDepth++ == 0)
+        g_modalTimer = g_timeout_add(100, OnModalTimer, nullptr);
+}
+
+void host_detail::GtkModalEnd() {
+    if (--g_modalDepth == 0 && g_modalTimer) {
+        g_source_remove(g_modalTimer);
+        g_modalTimer = 0;
+    }
+}
+
+namespace {
+
+// GtkModalBegin and GtkModalEnd around a scope.
 class ModalPump {
 public:
-    ModalPump() {
-        if (g_modalDepth++ == 0)
-            g_modalTimer = g_timeout_add(100, OnModalTimer, nullptr);
-    }
-    ~ModalPump() {
-        if (--g_modalDepth == 0 && g_modalTimer) {
-            g_source_remove(g_modalTimer);
-            g_modalTimer = 0;
-        }
-    }
+    ModalPump() { GtkModalBegin(); }
+    ~ModalPump() { GtkModalEnd(); }
     ModalPump(const ModalPump&) = delete;
     ModalPump& operator=(const ModalPump&) = delete;
 };
@@ -370,12 +383,10 @@ public:
 // ---------------------------------------------------------------------------
 // Layouts.
 
-// What the layout file says of visibility and radio states that the
-// builder's objects cannot tell apart from their defaults: ids shown False,
-// ids active True.
+// What the layout file says of visibility that the builder's objects cannot
+// tell apart from their default: the ids shown False.
 struct LayoutFacts {
     std::set<std::string> hidden;
-    std::set<std::string> active;
 };
 
 struct FactsParse {
@@ -386,9 +397,6 @@ struct FactsParse {
 
 bool IsFalse(const std::string& v) {
     return v == "False" || v == "false" || v == "FALSE" || v == "no" || v == "0";
-}
-bool IsTrue(const std::string& v) {
-    return v == "True" || v == "true" || v == "TRUE" || v == "yes" || v == "1";
 }
 
 void FactsStart(GMarkupParseContext*, const gchar* element, const gchar** names,
@@ -422,8 +430,6 @@ void FactsText(GMarkupParseContext*, const gchar* text, gsize size, gpointer dat
     const std::string value(text, size);
     if (p->property == "visible" && IsFalse(value))
         p->facts->hidden.insert(p->objects.back());
-    if (p->property == "active" && IsTrue(value))
-        p->facts->active.insert(p->objects.back());
 }
 
 LayoutFacts ReadFacts(const std::string& layout) {
@@ -481,25 +487,18 @@ void Wire(GtkDlg* d, GtkWidget* w, int32_t id) {
     }
 }
 
-// Win32 radio groups start with none checked: a group whose layout checks
-// no member gets an unseen member of its own that is checked instead.
-void ClearRadioGroups(GtkDlg* d, const std::vector<GtkWidget*>& radios, const LayoutFacts& facts) {
+// Each radio group gets an unseen member of its own: checking it clears the
+// group, which GTK cannot do otherwise (a group starts as its layout says,
+// the first member checked unless another is).
+void AddRadioNones(GtkDlg* d, const std::vector<GtkWidget*>& radios) {
     std::set<GSList*> done;
     for (GtkWidget* r : radios) {
         GSList* group = gtk_radio_button_get_group(GTK_RADIO_BUTTON(r));
         if (done.count(group))
             continue;
-        bool anyActive = false;
-        for (GSList* m = group; m; m = m->next)
-            if (const char* n = gtk_buildable_get_name(GTK_BUILDABLE(m->data)))
-                anyActive = anyActive || facts.active.count(n) != 0;
         GtkWidget* none = gtk_radio_button_new_from_widget(GTK_RADIO_BUTTON(r));
         g_object_ref_sink(none);
         d->noneRadios.push_back(none);
-        if (!anyActive) {
-            Quiet q(d, r);
-            gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(none), TRUE);
-        }
         done.insert(gtk_radio_button_get_group(GTK_RADIO_BUTTON(r)));
     }
 }
@@ -567,7 +566,7 @@ GtkDlg* Build(int32_t templateId, HostDlgProc proc) {
             radios.push_back(w);
     }
     g_slist_free(all);
-    ClearRadioGroups(d, radios, facts);
+    AddRadioNones(d, radios);
     if (GtkWidget* content = gtk_bin_get_child(GTK_BIN(root)))
         gtk_widget_show_all(content);
     for (const std::string& id : facts.hidden)
@@ -664,8 +663,10 @@ public:
         g_signal_connect(d->window, "delete-event", G_CALLBACK(OnDelete), d);
         SetOwner(d, owner);
         DlgSend(d, DLG_INIT, 0, param);
-        if (!d->destroying && d->window)
-            gtk_widget_show(d->window);
+        // A procedure may destroy its window while it starts: d is gone then.
+        if (!HostDlg_IsOpen(d))
+            return nullptr;
+        gtk_widget_show(d->window);
         return d;
     }
 
@@ -697,7 +698,7 @@ public:
         d->parent = parent;
         parent->children.push_back(d);
         DlgSend(d, DLG_INIT, 0, param);
-        return d;
+        return HostDlg_IsOpen(d) ? d : nullptr;
     }
 
     void ShowPage(HostDlg* page) override {
@@ -1254,7 +1255,6 @@ public:
 
     int MessageBox(HostDlg* owner, const std::string& utf8Text, const std::string& utf8Title,
                    uint32_t style) override {
-        ModalPump pump;
         const int answer =
             GtkMessageBoxOver(TopOf(owner), SdlWindowOf(MainWindow()), utf8Text, utf8Title, style);
         if (answer > 0)
@@ -1477,6 +1477,53 @@ void host_detail::GtkPump() {
     for (int i = 0; i < 256 && g_main_context_iteration(nullptr, FALSE); ++i) {
     }
     --g_pumpDepth;
+}
+
+namespace {
+
+// The file descriptor of SDL's X connection, -1 when it has none.
+int SdlConnection() {
+#ifdef GDK_WINDOWING_X11
+    SDL_Window* w = SdlWindowOf(MainWindow());
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (w && SDL_GetWindowWMInfo(w, &info) && info.subsystem == SDL_SYSWM_X11)
+        return ConnectionNumber(info.info.x11.display);
+#endif
+    return -1;
+}
+
+}  // namespace
+
+void host_detail::GtkWait(int timeoutMs) {
+    GMainContext* ctx = g_main_context_default();
+    if (!GtkStarted() || g_pumpDepth > 0 || !g_main_context_acquire(ctx))
+        return;
+    ++g_pumpDepth;
+    const int sdl = SdlConnection();
+    gint priority = 0;
+    g_main_context_prepare(ctx, &priority);
+    std::vector<GPollFD> fds(16);
+    gint timeout = -1;
+    gint n;
+    while ((n = g_main_context_query(ctx, priority, &timeout, fds.data(), (gint)fds.size())) >
+           (gint)fds.size())
+        fds.resize((size_t)n);
+    fds.resize((size_t)n);
+    // Without SDL's connection to wait on, SDL is looked at again soon.
+    const int most = sdl >= 0 ? timeoutMs : std::min(timeoutMs, 5);
+    if (timeout < 0 || timeout > most)
+        timeout = most;
+    std::vector<GPollFD> all = fds;
+    if (sdl >= 0)
+        all.push_back(GPollFD{sdl, G_IO_IN, 0});
+    g_poll(all.data(), (guint)all.size(), timeout);
+    std::copy(all.begin(), all.begin() + (ptrdiff_t)fds.size(), fds.begin());
+    if (g_main_context_check(ctx, priority, fds.data(), (gint)fds.size()))
+        g_main_context_dispatch(ctx);
+    g_main_context_release(ctx);
+    --g_pumpDepth;
+    GtkPump();
 }
 
 DlgBackend* host_detail::NewGtkDlgBackend() {

@@ -22,6 +22,11 @@ bool EnsureGtk();
 // set). Returns the foreign window to release with g_object_unref when the
 // widget goes, or null.
 GdkWindow* GtkSetForeignOwner(GtkWidget* widget, SDL_Window* owner, bool centre);
+// Around every nested GTK run (modals, choosers, boxes;
+// host_dialog_gtk.cpp): while one runs, a 100 ms GLib timeout answers the
+// game window's events (DlgPumpGameWindow).
+void GtkModalBegin();
+void GtkModalEnd();
 // A message box (host_gtkbox.cpp) above parent, or above the game's
 // window game when parent is null: IDOK, IDYES or IDNO, or -1 when GTK
 // cannot open a display.

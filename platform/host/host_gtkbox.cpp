@@ -121,7 +121,9 @@ int host_detail::GtkMessageBoxOver(GtkWindow* parent, SDL_Window* owner,
     gtk_dialog_set_default_response(GTK_DIALOG(box), defaultResponse);
     if (GtkWidget* button = gtk_dialog_get_widget_for_response(GTK_DIALOG(box), defaultResponse))
         gtk_widget_grab_focus(button);
+    GtkModalBegin();
     const int response = gtk_dialog_run(GTK_DIALOG(box));
+    GtkModalEnd();
     gtk_widget_destroy(box);
     if (foreign)
         g_object_unref(foreign);

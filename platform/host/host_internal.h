@@ -183,6 +183,14 @@ void SdlRedrawWindows();
 // (host_dialog_gtk.cpp).
 bool GtkStarted();
 void GtkPump();
+// Waits at most timeoutMs until GLib has work or SDL's X connection has
+// events, and runs GLib's (the SDL back end's wait for a message).
+void GtkWait(int timeoutMs);
+// While a tool's modal runs (host_dialog_gtk.cpp, every 100 ms): SDL's
+// waiting events taken, the game window's events answered (it repaints its
+// last picture), input dropped (a release still reaches the device state),
+// and a quit or close request left in SDL's queue for after the modal.
+void DlgPumpGameWindow();
 
 // X11 only (host_x11keys.cpp): 1 when the key of a virtual-key code is down
 // at this moment, 0 when it is not, -1 when that cannot be asked.

@@ -244,6 +244,17 @@ public:
 
     bool Wait() override {
         SDL_Event e;
+        if (GtkStarted()) {
+            // The tool's windows are served while the game waits too: GLib's
+            // sources and SDL's connection are waited on together.
+            if (!SDL_PollEvent(&e)) {
+                GtkWait(100);
+                if (!SDL_PollEvent(&e))
+                    return true;
+            }
+            TranslateEvent(e);
+            return true;
+        }
         if (SDL_WaitEventTimeout(&e, 100))
             TranslateEvent(e);
         return true;

@@ -11,6 +11,11 @@ usage: atspi_tool.py press TITLE LABEL   presses the button (push, toggle or
                                          middle of one cell
        atspi_tool.py checked TITLE LABEL prints 1 when the button is checked,
                                          else 0
+       atspi_tool.py settext TITLE TEXT  replaces the text of the window's
+                                         first edit box
+       atspi_tool.py where TITLE ROLE    prints the screen point "X Y" of the
+                                         top-left of the first control of that
+                                         role ("drawing area", ...)
 
 Exit 1 when the window or the control is not (yet) there.
 """
@@ -59,6 +64,25 @@ def table(top):
     return walk(top, lambda n: n if n.getRoleName() in ("table", "tree table") else None)
 
 
+def cell_text(cell):
+    """A cell's text: its name, else its parts' (a cell of an icon and a
+    text has them as children)."""
+    if cell.name:
+        return cell.name
+    parts = []
+    for i in range(cell.childCount):
+        child = cell.getChildAtIndex(i)
+        if child is not None and child.name:
+            parts.append(child.name)
+    if not parts:
+        try:
+            text = cell.queryText()
+            parts.append(text.getText(0, text.characterCount))
+        except NotImplementedError:
+            pass
+    return " ".join(parts)
+
+
 def main():
     if len(sys.argv) < 3:
         print(__doc__, file=sys.stderr)
@@ -80,13 +104,26 @@ def main():
                 action.doAction(i)
                 return 0
         return 1
+    if what == "settext":
+        box = walk(top, lambda n: n if n.getRoleName() == "text" else None)
+        if box is None:
+            return 1
+        box.queryEditableText().setTextContents(sys.argv[3])
+        return 0
+    if what == "where":
+        node = walk(top, lambda n: n if n.getRoleName() == sys.argv[3] else None)
+        if node is None:
+            return 1
+        box = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        print(box.x, box.y)
+        return 0
     t = table(top)
     if t is None:
         return 1
     tab = t.queryTable()
     if what == "cells":
         for r in range(tab.nRows):
-            print("\t".join(tab.getAccessibleAt(r, c).name for c in range(tab.nColumns)))
+            print("\t".join(cell_text(tab.getAccessibleAt(r, c)) for c in range(tab.nColumns)))
         return 0
     if what == "cell":
         cell = tab.getAccessibleAt(int(sys.argv[3]), int(sys.argv[4]))

@@ -132,6 +132,14 @@ expect_battle_frame() {
 }
 
 skip() { echo "SKIP: $*"; exit 77; }
+# The tool runner: run_tool FILE [OPTIONS...] runs FILE's lines with
+# --headless --tool; output in out.txt, err.txt; the exit code in rc.
+run_tool() {
+  local file=$1
+  shift
+  rc=0
+  timeout 60 "$TESSALINE" --headless --tool "$file" "$@" > out.txt 2> err.txt || rc=$?
+}
 # Polls a command until it succeeds (about 10 s).
 until_ok() { for _ in $(seq 100); do if "$@"; then return 0; fi; sleep 0.1; done; return 1; }
 

@@ -6,11 +6,6 @@
 # next debug start shows it.
 source "$(dirname "$0")/lib.bash"
 
-run_tool() {  # run_tool FILE: output in out.txt, err.txt; the exit code in rc
-  rc=0
-  timeout 60 "$TESSALINE" --headless --tool "$1" > out.txt 2> err.txt || rc=$?
-}
-
 # Set 17 (enm17) is the one move set of the sample in Dat\Target.wa2.
 cat > edit.txt <<'TOOL'
 open

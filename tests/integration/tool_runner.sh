@@ -6,13 +6,6 @@
 # quit.
 source "$(dirname "$0")/lib.bash"
 
-run_tool() {  # run_tool FILE [OPTIONS...]: output in out.txt, err.txt; the exit code in rc
-  local file=$1
-  shift
-  rc=0
-  timeout 60 "$TESSALINE" --headless --tool "$file" "$@" > out.txt 2> err.txt || rc=$?
-}
-
 # Five lines, five frames; the tool's windows (whatever opens) are listed
 # as win lines only; the first script does not run; debug mode is on.
 cat > five.txt <<'TOOL'

@@ -10,12 +10,20 @@
 //   fill                 list 1030: two columns, three rows, coloured
 //   check ID 0|1         sets a check box from the program (no command)
 //   get ID               "check ID STATE" and "sel ID ROW" (list 1030)
+//   text ID              "text ID TEXT": an edit box's text (UTF-8)
+//   page                 9002 as a page of 9001, shown
+//   file PATH            the open chooser for "*.wa2" files starting at
+//                        PATH: "file 1 CHOSEN" or "file 0"
+//   preview              a 40 x 30 picture into preview 1060
+//   box                  a yes/no box over 9001: "box ANSWER"
 //   modal                runs 9002 as a modal over 9001: "modal RESULT"
-//                        when it ends (its button ends it with 7)
+//                        when it ends (its button ends it with 7, its
+//                        close box with 2)
 //   quit
 //
 // Procedure lines: "init DLG", "command ID CODE", "notify ID CODE ROW KEY
-// CHECKED", "destroy DLG".
+// CHECKED", "destroy DLG"; the game window's "close" (which ends the
+// program).
 #include <poll.h>
 #include <unistd.h>
 
@@ -55,6 +63,8 @@ intptr_t Proc(HostDlg* dlg, uint32_t message, uintptr_t wParam, intptr_t lParam)
             Say(line);
             if (tpl == 9002 && id == 1102)
                 HostDlg_EndModal(dlg, 7);
+            if (tpl == 9002 && id == DLG_IDCANCEL)
+                HostDlg_EndModal(dlg, DLG_IDCANCEL);
             return 1;
         }
         case DLG_NOTIFY: {
@@ -126,6 +136,26 @@ void Run(const std::string& cmd) {
         Say(line);
         std::snprintf(line, sizeof line, "sel 1030 %d", HostDlg_LvGetSel(g_main, 1030));
         Say(line);
+    } else if (w[0] == "text" && w.size() == 2 && g_main) {
+        std::string sjis;
+        const int ok = HostDlg_GetText(g_main, std::stoi(w[1]), &sjis);
+        Say("text " + w[1] + (ok ? " " + Host_SjisToUtf8(sjis) : std::string(" -")));
+    } else if (w[0] == "page" && g_main) {
+        HostDlg* page = HostDlg_CreateChild(9002, g_main, Proc, 0);
+        if (page)
+            HostDlg_ShowPage(page);
+        Say(page ? "page shown" : "no page");
+    } else if (w[0] == "file" && w.size() == 2) {
+        std::string chosen;
+        const int ok = HostDlg_FileName(g_main, {"技 (*.wa2)", "*.wa2"}, w[1], 0, &chosen);
+        Say(ok ? "file 1 " + chosen : std::string("file 0"));
+    } else if (w[0] == "preview" && g_main) {
+        std::vector<uint16_t> picture(40 * 30, 0xF800);
+        HostDlg_PreviewSet(g_main, 1060, picture.data(), 40, 30, 40 * 2, false);
+        Say("previewed");
+    } else if (w[0] == "box" && g_main) {
+        const int answer = HostDlg_MessageBox(g_main, "消しますか？", "質問", MB_YESNO);
+        Say("box " + std::to_string(answer));
     } else if (w[0] == "modal") {
         const intptr_t result = HostDlg_RunModal(9002, g_main, Proc, 0);
         std::snprintf(line, sizeof line, "modal %d", (int)result);
@@ -141,8 +171,10 @@ intptr_t GameProc(HostWindow* w, uint32_t message, uintptr_t wParam, intptr_t lP
     (void)w;
     (void)wParam;
     (void)lParam;
-    if (message == WM_CLOSE)
+    if (message == WM_CLOSE) {
+        Say("close");
         g_quit = true;
+    }
     return 0;
 }
 
