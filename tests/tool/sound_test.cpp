@@ -304,8 +304,13 @@ TEST_F(SoundTool, ReferenceCountsEndWhereTheyStarted) {
     ASSERT_EQ(DlgSim_Check(275, "2733", 1), DLGSIM_OK);
     EXPECT_EQ(SeLoads()[1], walk[1] + 1);
 
-    // OK: row 1 unticked, row 3 ticked.
-    Modal().push_back([] { EXPECT_EQ(DlgSim_Tick(277, "2739", 1, 0), DLGSIM_OK); });
+    // OK: row 1 unticked, row 3 ticked. The chosen rows are marked, a
+    // sound nobody loaded is grey.
+    Modal().push_back([] {
+        EXPECT_EQ(Colours(277, "2739", 0), "806060 FFCCD8");
+        EXPECT_EQ(Colours(277, "2739", 3), "808080 E0E0EC");
+        EXPECT_EQ(DlgSim_Tick(277, "2739", 1, 0), DLGSIM_OK);
+    });
     Modal().push_back([] { EXPECT_EQ(DlgSim_Tick(277, "2739", 3, 1), DLGSIM_OK); });
     Modal().push_back([] { EXPECT_EQ(DlgSim_Click(277, "1"), DLGSIM_OK); });
     EXPECT_EQ(Tool_PickSe(nullptr, choice), 1);
