@@ -267,7 +267,8 @@ void ResizeHandles(int32_t group, int32_t from, int32_t to) {
 
 void GroupInsert() {
     const int32_t row = GroupRow();
-    if (GroupCount() < 1 || row < 0 || row > GroupCount() || !Tool_EditAllowed("挿入"))
+    // Also in an empty list: the first group of a project is made here.
+    if (row < 0 || row > GroupCount() || !Tool_EditAllowed("挿入"))
         return;
     int32_t handles = GroupCount();
     if (!VoiceHandles_Add(&VoiceDb.handles, &handles, row))

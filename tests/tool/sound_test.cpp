@@ -274,6 +274,20 @@ TEST_F(SoundTool, VoiceTrialLoadsTakeAndDropVoiceReferences) {
     for (int32_t v = 0; v < 3; ++v)
         EXPECT_EQ(VoiceLoads(0, v), 0) << v;
     EXPECT_EQ(Cells(281, "2789", 1).back(), U8(u8"×"));
+    // A trial load moves with its voice when a row is inserted before it,
+    // and goes with a deleted one.
+    ASSERT_EQ(DlgSim_Row(281, "2789", 1), DLGSIM_OK);
+    ASSERT_EQ(DlgSim_Check(281, "2785", 1), DLGSIM_OK);
+    ASSERT_EQ(DlgSim_Row(281, "2789", 0), DLGSIM_OK);
+    ASSERT_EQ(DlgSim_Click(281, "2781"), DLGSIM_OK);
+    EXPECT_EQ(ToolRefs_Trial(TOOLREF_VOICE, 0, 2), 1);
+    EXPECT_EQ(VoiceLoads(0, 2), 1);
+    EXPECT_EQ(Cells(281, "2789", 2).back(), U8(u8"○"));
+    ASSERT_EQ(DlgSim_Row(281, "2789", 2), DLGSIM_OK);
+    ASSERT_EQ(DlgSim_Click(281, "2782"), DLGSIM_OK);
+    EXPECT_EQ(ToolRefs_Count(TOOLREF_VOICE, 0, 2), 0);
+    for (int32_t v = 0; v < 3; ++v)
+        EXPECT_EQ(VoiceLoads(0, v), 0) << v;
 }
 
 // Trial loads, picks, ｷｬﾝｾﾙ and OK over a choice read from the file that the
@@ -290,13 +304,28 @@ TEST_F(SoundTool, ReferenceCountsEndWhereTheyStarted) {
     ASSERT_EQ(DlgSim_Check(275, "2733", 1), DLGSIM_OK);
     EXPECT_EQ(SeLoads()[1], walk[1] + 1);
 
-    // OK: row 1 unticked, row 3 ticked.
-    Modal().push_back([] { EXPECT_EQ(DlgSim_Tick(277, "2739", 1, 0), DLGSIM_OK); });
+    // OK: row 1 unticked, row 3 ticked. The chosen rows are marked, a
+    // sound nobody loaded is grey.
+    Modal().push_back([] {
+        EXPECT_EQ(Colours(277, "2739", 0), "806060 FFCCD8");
+        EXPECT_EQ(Colours(277, "2739", 3), "808080 E0E0EC");
+        EXPECT_EQ(DlgSim_Tick(277, "2739", 1, 0), DLGSIM_OK);
+    });
     Modal().push_back([] { EXPECT_EQ(DlgSim_Tick(277, "2739", 3, 1), DLGSIM_OK); });
     Modal().push_back([] { EXPECT_EQ(DlgSim_Click(277, "1"), DLGSIM_OK); });
     EXPECT_EQ(Tool_PickSe(nullptr, choice), 1);
     EXPECT_EQ(Ids(choice->ids, choice->count), (std::vector<int32_t>{0, 2, 3}));
     EXPECT_EQ(SeLoads(), (std::vector<int32_t>{walk[0] + 1, walk[1] + 1, walk[2] + 1, 1}));
+
+    // An outer editor that restores the choice restores the table's loads.
+    {
+        const std::vector<ToolRef> held = ToolRefs_Held(choice);
+        EXPECT_EQ(held.size(), size_t(3));
+        ToolRefs_Restore(choice, {});
+        EXPECT_EQ(SeLoads()[3], 0);
+        ToolRefs_Restore(choice, held);
+        EXPECT_EQ(SeLoads(), (std::vector<int32_t>{walk[0] + 1, walk[1] + 1, walk[2] + 1, 1}));
+    }
 
     // ｷｬﾝｾﾙ after changing everything: nothing changes.
     Modal().push_back([] { EXPECT_EQ(DlgSim_Tick(277, "2739", 0, 0), DLGSIM_OK); });
@@ -406,3 +435,62 @@ TEST_F(SoundTool, DoubleClickPlaysOnePreviewAtATime) {
 }
 
 }  // namespace
+
+// A click on a row makes the settings window anew, where the old one was;
+// 記憶 and ｺﾋﾟｰ paste the record and leave the row its own slot.
+TEST_F(SoundTool, SeRowsReopenTheSettingsInPlaceAndPasteRecords) {
+    ToolLayout.flags[TW_SE_LIST] = 1;
+    ASSERT_EQ(Tool_Open(), 1);
+    std::vector<std::string> lines;
+    ASSERT_EQ(DlgSim_Dump(275, "2728", &lines), DLGSIM_OK);
+    EXPECT_EQ(lines[0], U8(u8"cols\tNo:1:32\tＳＥ名:0:112\tファイル名:0:112\t仮ﾛｰﾄﾞ:2:48"));
+    EXPECT_EQ(Cells(275, "2728", 0), (std::vector<std::string>{"   0", "A", "Se\\a", U8(u8"×")}));
+    HostDlg* before = DlgSim_Window(276);
+    HostDlg_MoveTo(before, 500, 300);
+    ASSERT_EQ(DlgSim_Row(275, "2728", 2), DLGSIM_OK);
+    int32_t rect[4];
+    HostDlg_GetRect(DlgSim_Window(276), rect);
+    EXPECT_EQ(rect[0], 500);
+    EXPECT_EQ(rect[1], 300);
+    std::string line;
+    ASSERT_EQ(DlgSim_Get(276, "2736", &line), DLGSIM_OK);
+    EXPECT_EQ(line, "ctl\t2736\tedit\tC\t0\t1\t1");
+
+    // The extra row: the boxes are disabled.
+    ASSERT_EQ(DlgSim_Row(275, "2728", 4), DLGSIM_OK);
+    for (const char* id : {"2736", "2737", "2800"}) {
+        ASSERT_EQ(DlgSim_Get(276, id, &line), DLGSIM_OK);
+        EXPECT_EQ(line.substr(line.size() - 4), "\t0\t1") << id;
+    }
+
+    Se_Load(1);
+    SoundBuffer* sound = SeDb.slots[1].sound;
+    ASSERT_EQ(DlgSim_Row(275, "2728", 0), DLGSIM_OK);
+    ASSERT_EQ(DlgSim_Click(275, "2731"), DLGSIM_OK);  // 記憶, then row 1
+    ASSERT_EQ(DlgSim_Click(275, "2732"), DLGSIM_OK);  // ｺﾋﾟｰ onto row 1
+    EXPECT_STREQ(SeDb.records[1].name, "A");
+    EXPECT_EQ(SeDb.slots[1].loadCount, 1);
+    EXPECT_EQ(SeDb.slots[1].sound, sound);
+    EXPECT_EQ(SeDb.slots[0].loadCount, 0);
+    EXPECT_EQ(ToolSelection.ses.row, 2);
+    Se_Release(1);
+}
+
+// The sample's project has no voice group: the first one is made from the
+// extra row, and its voice windows open with it.
+class SampleVoices : public ToolProject {};
+
+TEST_F(SampleVoices, TheFirstGroupAndVoiceAreMadeFromTheExtraRows) {
+    ASSERT_EQ(VoiceDb.count, 0);
+    ToolLayout.flags[TW_VOICEGRP_LIST] = 1;
+    ASSERT_EQ(Tool_Open(), 1);
+    EXPECT_FALSE(Tool_IsOpen(TW_VOICE_LIST));
+    ASSERT_EQ(DlgSim_Dbl(283, "2788", 0), DLGSIM_OK);
+    ASSERT_EQ(VoiceDb.count, 1);
+    EXPECT_TRUE(Tool_IsOpen(TW_VOICE_LIST));
+    ASSERT_EQ(DlgSim_Dbl(281, "2789", 0), DLGSIM_OK);
+    ASSERT_EQ(VoiceDb.groups[0].count, 1);
+    EXPECT_STREQ(VoiceDb.groups[0].voices[0].header, "000");
+    EXPECT_EQ(HostDlg_LvRowCount(DlgSim_Window(281), 2789), 2);
+    EXPECT_EQ(NewMisses(), 0);
+}
