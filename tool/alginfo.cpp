@@ -104,6 +104,7 @@ struct PageInfo {
     const char* tabText;
     const char* newRow;
     const char* numberFormat;
+    int32_t noAlign;  // the "No" column: 0 left, 1 right, 2 centre
     PageList* list;
 };
 
@@ -139,17 +140,17 @@ PageInfo* Pages() {
     static ElementList<CmdTable, &MoveContextState::cmds, Cmd_Add, Cmd_Remove, Cmd_Copy> cmds(
         RowTint::kGrey);
     static PageInfo pages[PAGE_COUNT] = {
-        {240, "ｷｰ入力", "(■新規作成)", "%4d", &frees},
-        {253, "ﾘﾝｸ", "(■新規作成)", "%4d", &links},
-        {245, "目標", "(■新規作成)", "%4d", &dirs},
-        {232, "ﾍﾞｸﾄﾙ", "(■新規作成)", "%4d", &motions},
-        {271, "慣性ﾍﾞｸﾄﾙ", "NEW", "%4d", &inertias},
-        {233, "攻撃", "NEW", "%4d", &attacks},
-        {238, "のけぞり", "NEW", "%4d", &reactions},
-        {246, "弾発射", "(■新規作成)", "%2d", &launches},
-        {254, "接触", "NEW", "%4d", &contacts},
-        {211, "変更条件", "(■新規作成)", "%4d", &chgs},
-        {264, "技ｺﾏﾝﾄﾞ", "NEW", "%4d", &cmds},
+        {240, "ｷｰ入力", "(■新規作成)", "%4d", 1, &frees},
+        {253, "ﾘﾝｸ", "(■新規作成)", "%4d", 1, &links},
+        {245, "目標", "(■新規作成)", "%4d", 1, &dirs},
+        {232, "ﾍﾞｸﾄﾙ", "(■新規作成)", "%4d", 0, &motions},
+        {271, "慣性ﾍﾞｸﾄﾙ", "NEW", "%4d", 1, &inertias},
+        {233, "攻撃", "NEW", "%4d", 1, &attacks},
+        {238, "のけぞり", "NEW", "%4d", 1, &reactions},
+        {246, "弾発射", "(■新規作成)", "%2d", 1, &launches},
+        {254, "接触", "NEW", "%4d", 2, &contacts},
+        {211, "変更条件", "(■新規作成)", "%4d", 0, &chgs},
+        {264, "技ｺﾏﾝﾄﾞ", "NEW", "%4d", 1, &cmds},
     };
     return pages;
 }
@@ -274,7 +275,7 @@ intptr_t PageProc(HostDlg* page, uint32_t message, uintptr_t wParam, intptr_t lP
             g_pages[tab] = page;
             const int32_t list = ControlsOf(page).list;
             Lv_Setup(page, list, LV_STYLE_GRID);
-            Lv_InsertColumn(page, list, 0, 26, "No");
+            Lv_InsertColumn(page, list, Pages()[tab].noAlign, 26, "No");
             if (g_kinds[tab] && g_kinds[tab]->columns)
                 g_kinds[tab]->columns(page, list);
             else
