@@ -662,16 +662,17 @@ void PageEdit(HostDlg* page, int32_t row) {
 
 const ElementPageKind ChgPageKind = {PageColumns, PageRow, PageEdit};
 
-void ChgPage_Columns(HostDlg* dlg, int32_t list) {
+void ChgPage_Columns(HostDlg* dlg, int32_t list, int32_t jumpWidth) {
     Lv_InsertColumn(dlg, list, 0, 200, "条件");
     Lv_InsertColumn(dlg, list, 2, 40, "反転");
     Lv_InsertColumn(dlg, list, 0, 104, "条件詳細");
     Lv_InsertColumn(dlg, list, 0, 40, "実行");
     Lv_InsertColumn(dlg, list, 0, 64, "処理");
-    Lv_InsertColumn(dlg, list, 0, 128, "飛び先");
+    Lv_InsertColumn(dlg, list, 0, jumpWidth, "飛び先");
 }
 
-void ChgPage_RowText(HostDlg* dlg, int32_t list, int32_t row, const ChgElement* e, int32_t set) {
+void ChgPage_RowText(HostDlg* dlg, int32_t list, int32_t row, const ChgElement* e, int32_t set,
+                     bool greyNoJump) {
     if (!e)
         return;
     const ConditionEntry* c = ConditionOf(e->category, e->condition);
@@ -688,7 +689,7 @@ void ChgPage_RowText(HostDlg* dlg, int32_t list, int32_t row, const ChgElement* 
         process = kActionTexts[e->action];
     Lv_SetCell(dlg, list, row, 5, process);
     Lv_SetCell(dlg, list, row, 6, JumpText(e, set).c_str());
-    if (e->chain != 2)
+    if (greyNoJump && e->chain != 2)
         Lv_SetRowColours(dlg, list, row, LV_GREY_TEXT, LV_GREY_BK);
 }
 

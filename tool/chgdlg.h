@@ -12,10 +12,13 @@
 #include "platform/host/host_dialog.h"
 #include "tool/elempage.h"
 
-// The columns after "No" of a change list, and the cells 1.. and colours of
-// one element row (set: the move set a -998 names).
-void ChgPage_Columns(HostDlg* dlg, int32_t list);
-void ChgPage_RowText(HostDlg* dlg, int32_t list, int32_t row, const ChgElement* e, int32_t set);
+// The columns after "No" of a change list (飛び先 jumpWidth pixels wide: 128
+// on the page, 56 in the CPU editor), and the cells 1.. of one element row
+// (set: the move set a -998 names); greyNoJump greys the rows that do not
+// jump (the page's rule; the CPU editor's lists keep the normal colours).
+void ChgPage_Columns(HostDlg* dlg, int32_t list, int32_t jumpWidth = 128);
+void ChgPage_RowText(HostDlg* dlg, int32_t list, int32_t row, const ChgElement* e, int32_t set,
+                     bool greyNoJump = true);
 // The page of tab 9 (template 211): these columns and rows, and the
 // dialog on a double-clicked element.
 extern const ElementPageKind ChgPageKind;

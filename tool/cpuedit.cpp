@@ -262,7 +262,7 @@ const ChgList kStepChgs = {
 void SetupChgList(HostDlg* dlg, int32_t list) {
     Lv_Setup(dlg, list, LV_STYLE_GRID);
     Lv_InsertColumn(dlg, list, 0, 26, "No");
-    ChgPage_Columns(dlg, list);
+    ChgPage_Columns(dlg, list, 56);
 }
 
 void FillChgList(HostDlg* dlg, const ChgList& l) {
@@ -275,7 +275,7 @@ void FillChgList(HostDlg* dlg, const ChgList& l) {
             return;
         }
         SetNumber(dlg, l.list, row, "%4d", row);
-        ChgPage_RowText(dlg, l.list, row, *c.array + row, set);
+        ChgPage_RowText(dlg, l.list, row, *c.array + row, set, false);
         Lv_SetRowColours(dlg, l.list, row, LV_TEXT_COLOUR, LV_BK_COLOUR);
     });
 }

@@ -606,6 +606,13 @@ TEST_F(MekaTest, CpuChangeListsEditThePatternsAndStepsElements) {
     EXPECT_EQ(Cells(278, "2773", 0), fresh);
     EXPECT_EQ(Colours(278, "2773", 0), "000040 F6F6FF");
     EXPECT_EQ(Cells(278, "2773", 1)[1], U8(u8"（■新規作成）"));
+    // Unlike the element page's, these lists keep an OR row in the normal
+    // colours.
+    Cpu().patterns[0].chgs[0].chain = 0;
+    ASSERT_EQ(DlgSim_Row(278, "2773", 0), DLGSIM_OK);
+    EXPECT_EQ(Cells(278, "2773", 0)[5], "OR");
+    EXPECT_EQ(Colours(278, "2773", 0), "000040 F6F6FF");
+    Cpu().patterns[0].chgs[0].chain = 2;
     // 記憶 moves one row down; 挿入 there keeps the row; 削除 of the last
     // element selects the one before it.
     ASSERT_EQ(DlgSim_Click(278, "2774"), DLGSIM_OK);
