@@ -276,7 +276,6 @@ void FillChgList(HostDlg* dlg, const ChgList& l) {
         }
         SetNumber(dlg, l.list, row, "%4d", row);
         ChgPage_RowText(dlg, l.list, row, *c.array + row, set, false);
-        Lv_SetRowColours(dlg, l.list, row, LV_TEXT_COLOUR, LV_BK_COLOUR);
     });
 }
 

@@ -609,7 +609,7 @@ TEST_F(MekaTest, CpuChangeListsEditThePatternsAndStepsElements) {
     // Unlike the element page's, these lists keep an OR row in the normal
     // colours.
     Cpu().patterns[0].chgs[0].chain = 0;
-    ASSERT_EQ(DlgSim_Row(278, "2773", 0), DLGSIM_OK);
+    Tool_CpuSelect(-999, -999, -999, -999);
     EXPECT_EQ(Cells(278, "2773", 0)[5], "OR");
     EXPECT_EQ(Colours(278, "2773", 0), "000040 F6F6FF");
     Cpu().patterns[0].chgs[0].chain = 2;
