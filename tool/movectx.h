@@ -13,6 +13,7 @@
 
 #include "engine/chgdata.h"
 #include "engine/moveelem.h"
+#include "engine/procdata.h"
 #include "engine/waza.h"
 #include "platform/host/host_dialog.h"
 #include "tool/dlg.h"
@@ -34,6 +35,10 @@ struct MoveContextState {
     ListCursor<LaunchEntry> launches;
     // The current block's change elements (the CPU editor repoints it).
     ListCursor<ChgElement> chg;
+    // The animation-process editor's channel (0..7) of the current block and
+    // the cursor over that channel's steps.
+    int32_t procChannel = 0;
+    ListCursor<ProcessStep> procSteps;
 };
 extern MoveContextState MoveContext;
 
