@@ -1,4 +1,5 @@
 // The element pages' kinds, installed into the algorithm info window.
+#include "tool/bulletcmd.h"
 #include "tool/chgdlg.h"
 #include "tool/elemdlg.h"
 #include "tool/elempage.h"
@@ -10,5 +11,7 @@ void AlgInfo_InstallPageKinds() {
     AlgInfo_SetPageKind(2, &TargetPageKind);
     AlgInfo_SetPageKind(3, &VecPageKind);
     AlgInfo_SetPageKind(4, &InertiaPageKind);
+    AlgInfo_SetPageKind(7, &BulletPageKind);
     AlgInfo_SetPageKind(9, &ChgPageKind);
+    AlgInfo_SetPageKind(10, &CmdPageKind);
 }
