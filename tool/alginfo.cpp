@@ -106,6 +106,7 @@ struct PageInfo {
     const char* numberFormat;
     int32_t noAlign;  // the "No" column: 0 left, 1 right, 2 centre
     PageList* list;
+    int32_t newColumn = 1;  // the column of the new row's text
 };
 
 PageInfo* Pages() {
@@ -145,10 +146,10 @@ PageInfo* Pages() {
         {245, "目標", "(■新規作成)", "%4d", 1, &dirs},
         {232, "ﾍﾞｸﾄﾙ", "(■新規作成)", "%4d", 0, &motions},
         {271, "慣性ﾍﾞｸﾄﾙ", "NEW", "%4d", 1, &inertias},
-        {233, "攻撃", "NEW", "%4d", 1, &attacks},
+        {233, "攻撃", "NEW", "%4d", 1, &attacks, 2},
         {238, "のけぞり", "NEW", "%4d", 1, &reactions},
         {246, "弾発射", "(■新規作成)", "%2d", 1, &launches},
-        {254, "接触", "NEW", "%4d", 2, &contacts},
+        {254, "接触", "NEW", "%2d", 2, &contacts},
         {211, "変更条件", "(■新規作成)", "%4d", 0, &chgs},
         {264, "技ｺﾏﾝﾄﾞ", "NEW", "%4d", 1, &cmds},
     };
@@ -188,7 +189,7 @@ void RefreshPage(int32_t tab) {
         char buf[32];
         if (row >= count) {
             Lv_SetCell(page, list, row, 0, "");
-            Lv_SetCell(page, list, row, 1, info.newRow);
+            Lv_SetCell(page, list, row, info.newColumn, info.newRow);
             return;
         }
         std::snprintf(buf, sizeof buf, info.numberFormat, (int)row);

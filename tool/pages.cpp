@@ -3,6 +3,7 @@
 #include "tool/chgdlg.h"
 #include "tool/elemdlg.h"
 #include "tool/elempage.h"
+#include "tool/hitpages.h"
 
 void AlgInfo_InstallPageKinds() {
     // Each page's file adds its line here: AlgInfo_SetPageKind(tab, &kind).
@@ -11,7 +12,10 @@ void AlgInfo_InstallPageKinds() {
     AlgInfo_SetPageKind(2, &TargetPageKind);
     AlgInfo_SetPageKind(3, &VecPageKind);
     AlgInfo_SetPageKind(4, &InertiaPageKind);
+    AlgInfo_SetPageKind(5, &AttackPageKind);
+    AlgInfo_SetPageKind(6, &ReactionPageKind);
     AlgInfo_SetPageKind(7, &BulletPageKind);
+    AlgInfo_SetPageKind(8, &ContactPageKind);
     AlgInfo_SetPageKind(9, &ChgPageKind);
     AlgInfo_SetPageKind(10, &CmdPageKind);
 }

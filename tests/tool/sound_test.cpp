@@ -16,6 +16,7 @@
 #include "platform/io/memory.h"
 #include "platform/sound/sound.h"
 #include "tests/tool/moveedit_fixture.h"
+#include "tool/elempage.h"
 #include "tool/pickers.h"
 #include "tool/toolrefs.h"
 #include "tool/voicelist.h"
@@ -376,6 +377,37 @@ TEST_F(SoundTool, ReferenceCountsEndWhereTheyStarted) {
     EXPECT_EQ(voices->priority, -5);
     ToolRefs_DropOwner(voices);
     EXPECT_EQ(VoiceLoads(1, 1), before);
+}
+
+// The attack editor's ﾋｯﾄSE: ｷｬﾝｾﾙ after the picker's OK puts the former
+// sounds back and drops the loads the picker took; OK keeps both.
+TEST_F(SoundTool, AttackHitSoundsCancelRestoresTheListAndTheLoads) {
+    const std::vector<int32_t> walk = SeLoads();
+    AlgInfo_InstallPageKinds();
+    MoveEditor_Open();
+    ASSERT_EQ(DlgSim_Tab(210, 5), DLGSIM_OK);
+    const auto pickOneAndThree = [] {
+        Modal().push_back([] { EXPECT_EQ(DlgSim_Click(237, "3175"), DLGSIM_OK); });
+        Modal().push_back([] { EXPECT_EQ(DlgSim_Tick(277, "2739", 1, 0), DLGSIM_OK); });
+        Modal().push_back([] { EXPECT_EQ(DlgSim_Tick(277, "2739", 3, 1), DLGSIM_OK); });
+        Modal().push_back([] { EXPECT_EQ(DlgSim_Click(277, "1"), DLGSIM_OK); });
+    };
+    pickOneAndThree();
+    Modal().push_back([this, walk] {
+        EXPECT_EQ(AttackSe(), (std::vector<int32_t>{0, 2, 3}));
+        EXPECT_EQ(SeLoads()[3], walk[3] + 1);
+    });
+    Modal().push_back([] { EXPECT_EQ(DlgSim_Click(237, "2"), DLGSIM_OK); });
+    EXPECT_EQ(DlgSim_Dbl(233, "list", 0), DLGSIM_OK);
+    EXPECT_EQ(AttackSe(), (std::vector<int32_t>{0, 1, 2}));
+    EXPECT_EQ(SeLoads(), walk);
+    EXPECT_EQ(Cells(233, "list", 0).at(10), "A ...");
+
+    pickOneAndThree();
+    Modal().push_back([] { EXPECT_EQ(DlgSim_Click(237, "1"), DLGSIM_OK); });
+    EXPECT_EQ(DlgSim_Dbl(233, "list", 0), DLGSIM_OK);
+    EXPECT_EQ(AttackSe(), (std::vector<int32_t>{0, 2, 3}));
+    EXPECT_EQ(SeLoads(), (std::vector<int32_t>{walk[0] + 1, walk[1], walk[2] + 1, walk[3] + 1}));
 }
 
 TEST_F(SoundTool, PickVoiceKeepsItsPickAndGivesMinus998ForNone) {
