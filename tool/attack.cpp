@@ -7,6 +7,7 @@
 #include "engine/moveset.h"
 #include "engine/se.h"
 #include "tool/dlg.h"
+#include "tool/elemedit.h"
 #include "tool/hitpages.h"
 #include "tool/movectx.h"
 #include "tool/pickers.h"
@@ -321,10 +322,8 @@ intptr_t AttackDlgProc(HostDlg* dlg, uint32_t message, uintptr_t wParam, intptr_
         return 0;
     const int32_t id = (int32_t)(wParam & 0xFFFF);
     const uint32_t code = (uint32_t)(wParam >> 16);
-    if (id == DLG_IDOK || id == DLG_IDCANCEL) {
-        HostDlg_EndModal(dlg, id == DLG_IDOK ? 1 : 0);
+    if (Tool_EditorButton(dlg, id))
         return 1;
-    }
     if (code == EN_CHANGE && AttackGetField(dlg, e, id)) {
         AttackRefresh(dlg, e, false);
         return 1;

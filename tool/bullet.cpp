@@ -264,10 +264,8 @@ intptr_t BulletDlgProc(HostDlg* dlg, uint32_t message, uintptr_t wParam, intptr_
         return 0;
     const int32_t id = (int32_t)(wParam & 0xFFFF);
     const uint32_t code = (uint32_t)(wParam >> 16);
-    if (id == DLG_IDOK || id == DLG_IDCANCEL) {
-        HostDlg_EndModal(dlg, id == DLG_IDOK ? 1 : 0);
+    if (Tool_EditorButton(dlg, id))
         return 1;
-    }
     const Field f = FieldOf(e, id);
     if (code == EN_CHANGE && (f.i16 || f.i32)) {
         if (f.i16)

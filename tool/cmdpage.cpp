@@ -173,10 +173,8 @@ intptr_t CmdDlgProc(HostDlg* dlg, uint32_t message, uintptr_t wParam, intptr_t l
         return 0;
     const int32_t id = (int32_t)(wParam & 0xFFFF);
     const uint32_t code = (uint32_t)(wParam >> 16);
-    if (id == DLG_IDOK || id == DLG_IDCANCEL) {
-        HostDlg_EndModal(dlg, id == DLG_IDOK ? 1 : 0);
+    if (Tool_EditorButton(dlg, id))
         return 1;
-    }
     CmdSlot* slot = SelectedSlot(dlg, t);
     if (code == EN_CHANGE && (id == CMD_RED || id == CMD_BLUE)) {
         if (slot)

@@ -128,9 +128,9 @@ intptr_t KindDlgProc(HostDlg* dlg, uint32_t message, uintptr_t wParam, intptr_t 
     if (message != DLG_COMMAND)
         return 0;
     const int32_t id = (int32_t)(wParam & 0xFFFF);
-    if (id == DLG_IDOK || id == DLG_IDCANCEL) {
-        HostDlg_EndModal(dlg, id == DLG_IDOK ? 1 : 0);
-    } else if ((wParam >> 16) == BN_CLICKED && id >= KIND_DATA && id < KIND_DATA + 5) {
+    if (Tool_EditorButton(dlg, id))
+        return 1;
+    if ((wParam >> 16) == BN_CLICKED && id >= KIND_DATA && id < KIND_DATA + 5) {
         d->which = (uint8_t)(id - KIND_DATA);
         KindRefresh(dlg, d);
     } else {
@@ -234,10 +234,8 @@ intptr_t LockDlgProc(HostDlg* dlg, uint32_t message, uintptr_t wParam, intptr_t 
         return 0;
     const int32_t id = (int32_t)(wParam & 0xFFFF);
     const uint32_t code = (uint32_t)(wParam >> 16);
-    if (id == DLG_IDOK || id == DLG_IDCANCEL) {
-        HostDlg_EndModal(dlg, id == DLG_IDOK ? 1 : 0);
+    if (Tool_EditorButton(dlg, id))
         return 1;
-    }
     if (code == EN_CHANGE && id == LOCK_OFFSET) {
         Dlg_GetInt(dlg, id, 1, -9999, 9999, &d->offset);
         return 1;

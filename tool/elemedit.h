@@ -35,6 +35,15 @@ int Tool_RunElementEditor(int32_t templateId, HostDlg* owner, HostDlgProc proc, 
     return 0;
 }
 
+// OK and ｷｬﾝｾﾙ of an element editor end its run (OK keeps the element,
+// ｷｬﾝｾﾙ has the backup put back). true when id was one of them.
+inline bool Tool_EditorButton(HostDlg* dlg, int32_t id) {
+    if (id != DLG_IDOK && id != DLG_IDCANCEL)
+        return false;
+    HostDlg_EndModal(dlg, id == DLG_IDOK ? 1 : 0);
+    return true;
+}
+
 // The editor state of a procedure's dialog (null before DLG_INIT).
 template <typename T>
 ElementEdit<T>* Tool_EditOf(HostDlg* dlg, uint32_t message, intptr_t lParam) {

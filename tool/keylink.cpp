@@ -123,9 +123,9 @@ intptr_t KeyDlgProc(HostDlg* dlg, uint32_t message, uintptr_t wParam, intptr_t l
         return 0;
     const int32_t id = (int32_t)(wParam & 0xFFFF);
     const uint32_t code = (uint32_t)(wParam >> 16);
-    if (id == DLG_IDOK || id == DLG_IDCANCEL) {
-        HostDlg_EndModal(dlg, id == DLG_IDOK ? 1 : 0);
-    } else if (code == EN_CHANGE && id >= KEY_FIELD && id < KEY_FIELD + FREE_FIELDS) {
+    if (Tool_EditorButton(dlg, id))
+        return 1;
+    if (code == EN_CHANGE && id >= KEY_FIELD && id < KEY_FIELD + FREE_FIELDS) {
         Dlg_GetInt(dlg, id, 1, -99999, 99999, FreeField(e, id - KEY_FIELD));
     } else if (code == BN_CLICKED && id >= KEY_FIX && id < KEY_FIX + FREE_FIELDS) {
         const int32_t i = id - KEY_FIX;
@@ -273,9 +273,9 @@ intptr_t LinkDlgProc(HostDlg* dlg, uint32_t message, uintptr_t wParam, intptr_t 
         return 0;
     const int32_t id = (int32_t)(wParam & 0xFFFF);
     const uint32_t code = (uint32_t)(wParam >> 16);
-    if (id == DLG_IDOK || id == DLG_IDCANCEL) {
-        HostDlg_EndModal(dlg, id == DLG_IDOK ? 1 : 0);
-    } else if (code == EN_CHANGE && LinkOffset(e, id)) {
+    if (Tool_EditorButton(dlg, id))
+        return 1;
+    if (code == EN_CHANGE && LinkOffset(e, id)) {
         Dlg_GetInt(dlg, id, 1, -99999, 99999, LinkOffset(e, id));
     } else if (code == BN_CLICKED && id >= LINK_MIRROR && id < LINK_MIRROR + 4) {
         *LinkOption(e, id - LINK_MIRROR) = HostDlg_GetCheck(dlg, id) ? 1 : 0;

@@ -97,10 +97,8 @@ intptr_t ReactionDlgProc(HostDlg* dlg, uint32_t message, uintptr_t wParam, intpt
         return 0;
     const int32_t id = (int32_t)(wParam & 0xFFFF);
     const uint32_t code = (uint32_t)(wParam >> 16);
-    if (id == DLG_IDOK || id == DLG_IDCANCEL) {
-        HostDlg_EndModal(dlg, id == DLG_IDOK ? 1 : 0);
+    if (Tool_EditorButton(dlg, id))
         return 1;
-    }
     const int32_t curve = (id - RE_CURVE) / 3, at = (id - RE_CURVE) % 3;
     const bool inCurves = id >= RE_CURVE && curve < RE_CURVES;
     if (code == EN_CHANGE) {
@@ -204,10 +202,8 @@ intptr_t ContactDlgProc(HostDlg* dlg, uint32_t message, uintptr_t wParam, intptr
         return 0;
     const int32_t id = (int32_t)(wParam & 0xFFFF);
     const uint32_t code = (uint32_t)(wParam >> 16);
-    if (id == DLG_IDOK || id == DLG_IDCANCEL) {
-        HostDlg_EndModal(dlg, id == DLG_IDOK ? 1 : 0);
+    if (Tool_EditorButton(dlg, id))
         return 1;
-    }
     if (code != BN_CLICKED || id < CO_ROW || id >= CO_ROW + CO_STRIDE * COLLISION_TYPE_COUNT)
         return 0;
     CollisionType& c = e->types[(id - CO_ROW) / CO_STRIDE];

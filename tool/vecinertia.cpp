@@ -289,10 +289,8 @@ intptr_t VecDlgProc(HostDlg* dlg, uint32_t message, uintptr_t wParam, intptr_t l
         return 0;
     const int32_t id = (int32_t)(wParam & 0xFFFF);
     const uint32_t code = (uint32_t)(wParam >> 16);
-    if (id == DLG_IDOK || id == DLG_IDCANCEL) {
-        HostDlg_EndModal(dlg, id == DLG_IDOK ? 1 : 0);
+    if (Tool_EditorButton(dlg, id))
         return 1;
-    }
     if (code == EN_CHANGE && VecField(e, id)) {
         Dlg_GetInt(dlg, id, 1, -99999, 99999, VecField(e, id));
         VecRefresh(dlg, e, false);
@@ -433,10 +431,8 @@ intptr_t InertiaDlgProc(HostDlg* dlg, uint32_t message, uintptr_t wParam, intptr
         return 0;
     const int32_t id = (int32_t)(wParam & 0xFFFF);
     const uint32_t code = (uint32_t)(wParam >> 16);
-    if (id == DLG_IDOK || id == DLG_IDCANCEL) {
-        HostDlg_EndModal(dlg, id == DLG_IDOK ? 1 : 0);
+    if (Tool_EditorButton(dlg, id))
         return 1;
-    }
     bool fields = true;
     if (id == IN_RUN && code == BN_CLICKED) {
         e->limit = HostDlg_GetCheck(dlg, id) ? RUN_LIMIT : RUN_OFF;
