@@ -227,4 +227,31 @@ TEST_F(ProcWindow, AttackAllSwapsEachSpriteFlag) {
     EXPECT_EQ(MoveContext.procSteps.row, 3);
 }
 
+TEST_F(ProcWindow, DeleteKeepsARowAndUnknownKindsAreGreyEverywhere) {
+    Append(Channel(4), PROC_BG);
+    Append(Channel(4), PROC_WAIT);
+    ASSERT_EQ(ProcList_Add(&Channel(4).steps, &Channel(4).count, 2), 1);
+    Channel(4).steps[2].kind = 42;  // as read from a file: no parameters
+    ASSERT_EQ(DlgSim_Tab(202, 4), DLGSIM_OK);
+    EXPECT_EQ(Col(224, 2, 3), "?");
+    const std::string normal = Colours(224, "list", 0);
+    EXPECT_NE(Colours(224, "list", 1), normal);
+    EXPECT_EQ(Colours(224, "list", 2), Colours(224, "list", 1));
+    // Deleting the last step takes the row before it.
+    ASSERT_EQ(DlgSim_Row(224, "list", 2), DLGSIM_OK);
+    ASSERT_EQ(DlgSim_Click(224, U8(u8"削除")), DLGSIM_OK);
+    ASSERT_EQ(Channel(4).count, 2);
+    EXPECT_EQ(MoveContext.procSteps.row, 1);
+    EXPECT_EQ(MoveContext.procSteps.current, &Channel(4).steps[1]);
+    // The new row is no step: the buttons leave the list alone.
+    ASSERT_EQ(DlgSim_Row(224, "list", 2), DLGSIM_OK);
+    ASSERT_EQ(DlgSim_Click(224, U8(u8"削除")), DLGSIM_OK);
+    EXPECT_EQ(Channel(4).count, 2);
+    // Another block's lists follow the selection.
+    ASSERT_EQ(WazaBlock_Add(&Move(0).blocks, &Move(0).blockCount, 1), 1);
+    Tool_SelectMove(WAZA_KEEP, 1, WAZA_KEEP);
+    EXPECT_EQ(MoveContext.procSteps.count, &Move(0).blocks[1].procs[4].count);
+    EXPECT_EQ(Rows(224, HostDlg_ControlId(DlgSim_Window(224), "list")), 1);
+}
+
 }  // namespace
