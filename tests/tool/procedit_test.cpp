@@ -94,6 +94,14 @@ TEST_F(ProcEdit, KindTexts) {
          {"1", "ATTR", U8(u8"αﾌﾞﾚﾝﾄﾞ"), U8(u8" 同")}},
         {PROC_JUMP, [](void*) {}, {"", "JUMP", "1", ""}},
         {PROC_BG, [](void*) {}, {"", "BG", "", ""}},
+        {PROC_SPRITE,
+         [](void* p) { static_cast<ProcSprite*>(p)->obj = -1; },
+         {"  1", U8(u8"【残像】"), "  0", U8(u8"×")}},
+        {PROC_WAVE, [](void*) {}, {"", "WAVE", "100%", U8(u8"通常再生")}},
+        {PROC_WAVE,
+         [](void* p) { static_cast<SeChoice*>(p)->mode = 2; },
+         {"", "WAVE", "---%", U8(u8"ﾙｰﾌﾟ停止")}},
+        {PROC_VOICE, [](void*) {}, {"", "VOICE", "100%", U8(u8"基本")}},
     };
     for (const Case& c : cases) {
         Steps st;
@@ -220,6 +228,12 @@ TEST_F(ProcWindow, AttackAllSwapsEachSpriteFlag) {
     ASSERT_EQ(DlgSim_Click(215, U8(u8"影")), DLGSIM_OK);
     EXPECT_EQ(flags(2) & 2, 0u);
     EXPECT_EQ(flags(0), before);
+    // 影全 toggles every SPRITE step's shadow, each on its own.
+    ASSERT_EQ(DlgSim_Click(215, U8(u8"影全")), DLGSIM_OK);
+    EXPECT_EQ(flags(0) & 2, 0u);
+    EXPECT_EQ(flags(2) & 2, 2u);
+    EXPECT_EQ(Col(215, 0, 6), U8(u8"×"));
+    EXPECT_EQ(Col(215, 2, 6), U8(u8"○"));
     // The arrow keys move the current step within 0..count.
     ASSERT_EQ(DlgSim_Key(215, "list", VK_DOWN), DLGSIM_OK);
     EXPECT_EQ(MoveContext.procSteps.row, 3);
