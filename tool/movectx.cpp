@@ -8,6 +8,7 @@
 #include "engine/database.h"
 #include "tool/frame.h"
 #include "tool/movewin.h"
+#include "tool/procedit.h"
 
 MoveContextState MoveContext;
 
@@ -65,6 +66,8 @@ void OpenBlockWindows() {
         BlockInfo_Open();
     if (!Tool_IsOpen(TW_STEP_LIST))
         StepList_Open();
+    if (!Tool_IsOpen(TW_ALGORITHM))
+        ProcEd_Open();
     if (!Tool_IsOpen(TW_ALGORITHM_INFO))
         AlgInfo_Open();
 }
@@ -148,6 +151,7 @@ void Tool_SelectMove(int32_t move, int32_t block, int32_t step) {
     BlockList_Refresh();
     BlockInfo_Refresh();
     StepList_Refresh();
+    ProcEd_Follow();
     AlgInfo_RefreshPage();
 }
 
