@@ -5,7 +5,6 @@
 // per page. The pages' own columns and editors are added page by page.
 #include <cstdio>
 #include <cstring>
-#include <memory>
 #include <type_traits>
 
 #include "tool/elempage.h"
@@ -48,6 +47,10 @@ template <typename T, ListCursor<T> MoveContextState::*Cursor, AddFn<T> AddOp, A
 class ElementList final : public PageList {
 public:
     explicit ElementList(RowTint tint) : tint_(tint) {}
+    ~ElementList() override {
+        while (clipCount_ > 0 && RemoveOp(&clip_, &clipCount_, 0)) {
+        }
+    }
     int32_t Count() const override { return Valid() ? cursor().Count() : 0; }
     bool Valid() const override { return cursor().count && cursor().array; }
     int Add(int32_t index) override {
@@ -59,18 +62,20 @@ public:
     int Remember(int32_t index) override {
         if (!cursor().IsRecord(index))
             return 0;
-        // The clipboard owns its copy and what the element owns.
-        if (!clip_)
-            clip_ = std::make_unique<T>();  // zero-filled, owning nothing
-        if (!CopyOp(clip_.get(), *cursor().array + index))
+        // The clipboard is a list of one element of its own, so that it owns
+        // its copy and what the element owns, and gives both back through the
+        // list's remove operation.
+        if (clipCount_ < 1 && !AddOp(&clip_, &clipCount_, 0))
+            return 0;
+        if (!CopyOp(clip_, *cursor().array + index))
             return 0;
         hasClip_ = true;
         return 1;
     }
     int Paste(int32_t index) override {
-        if (!hasClip_ || !cursor().IsRecord(index))
+        if (!hasClip_ || clipCount_ < 1 || !cursor().IsRecord(index))
             return 0;
-        return CopyOp(*cursor().array + index, clip_.get());
+        return CopyOp(*cursor().array + index, clip_);
     }
     bool HasClip() const override { return hasClip_; }
     int Colours(int32_t r, uint32_t* text, uint32_t* bk) const override {
@@ -96,7 +101,8 @@ private:
     }
     RowTint tint_;
     bool hasClip_ = false;
-    std::unique_ptr<T> clip_;
+    T* clip_ = nullptr;
+    int32_t clipCount_ = 0;
 };
 
 struct PageInfo {
