@@ -9,9 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "engine/database.h"
 #include "engine/procdata.h"
+#include "engine/sprite.h"
+#include "platform/io/datastream.h"
 #include "tests/tool/moveedit_fixture.h"
 #include "tool/procdlg.h"
+#include "tools/fixtures/sprwriter.h"
 
 namespace {
 
@@ -246,6 +250,93 @@ TEST_F(StepDlgTest, UnknownKindIsKept) {
     EXPECT_EQ(Edit(0), 1);
     EXPECT_EQ(Channel().steps[0].kind, 42u);
     EXPECT_EQ(Channel().steps[0].params, nullptr);
+}
+
+// The multiple set over one sprite file (its bitmaps not loaded): one
+// animation with the waits 3, 3, 1.
+class SprMultiTest : public StepDlgTest {
+protected:
+    void SetUp() override {
+        StepDlgTest::SetUp();
+        ASSERT_EQ(Spr_Init(), 1);
+        ASSERT_EQ(Obj_Add(&DbRoot.objs, &DbRoot.objCount, 0), 1);
+        int32_t runtimes = 0;
+        ASSERT_EQ(ObjRuntime_Add(&DbRuntime.objs, &runtimes, 0), 1);
+        std::string error;
+        ASSERT_EQ(Fixture_SprFromText("bitmap b\nframe\nchip 0 0 0 32 64 0 0 32 64\nframe\n"
+                                      "chip 0 0 0 32 64 0 0 32 64\nanim 0 0/3 1/3 0/1\n",
+                                      &spr_, &error),
+                  1)
+            << error;
+        DataStream in;
+        ASSERT_EQ(in.OpenMemory(spr_.data(), (uint32_t)spr_.size()), 1);
+        slot_ = Spr_FindFree();
+        ASSERT_EQ(Spr_LoadStreamNoBitmaps(slot_, &in, "a.spr"), 1);
+        DbRuntime.objs[0].sprSlot = slot_;
+        AddStep(PROC_WAIT);
+    }
+    void TearDown() override {
+        Spr_Free(slot_, 0);
+        DbRuntime.objs[0].sprSlot = -1;
+        StepDlgTest::TearDown();
+        Spr_Shutdown();
+    }
+    const ProcSprite* Sprite(int32_t i) { return Proc_Sprite(&Channel().steps[i]); }
+    std::vector<uint8_t> spr_;
+    int32_t slot_ = -1;
+};
+
+// ｳｪｲﾄ加工 packs 3, 3, 1 into 20 (9, 9, 5); the unticked step is left out
+// and the others go in before the current step.
+TEST_F(SprMultiTest, PackedWaitsAndCheckedSteps) {
+    constexpr int32_t MULTI = 250;
+    Click(DLG, Kind(PROC_SPRITE));
+    Click(MULTI, "1012");
+    Click(206, "1001");
+    Type(206, "1010", "20");
+    Click(206, "1");
+    Queue([] {
+        for (int32_t i = 0; i < 3; ++i)
+            EXPECT_EQ(Cells(MULTI, "1002", i)[4], i < 2 ? "  9" : "  5") << i;
+        EXPECT_EQ(DlgSim_Tick(MULTI, "1002", 1, 0), DLGSIM_OK);
+    });
+    Click(MULTI, "1");
+    EXPECT_EQ(Edit(0), 1);
+    ASSERT_EQ(Channel().count, 3);
+    ASSERT_NE(Sprite(0), nullptr);
+    ASSERT_NE(Sprite(1), nullptr);
+    EXPECT_EQ(Sprite(0)->animStep, 0);
+    EXPECT_EQ(Sprite(0)->showSteps, 9);
+    EXPECT_EQ(Sprite(1)->animStep, 2);
+    EXPECT_EQ(Sprite(1)->showSteps, 5);
+    EXPECT_EQ(Sprite(1)->obj, 0);
+    EXPECT_EQ(Sprite(1)->flags, 2u);
+    EXPECT_EQ(Channel().steps[2].kind, uint32_t(PROC_WAIT));
+}
+
+// 【残像】 empties the animation and step lists and inserts one step of -1
+// with wait 10; ｷｬﾝｾﾙ inserts nothing.
+TEST_F(SprMultiTest, AfterimageAndCancel) {
+    constexpr int32_t MULTI = 250;
+    Click(DLG, Kind(PROC_SPRITE));
+    Click(MULTI, "2");
+    EXPECT_EQ(Edit(0), 0);
+    EXPECT_EQ(Channel().count, 1);
+
+    Click(DLG, Kind(PROC_SPRITE));
+    Queue([] { EXPECT_EQ(DlgSim_Row(MULTI, "1000", 1), DLGSIM_OK); });
+    Queue([] {
+        EXPECT_EQ(Rows(MULTI, 1001), 0);
+        EXPECT_EQ(Rows(MULTI, 1002), 0);
+    });
+    Click(MULTI, "1");
+    EXPECT_EQ(Edit(0), 1);
+    ASSERT_EQ(Channel().count, 2);
+    ASSERT_NE(Sprite(0), nullptr);
+    EXPECT_EQ(Sprite(0)->obj, -1);
+    EXPECT_EQ(Sprite(0)->anim, -1);
+    EXPECT_EQ(Sprite(0)->animStep, -1);
+    EXPECT_EQ(Sprite(0)->showSteps, 10);
 }
 
 TEST(SprWaitCompute, Modes) {
