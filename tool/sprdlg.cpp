@@ -1,10 +1,14 @@
-// The sprite dialogs of the animation-process editor: the multiple set
+// The sprite dialogs of the animation-process editor: one SPRITE step's
+// sprite information (sprite file, animation, step, flags, fields and the
+// launch marks, the preview following the choice), the multiple set
 // (one SPRITE step per checked step of an animation, with the waits taken
 // from the animation or recomputed) and its wait change.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <limits>
+#include <string>
 #include <vector>
 
 #include "engine/database.h"
@@ -12,6 +16,8 @@
 #include "engine/sprite.h"
 #include "tool/dlg.h"
 #include "tool/movectx.h"
+#include "tool/movewin.h"
+#include "tool/preview.h"
 #include "tool/procdlg.h"
 #include "tool/tool.h"
 
@@ -155,32 +161,17 @@ void Compute(MultiState* s, int32_t mode, int32_t value) {
     SprWait_Compute(mode, value, d.data(), (int32_t)d.size(), s->waits.data());
 }
 
+void FillStepRows(HostDlg* dlg, int32_t file, int32_t anim, const int32_t* waits);
+
+// The step list with the computed waits, each row keeping its check mark.
 void FillSteps(MultiState* s) {
-    HostDlg* dlg = s->dlg;
-    const SpriteFile* f = FileOf(s->c.file);
-    const SpriteAnim* a = s->c.file == OBJ_AFTERIMAGE ? nullptr : AnimOf(s->c.file, s->c.anim);
-    const int32_t count = std::min<int32_t>(StepCount(a), (int32_t)s->waits.size());
+    const int32_t count = HostDlg_LvRowCount(s->dlg, ID_STEPS);
     std::vector<int> checks(count);
     for (int32_t i = 0; i < count; ++i)
-        checks[i] = HostDlg_LvGetRowCheck(dlg, ID_STEPS, i);
-    Lv_Refresh(dlg, ID_STEPS, count, [&](int32_t row) {
-        const SpriteAnimStep& st = a->steps[row];
-        char text[16];
-        std::snprintf(text, sizeof text, "%3d", row);
-        Lv_SetCell(dlg, ID_STEPS, row, 0, text);
-        std::snprintf(text, sizeof text, "%4d", st.frame);
-        Lv_SetCell(dlg, ID_STEPS, row, 1, text);
-        std::snprintf(text, sizeof text, "%3d", ChipCount(f, st.frame));
-        Lv_SetCell(dlg, ID_STEPS, row, 2, text);
-        std::snprintf(text, sizeof text, "%3d", st.wait + 1);
-        Lv_SetCell(dlg, ID_STEPS, row, 3, text);
-        std::snprintf(text, sizeof text, "%3d", s->waits[row]);
-        Lv_SetCell(dlg, ID_STEPS, row, 4, text);
-        if (!Spr_IsFrameLoaded(SlotOf(s->c.file), st.frame))
-            Grey(dlg, ID_STEPS, row);
-    });
+        checks[i] = HostDlg_LvGetRowCheck(s->dlg, ID_STEPS, i);
+    FillStepRows(s->dlg, s->c.file, s->c.anim, s->waits.data());
     for (int32_t i = 0; i < count; ++i)
-        HostDlg_LvSetRowCheck(dlg, ID_STEPS, i, checks[i]);
+        HostDlg_LvSetRowCheck(s->dlg, ID_STEPS, i, checks[i]);
 }
 
 void CheckAll(MultiState* s, int checked) {
@@ -220,11 +211,59 @@ void ChooseAnim(MultiState* s, int32_t row) {
     Rechoose(s, false);
 }
 
-// The arrow keys: one row, or one page of rows, kept within the list.
+// The arrow keys: one row, or one page of rows, kept within the list's
+// count rows (-1 for another key).
 int32_t KeyRow(HostDlg* dlg, int32_t list, int32_t row, int32_t count, int32_t key) {
-    const int32_t page = HostDlg_LvRowsPerPage(dlg, list);
-    const int32_t delta = key == VK_UP ? -1 : key == VK_DOWN ? 1 : key == VK_LEFT ? -page : page;
-    return std::clamp(row + delta, 0, std::max(count - 1, 0));
+    return ListWindow_KeyRow(dlg, list, key, row, std::max(count - 1, 0));
+}
+
+void SetupFileAndAnimLists(HostDlg* dlg) {
+    Lv_Setup(dlg, ID_FILES, LV_STYLE_GRID);
+    Lv_InsertColumn(dlg, ID_FILES, 0, 26, "No");
+    Lv_InsertColumn(dlg, ID_FILES, 0, 70, "OBJﾌｧｲﾙ名");
+    Lv_Setup(dlg, ID_ANIMS, LV_STYLE_GRID);
+    Lv_InsertColumn(dlg, ID_ANIMS, 0, 26, "No");
+    Lv_InsertColumn(dlg, ID_ANIMS, 0, 144, "ｱﾆﾒの名前");
+    Lv_InsertColumn(dlg, ID_ANIMS, 1, 48, "ﾁｯﾌﾟ数");
+    Lv_InsertColumn(dlg, ID_ANIMS, 1, 42, "ﾌﾚｰﾑ");
+    Lv_InsertColumn(dlg, ID_ANIMS, 1, 48, "方向数");
+}
+
+// The step list's columns: the multiple set's with check boxes and the
+// computed waits.
+void SetupStepList(HostDlg* dlg, bool multi) {
+    Lv_Setup(dlg, ID_STEPS, multi ? LV_STYLE_CHECKS : LV_STYLE_GRID);
+    Lv_InsertColumn(dlg, ID_STEPS, 1, multi ? 36 : 26, "No");
+    Lv_InsertColumn(dlg, ID_STEPS, 1, 36, "page");
+    Lv_InsertColumn(dlg, ID_STEPS, 1, 34, "chip");
+    Lv_InsertColumn(dlg, ID_STEPS, 1, 34, "wait");
+    if (multi)
+        Lv_InsertColumn(dlg, ID_STEPS, 1, 60, "加工wait");
+}
+
+// The step rows of the animation; waits (one per step) fills the fifth
+// column.
+void FillStepRows(HostDlg* dlg, int32_t file, int32_t anim, const int32_t* waits) {
+    const SpriteFile* f = FileOf(file);
+    const SpriteAnim* a = file == OBJ_AFTERIMAGE ? nullptr : AnimOf(file, anim);
+    Lv_Refresh(dlg, ID_STEPS, StepCount(a), [&](int32_t row) {
+        const SpriteAnimStep& st = a->steps[row];
+        char text[16];
+        std::snprintf(text, sizeof text, "%3d", row);
+        Lv_SetCell(dlg, ID_STEPS, row, 0, text);
+        std::snprintf(text, sizeof text, "%4d", st.frame);
+        Lv_SetCell(dlg, ID_STEPS, row, 1, text);
+        std::snprintf(text, sizeof text, "%3d", ChipCount(f, st.frame));
+        Lv_SetCell(dlg, ID_STEPS, row, 2, text);
+        std::snprintf(text, sizeof text, "%3d", st.wait + 1);
+        Lv_SetCell(dlg, ID_STEPS, row, 3, text);
+        if (waits) {
+            std::snprintf(text, sizeof text, "%3d", waits[row]);
+            Lv_SetCell(dlg, ID_STEPS, row, 4, text);
+        }
+        if (!Spr_IsFrameLoaded(SlotOf(file), st.frame))
+            Grey(dlg, ID_STEPS, row);
+    });
 }
 
 intptr_t WaitDlgProc(HostDlg* dlg, uint32_t message, uintptr_t wParam, intptr_t lParam) {
@@ -308,21 +347,8 @@ intptr_t MultiDlgProc(HostDlg* dlg, uint32_t message, uintptr_t wParam, intptr_t
         HostDlg_SetUser(dlg, lParam);
         auto* s = reinterpret_cast<MultiState*>(lParam);
         s->dlg = dlg;
-        Lv_Setup(dlg, ID_FILES, LV_STYLE_GRID);
-        Lv_InsertColumn(dlg, ID_FILES, 0, 26, "No");
-        Lv_InsertColumn(dlg, ID_FILES, 0, 70, "OBJﾌｧｲﾙ名");
-        Lv_Setup(dlg, ID_ANIMS, LV_STYLE_GRID);
-        Lv_InsertColumn(dlg, ID_ANIMS, 0, 26, "No");
-        Lv_InsertColumn(dlg, ID_ANIMS, 0, 144, "ｱﾆﾒの名前");
-        Lv_InsertColumn(dlg, ID_ANIMS, 1, 48, "ﾁｯﾌﾟ数");
-        Lv_InsertColumn(dlg, ID_ANIMS, 1, 42, "ﾌﾚｰﾑ");
-        Lv_InsertColumn(dlg, ID_ANIMS, 1, 48, "方向数");
-        Lv_Setup(dlg, ID_STEPS, LV_STYLE_CHECKS);
-        Lv_InsertColumn(dlg, ID_STEPS, 1, 36, "No");
-        Lv_InsertColumn(dlg, ID_STEPS, 1, 36, "page");
-        Lv_InsertColumn(dlg, ID_STEPS, 1, 34, "chip");
-        Lv_InsertColumn(dlg, ID_STEPS, 1, 34, "wait");
-        Lv_InsertColumn(dlg, ID_STEPS, 1, 60, "加工wait");
+        SetupFileAndAnimLists(dlg);
+        SetupStepList(dlg, true);
         FillFiles(dlg, ID_FILES);
         Rechoose(s, true);
         return 1;
@@ -366,6 +392,166 @@ intptr_t MultiDlgProc(HostDlg* dlg, uint32_t message, uintptr_t wParam, intptr_t
     }
 }
 
+// ---------------------------------------------------------------------------
+// Dialog 204: one SPRITE step.
+
+constexpr int32_t DLG_INFO = 204;
+constexpr int32_t ID_LAUNCHES = 1003;
+constexpr int32_t ID_FLAG_FIRST = 1010;  // bits 0..7
+constexpr int32_t ID_INFO_WAIT = 1020;
+constexpr int32_t ID_INFO_PRIORITY = 1021;
+constexpr int32_t ID_INFO_DIRECTION = 1022;
+constexpr int32_t LAUNCH_MARKS = 16;
+
+struct InfoState {
+    ProcSprite* p = nullptr;
+    ProcSprite backup{};
+    HostDlg* dlg = nullptr;
+};
+
+std::string LaunchName(const LaunchEntry& e) {
+    const int32_t set = e.set < 0 ? MoveCtx_Set() : e.set;
+    const GrpBody* body =
+        set >= 0 && set < DbRoot.grpCount && DbRoot.bodies ? &DbRoot.bodies[set] : nullptr;
+    if (!body || !body->moves || e.move < 0 || e.move >= body->moveCount)
+        return "";
+    const char* name = body->moves[e.move].name;
+    return std::string(name, strnlen(name, sizeof body->moves[e.move].name));
+}
+
+void FillLaunches(InfoState* s) {
+    const ListCursor<LaunchEntry>& c = MoveContext.launches;
+    const int32_t count = std::min(c.Count(), LAUNCH_MARKS);
+    Lv_Refresh(s->dlg, ID_LAUNCHES, count, [&](int32_t row) {
+        char no[16];
+        std::snprintf(no, sizeof no, "%d", row);
+        Lv_SetCell(s->dlg, ID_LAUNCHES, row, 0, no);
+        Lv_SetCell(s->dlg, ID_LAUNCHES, row, 1,
+                   c.IsRecord(row) ? LaunchName((*c.array)[row]).c_str() : "");
+        static const char* const kMarks[] = {"--", "発射", "初期"};
+        const int8_t mark = s->p->launch[row];
+        Lv_SetCell(s->dlg, ID_LAUNCHES, row, 2, mark >= 0 && mark <= 2 ? kMarks[mark] : "--");
+    });
+}
+
+void ShowPreview(const ProcSprite* p) {
+    Preview_SetSprite(p->obj, p->anim, p->animStep);
+    Preview_Redraw(0);
+}
+
+void FillInfo(InfoState* s, bool anims) {
+    ProcSprite* p = s->p;
+    if (anims)
+        FillAnims(s->dlg, ID_ANIMS, p->obj);
+    FillStepRows(s->dlg, p->obj, p->anim, nullptr);
+    Lv_Select(s->dlg, ID_FILES, FileRow(p->obj));
+    Lv_ScrollTo(s->dlg, ID_FILES, FileRow(p->obj), DbRoot.objCount + 2);
+    if (p->obj != OBJ_AFTERIMAGE) {
+        Lv_Select(s->dlg, ID_ANIMS, p->anim);
+        Lv_ScrollTo(s->dlg, ID_ANIMS, p->anim, SPR_ANIM_COUNT);
+        Lv_Select(s->dlg, ID_STEPS, p->animStep);
+    }
+    ShowPreview(p);
+}
+
+void InfoChooseFile(InfoState* s, int32_t row) {
+    if (row < 0 || row >= DbRoot.objCount + 2)
+        return;
+    s->p->obj = (int16_t)FileValue(row);
+    s->p->anim = 0;
+    s->p->animStep = 0;
+    FillInfo(s, true);
+}
+
+void InfoChooseAnim(InfoState* s, int32_t row) {
+    if (row < 0 || row >= SPR_ANIM_COUNT || s->p->obj == OBJ_AFTERIMAGE)
+        return;
+    s->p->anim = (int16_t)row;
+    s->p->animStep = 0;
+    FillInfo(s, false);
+}
+
+void InfoChooseStep(InfoState* s, int32_t row) {
+    if (row < 0 || row >= HostDlg_LvRowCount(s->dlg, ID_STEPS))
+        return;
+    s->p->animStep = (int16_t)row;
+    Lv_Select(s->dlg, ID_STEPS, row);
+    ShowPreview(s->p);
+}
+
+intptr_t InfoDlgProc(HostDlg* dlg, uint32_t message, uintptr_t wParam, intptr_t lParam) {
+    if (message == DLG_INIT) {
+        HostDlg_SetUser(dlg, lParam);
+        auto* s = reinterpret_cast<InfoState*>(lParam);
+        s->dlg = dlg;
+        SetupFileAndAnimLists(dlg);
+        SetupStepList(dlg, false);
+        Lv_Setup(dlg, ID_LAUNCHES, LV_STYLE_GRID);
+        Lv_InsertColumn(dlg, ID_LAUNCHES, 1, 26, "No");
+        Lv_InsertColumn(dlg, ID_LAUNCHES, 0, 128, "技名");
+        Lv_InsertColumn(dlg, ID_LAUNCHES, 0, 40, "処理");
+        FillFiles(dlg, ID_FILES);
+        FillLaunches(s);
+        for (int32_t bit = 0; bit < 8; ++bit)
+            HostDlg_SetCheck(dlg, ID_FLAG_FIRST + bit, (s->p->flags >> bit) & 1);
+        Dlg_SetInt(dlg, ID_INFO_WAIT, s->p->showSteps);
+        Dlg_SetInt(dlg, ID_INFO_PRIORITY, s->p->priority);
+        Dlg_SetInt(dlg, ID_INFO_DIRECTION, s->p->unread14);
+        FillInfo(s, true);
+        return 1;
+    }
+    auto* s = reinterpret_cast<InfoState*>(HostDlg_User(dlg));
+    if (!s)
+        return 0;
+    if (message == DLG_NOTIFY && lParam) {
+        const auto* n = reinterpret_cast<const HostDlgNotify*>(lParam);
+        const int32_t list = (int32_t)wParam;
+        const bool key = n->code == LVN_KEYDOWN;
+        if (n->code != NM_CLICK && !key)
+            return 1;
+        if (list == ID_FILES)
+            InfoChooseFile(
+                s,
+                key ? KeyRow(dlg, list, FileRow(s->p->obj), DbRoot.objCount + 2, n->key) : n->row);
+        else if (list == ID_ANIMS)
+            InfoChooseAnim(s, key ? KeyRow(dlg, list, s->p->anim, SPR_ANIM_COUNT, n->key) : n->row);
+        else if (list == ID_STEPS)
+            InfoChooseStep(
+                s, key ? KeyRow(dlg, list, s->p->animStep, HostDlg_LvRowCount(dlg, list), n->key)
+                       : n->row);
+        else if (list == ID_LAUNCHES && !key && n->row >= 0 && n->row < LAUNCH_MARKS) {
+            int8_t& mark = s->p->launch[n->row];
+            mark = (int8_t)(mark >= 0 && mark < 2 ? mark + 1 : 0);
+            FillLaunches(s);
+        }
+        return 1;
+    }
+    if (message != DLG_COMMAND)
+        return 0;
+    const int32_t id = (int32_t)(wParam & 0xFFFF);
+    const uint32_t code = (uint32_t)(wParam >> 16);
+    if (id == DLG_IDOK || id == DLG_IDCANCEL) {
+        if (id == DLG_IDCANCEL)
+            *s->p = s->backup;
+        HostDlg_EndModal(dlg, id == DLG_IDOK ? 1 : 0);
+        return 1;
+    }
+    if (code == BN_CLICKED && id >= ID_FLAG_FIRST && id < ID_FLAG_FIRST + 8) {
+        const uint32_t bit = 1u << (id - ID_FLAG_FIRST);
+        s->p->flags = HostDlg_GetCheck(dlg, id) ? (s->p->flags | bit) : (s->p->flags & ~bit);
+        return 1;
+    }
+    if (code == EN_CHANGE && id == ID_INFO_WAIT)
+        Dlg_GetInt(dlg, id, 1, 0, 9999, &s->p->showSteps);
+    else if (code == EN_CHANGE && id == ID_INFO_PRIORITY)
+        Dlg_GetInt(dlg, id, 1, -9999, 9999, &s->p->priority);
+    else if (code == EN_CHANGE && id == ID_INFO_DIRECTION)
+        Dlg_GetInt(dlg, id, 1, 0, 9999, &s->p->unread14);
+    else
+        return 0;
+    return 1;
+}
+
 }  // namespace
 
 int SprMultiDlg_Run(HostDlg* owner) {
@@ -379,8 +565,19 @@ int SprMultiDlg_Run(HostDlg* owner) {
                : 0;
 }
 
-int SprInfoDlg_Run(HostDlg*) {
-    return 0;
+int SprInfoDlg_Run(HostDlg* owner) {
+    ProcSprite* p = Proc_Sprite(MoveContext.procSteps.current);
+    if (!p)
+        return 0;
+    InfoState s;
+    s.p = p;
+    s.backup = *p;
+    const intptr_t result =
+        HostDlg_RunModal(DLG_INFO, owner, InfoDlgProc, reinterpret_cast<intptr_t>(&s));
+    if (result != 1)
+        *p = s.backup;
+    ShowPreview(p);
+    return result == 1 ? 1 : 0;
 }
 
 void SprWait_Compute(int32_t mode, int32_t value, const int32_t* durations, int32_t count,

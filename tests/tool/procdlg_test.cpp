@@ -339,6 +339,57 @@ TEST_F(SprMultiTest, AfterimageAndCancel) {
     EXPECT_EQ(Sprite(0)->showSteps, 10);
 }
 
+// Dialog 204 on a SPRITE step: another sprite file empties the lists and
+// ｷｬﾝｾﾙ restores the step; a launch row's mark cycles through 発射 and 初期
+// back to none; OK keeps the flags and fields.
+TEST_F(SprMultiTest, SpriteInfoCancelAndLaunchMarks) {
+    constexpr int32_t INFO = 204;
+    WazaRecord& m = Move(0);
+    ASSERT_EQ(LaunchEntry_Add(&m.launches, &m.launchCount, 0), 1);
+    m.launches[0].set = 0;
+    m.launches[0].move = 0;
+    MoveContext.launches.Point(&m.launchCount, &m.launches);
+    ProcessList& l = Channel();
+    ASSERT_EQ(Proc_InitStep(&l.steps[0], PROC_SPRITE, 0), 1);
+    Proc_Sprite(&l.steps[0])->anim = 0;
+    Proc_Sprite(&l.steps[0])->animStep = 2;
+    MoveContext.procSteps.Point(&l.count, &l.steps);
+    MoveContext.procSteps.Set(0);
+    const ProcSprite before = *Sprite(0);
+
+    Queue([] {
+        EXPECT_EQ(Rows(INFO, 1002), 3);
+        EXPECT_EQ(Cells(INFO, "1002", 2), (std::vector<std::string>{"  2", "   0", "  1", "  2"}));
+        EXPECT_EQ(Cells(INFO, "1003", 0)[1], "first");
+        EXPECT_EQ(DlgSim_Row(INFO, "1000", 1), DLGSIM_OK);
+    });
+    Queue([] {
+        EXPECT_EQ(Rows(INFO, 1001), 0);
+        EXPECT_EQ(Rows(INFO, 1002), 0);
+    });
+    Click(INFO, "2");
+    EXPECT_EQ(SprInfoDlg_Run(nullptr), 0);
+    EXPECT_EQ(std::memcmp(Sprite(0), &before, sizeof before), 0);
+
+    const char8_t* marks[] = {u8"発射", u8"初期", u8"--"};
+    for (const char8_t* mark : marks) {
+        const std::string want = U8(mark);
+        Queue([] { EXPECT_EQ(DlgSim_Row(INFO, "1003", 0), DLGSIM_OK); });
+        Queue([want] { EXPECT_EQ(Cells(INFO, "1003", 0)[2], want); });
+    }
+    Queue([] { EXPECT_EQ(DlgSim_Row(INFO, "1003", 0), DLGSIM_OK); });
+    Click(INFO, "1010");
+    Type(INFO, "1020", "12345");
+    Type(INFO, "1021", "-5");
+    Click(INFO, "1");
+    EXPECT_EQ(SprInfoDlg_Run(nullptr), 1);
+    EXPECT_EQ(Sprite(0)->launch[0], 1);
+    EXPECT_EQ(Sprite(0)->flags, 3u);
+    EXPECT_EQ(Sprite(0)->showSteps, 9999);
+    EXPECT_EQ(Sprite(0)->priority, -5);
+    EXPECT_EQ(Sprite(0)->animStep, 2);
+}
+
 TEST(SprWaitCompute, Modes) {
     struct Case {
         int32_t mode, value;
