@@ -75,6 +75,16 @@ int32_t ChipCount(const SpriteFile* f, int32_t frame) {
     return f && frame >= 0 && frame < (int32_t)f->frames.size() ? f->frames[frame].chipCount : 0;
 }
 
+// A loaded sprite file all of whose bitmaps are loaded.
+bool BitmapsLoaded(const SpriteFile* f) {
+    if (!f)
+        return false;
+    for (int32_t b = 0; b < f->bitmapCount && b < SPR_MAX_BITMAPS; ++b)
+        if (f->surfSlot[b] < 0)
+            return false;
+    return true;
+}
+
 void Grey(HostDlg* dlg, int32_t list, int32_t row) {
     Lv_SetRowColours(dlg, list, row, LV_GREY_TEXT, LV_GREY_BK);
 }
@@ -97,7 +107,7 @@ void FillFiles(HostDlg* dlg, int32_t list) {
         }
         Lv_SetCell(dlg, list, row, 0, no);
         Lv_SetCell(dlg, list, row, 1, name);
-        if (row >= 2 && SlotOf(row - 2) < 0)
+        if (row >= 2 && !BitmapsLoaded(FileOf(row - 2)))
             Grey(dlg, list, row);
     });
 }

@@ -361,6 +361,21 @@ TEST_F(SprMultiTest, SpriteInfoCancelAndLaunchMarks) {
         EXPECT_EQ(Rows(INFO, 1002), 3);
         EXPECT_EQ(Cells(INFO, "1002", 2), (std::vector<std::string>{"  2", "   0", "  1", "  2"}));
         EXPECT_EQ(Cells(INFO, "1003", 0)[1], "first");
+        // The bitmaps are not loaded: the file, its animation and steps are grey.
+        EXPECT_EQ(Colours(INFO, "1000", 2), "808080 E0E0EC");
+        EXPECT_EQ(Colours(INFO, "1001", 0), "808080 E0E0EC");
+        EXPECT_EQ(Colours(INFO, "1002", 0), "808080 E0E0EC");
+        EXPECT_EQ(Colours(INFO, "1000", 0), Colours(INFO, "1000", 1));
+        EXPECT_NE(Colours(INFO, "1000", 0), "808080 E0E0EC");
+    });
+    // ↓ in the animation list takes animation 1 (no steps); ↑ twice stops at 0.
+    Queue([] { EXPECT_EQ(DlgSim_Key(INFO, "1001", VK_DOWN), DLGSIM_OK); });
+    Queue([] { EXPECT_EQ(Rows(INFO, 1002), 0); });
+    Queue([] { EXPECT_EQ(DlgSim_Key(INFO, "1001", VK_UP), DLGSIM_OK); });
+    Queue([] { EXPECT_EQ(DlgSim_Key(INFO, "1001", VK_UP), DLGSIM_OK); });
+    Queue([] {
+        EXPECT_EQ(Rows(INFO, 1002), 3);
+        EXPECT_EQ(HostDlg_LvGetSel(DlgSim_Window(INFO), 1001), 0);
         EXPECT_EQ(DlgSim_Row(INFO, "1000", 1), DLGSIM_OK);
     });
     Queue([] {
