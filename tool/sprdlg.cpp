@@ -201,6 +201,8 @@ void Rechoose(MultiState* s, bool refillAnims) {
     Lv_Select(s->dlg, ID_FILES, FileRow(s->c.file));
     if (s->c.file != OBJ_AFTERIMAGE)
         Lv_Select(s->dlg, ID_ANIMS, s->c.anim);
+    Preview_SetSprite(s->c.file, s->c.anim, s->c.step);
+    Preview_Redraw(0);
 }
 
 void ChooseFile(MultiState* s, int32_t row) {
