@@ -79,10 +79,11 @@ void FreeWork(StepDlgState* s) {
 // Its former block goes with the working blocks.
 void Apply(StepDlgState* s) {
     ProcessStep& w = s->work[s->kind];
-    void* const old = s->step->params;
+    const ProcessStep old = *s->step;
     s->step->kind = s->kind;
     s->step->params = w.params;
-    w.params = old;
+    // The working slot now holds the former block, freed as the kind it is.
+    w = old;
 }
 
 template <typename T>
