@@ -13,6 +13,7 @@
 #include "tool/elempage.h"
 #include "tool/grplist.h"
 #include "tool/movectx.h"
+#include "tool/objlist.h"
 #include "tool/selist.h"
 #include "tool/tool.h"
 #include "tool/toolrefs.h"
@@ -253,7 +254,9 @@ void Tool_OpenCpuEditor(int32_t grp) {
 // what is open of them).
 void Tool_ToggleObjList(int32_t on) {
     SetFlags({TW_OBJ_LIST}, on);
-    if (on != 1)
+    if (on == 1)
+        ObjList_Open();
+    else
         DestroySlots({TW_OBJ_LIST});
 }
 
