@@ -133,7 +133,8 @@ bool ParseLine(const std::string& line, Command* c, bool* blank) {
     } else if ((cmd == "select" || cmd == "row" || cmd == "dbl") && dlgAnd(4) &&
                RunFile_ToInt(w[3], &c->n)) {
         c->kind = cmd == "select" ? CMD_SELECT : cmd == "row" ? CMD_ROW : CMD_DBL;
-    } else if (cmd == "tick" && dlgAnd(5) && RunFile_ToInt(w[3], &c->n) && (w[4] == "0" || w[4] == "1")) {
+    } else if (cmd == "tick" && dlgAnd(5) && RunFile_ToInt(w[3], &c->n) &&
+               (w[4] == "0" || w[4] == "1")) {
         c->kind = CMD_TICK;
         c->value = w[4] == "1";
     } else if (cmd == "key" && dlgAnd(4)) {
@@ -146,7 +147,8 @@ bool ParseLine(const std::string& line, Command* c, bool* blank) {
                                   : 0;
         if (!c->value)
             return false;
-    } else if (cmd == "tab" && w.size() == 3 && RunFile_ToInt(w[1], &c->dlg) && RunFile_ToInt(w[2], &c->n)) {
+    } else if (cmd == "tab" && w.size() == 3 && RunFile_ToInt(w[1], &c->dlg) &&
+               RunFile_ToInt(w[2], &c->n)) {
         c->kind = CMD_TAB;
     } else if (cmd == "close" && w.size() == 2 && RunFile_ToInt(w[1], &c->dlg)) {
         c->kind = CMD_CLOSE;

@@ -54,7 +54,8 @@ void FillRow(HostDlg* dlg, int32_t row) {
     const ObjRecord& r = DbRoot.objs[row];
     const int trial = ToolRefs_Trial(TOOLREF_OBJ, 0, row);
     Lv_SetCell(dlg, IDC_OBJ_LIST, row, 0, text);
-    Lv_SetCell(dlg, IDC_OBJ_LIST, row, 1, std::string(r.path, strnlen(r.path, sizeof r.path)).c_str());
+    Lv_SetCell(dlg, IDC_OBJ_LIST, row, 1,
+               std::string(r.path, strnlen(r.path, sizeof r.path)).c_str());
     Lv_SetCell(dlg, IDC_OBJ_LIST, row, 2, trial ? "○" : "×");
     if (DbRuntime.objs[row].refCount == 0 && !trial)
         Lv_SetRowColours(dlg, IDC_OBJ_LIST, row, LV_GREY_TEXT, LV_GREY_BK);

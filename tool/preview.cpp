@@ -16,7 +16,7 @@ namespace {
 
 struct PreviewState {
     Surface* surface = nullptr;  // the preview surface, while a panel is open
-    int32_t sprite = -1;   // the sprite-file slot
+    int32_t sprite = -1;         // the sprite-file slot
     int32_t animation = -1;
     int32_t value = -1;  // kept for the callers; drawing does not use it
     int32_t zoom = 100;

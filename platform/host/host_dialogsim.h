@@ -88,7 +88,7 @@ std::string DlgSim_Title(const HostDlg* dlg);
 // (--msgbox); an OK box takes up one answer whatever it is, a yes/no box
 // given "ok" the policy. A chooser without one is cancelled; an open
 // chooser (mode 0) given a file that does not exist is cancelled too.
-void DlgSim_QueueAnswer(int answer);                // IDOK, IDYES, IDNO
+void DlgSim_QueueAnswer(int answer);               // IDOK, IDYES, IDNO
 void DlgSim_QueueFile(const std::string& native);  // "" cancels
 
 // Events the model reports, one line each (UTF-8, tab-separated):
