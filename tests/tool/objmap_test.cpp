@@ -1,6 +1,6 @@
 // The sprite-file list: inserting and deleting rows moves the stored
 // sprite-file indices in the saved project and move-set files, and the
-// trial loads are the window's own.
+// trial loads are the window's own. The map and background windows.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -25,7 +25,7 @@ namespace {
 // A project of four sprite files (0 and 1 exist in Bmp) and one loaded
 // move set with the base sprite file 2 whose move's block shows the
 // sprite files 0 to 3 in four SPRITE steps.
-class ObjList : public tool_test::MoveEditTest {
+class ProjectLists : public tool_test::MoveEditTest {
 protected:
     void SetUp() override {
         MoveEditTest::SetUp();
@@ -116,7 +116,7 @@ protected:
     PacArchive archive_;
 };
 
-TEST_F(ObjList, InsertAndDeleteMoveEveryStoredIndex) {
+TEST_F(ProjectLists, InsertAndDeleteMoveEveryStoredIndex) {
     const struct {
         const char* button;
         int32_t row;
@@ -143,7 +143,7 @@ TEST_F(ObjList, InsertAndDeleteMoveEveryStoredIndex) {
     }
 }
 
-TEST_F(ObjList, AnEmptyListTakesNoInsert) {
+TEST_F(ProjectLists, AnEmptyListTakesNoInsert) {
     Reset(false);
     OpenList();
     EXPECT_EQ(Rows(274, 2554), 1);
@@ -154,7 +154,7 @@ TEST_F(ObjList, AnEmptyListTakesNoInsert) {
     EXPECT_EQ(Rows(274, 2554), 1);
 }
 
-TEST_F(ObjList, ReleaseAllDropsOnlyTheWindowsOwnLoads) {
+TEST_F(ProjectLists, ReleaseAllDropsOnlyTheWindowsOwnLoads) {
     Obj_Load(0);  // the game's own load
     ASSERT_EQ(DbRuntime.objs[0].refCount, 1);
     OpenList();
@@ -179,6 +179,55 @@ TEST_F(ObjList, ReleaseAllDropsOnlyTheWindowsOwnLoads) {
     ASSERT_EQ(DlgSim_Click(274, "2557"), DLGSIM_OK);
     EXPECT_FALSE(SprFiles[slot].used);
     EXPECT_EQ(ToolRefs_Count(TOOLREF_OBJ, 0, 1), 0);
+}
+
+TEST_F(ProjectLists, MapsAreMadeFromTheExtraRowAndGoWithTheirLayers) {
+    ToolLayout.flags[TW_MAP_LIST] = 1;
+    ASSERT_EQ(Tool_Open(), 1);
+    ASSERT_EQ(DbRoot.mapCount, 0);
+    EXPECT_FALSE(Tool_IsOpen(TW_MAPBG_LIST));
+    ASSERT_EQ(DlgSim_Click(290, "2820"), DLGSIM_OK);  // 挿入 needs a map
+    EXPECT_EQ(DbRoot.mapCount, 0);
+    ASSERT_EQ(DlgSim_Dbl(290, "2824", 0), DLGSIM_OK);
+    ASSERT_EQ(DbRoot.mapCount, 1);
+    EXPECT_TRUE(Tool_IsOpen(TW_MAPBG_LIST));
+    EXPECT_TRUE(Tool_IsOpen(TW_MAPBG_SET));
+    EXPECT_EQ(Cells(292, "2836", 0)[2], U8(u8"■新規"));
+    ASSERT_EQ(DlgSim_Dbl(292, "2836", 0), DLGSIM_OK);
+    ASSERT_EQ(DlgSim_Dbl(292, "2836", 1), DLGSIM_OK);
+    ASSERT_EQ(DbRoot.maps[0].layerCount, 2);
+
+    // The layer's settings: the scroll range clamps to 16 bits, the place
+    // follows the radios, a bitmap under Bmp\Map is stored relative.
+    ASSERT_EQ(DlgSim_Row(292, "2836", 1), DLGSIM_OK);
+    ASSERT_EQ(DlgSim_Type(293, "2841", "-40000"), DLGSIM_OK);
+    ASSERT_EQ(DlgSim_Type(293, "2842", "640"), DLGSIM_OK);
+    ASSERT_EQ(DlgSim_Check(293, "2840", 1), DLGSIM_OK);
+    std::filesystem::create_directories(dir_.At("Bmp/Map"));
+    Write("Bmp/Map/stage01.bmp", {'B', 'M'});
+    DlgSim_QueueFile(std::filesystem::absolute(dir_.At("Bmp/Map/stage01.bmp")).string());
+    ASSERT_EQ(DlgSim_Click(293, "2838"), DLGSIM_OK);
+    const MapLayer& l = DbRoot.maps[0].layers[1];
+    EXPECT_EQ(l.scrollFrom, -32768);
+    EXPECT_EQ(l.scrollTo, 640);
+    EXPECT_EQ(l.place, 1);
+    EXPECT_STREQ(l.bitmap, "Bmp\\Map\\stage01");
+    ASSERT_EQ(DlgSim_Row(292, "2836", 2), DLGSIM_OK);
+    EXPECT_EQ(Cells(292, "2836", 1)[1], U8(u8"手前"));
+    EXPECT_EQ(Cells(292, "2836", 1)[2], "-32768- 640");
+
+    // A second map without layers; deleting the first takes its layers.
+    ASSERT_EQ(DlgSim_Dbl(290, "2824", 1), DLGSIM_OK);
+    ASSERT_EQ(DbRoot.mapCount, 2);
+    ASSERT_EQ(DlgSim_Row(290, "2824", 0), DLGSIM_OK);
+    ASSERT_EQ(DlgSim_Click(290, "2821"), DLGSIM_OK);
+    ASSERT_EQ(DbRoot.mapCount, 1);
+    EXPECT_EQ(DbRoot.maps[0].layerCount, 0);
+    EXPECT_EQ(Rows(292, 2836), 1);
+    // The extra row closes the background windows.
+    ASSERT_EQ(DlgSim_Row(290, "2824", 1), DLGSIM_OK);
+    EXPECT_FALSE(Tool_IsOpen(TW_MAPBG_LIST));
+    EXPECT_FALSE(Tool_IsOpen(TW_MAPBG_SET));
 }
 
 }  // namespace
