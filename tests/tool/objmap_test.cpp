@@ -181,6 +181,22 @@ TEST_F(ProjectLists, ReleaseAllDropsOnlyTheWindowsOwnLoads) {
     EXPECT_EQ(ToolRefs_Count(TOOLREF_OBJ, 0, 1), 0);
 }
 
+TEST_F(ProjectLists, PasteOntoALoadedRowKeepsItsLoadedFile) {
+    Obj_Load(0);  // the game's own load
+    const int32_t slot = DbRuntime.objs[0].sprSlot;
+    ASSERT_GE(slot, 0);
+    OpenList();
+    ASSERT_EQ(DlgSim_Row(274, "2554", 2), DLGSIM_OK);
+    ASSERT_EQ(DlgSim_Click(274, "2558"), DLGSIM_OK);
+    ASSERT_EQ(DlgSim_Row(274, "2554", 0), DLGSIM_OK);
+    ASSERT_EQ(DlgSim_Click(274, "2559"), DLGSIM_OK);
+    EXPECT_STREQ(DbRoot.objs[0].path, "Bmp\\o2.spr");
+    EXPECT_EQ(DbRuntime.objs[0].refCount, 1);
+    EXPECT_EQ(DbRuntime.objs[0].sprSlot, slot);
+    Obj_Unload(0);
+    EXPECT_FALSE(SprFiles[slot].used);
+}
+
 TEST_F(ProjectLists, MapsAreMadeFromTheExtraRowAndGoWithTheirLayers) {
     ToolLayout.flags[TW_MAP_LIST] = 1;
     ASSERT_EQ(Tool_Open(), 1);
