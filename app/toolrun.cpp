@@ -8,10 +8,12 @@
 #include "app/app.h"
 #include "app/runfile.h"
 #include "battle/frames.h"
+#include "platform/gfx/bmpwrite.h"
 #include "platform/host/host.h"
 #include "platform/host/host_dialog.h"
 #include "platform/host/host_dialogsim.h"
 #include "platform/host/host_files.h"
+#include "tool/preview.h"
 #include "tool/tool.h"
 
 std::string AppToolFile;
@@ -35,6 +37,7 @@ enum CommandKind {
     CMD_WINDOWS,
     CMD_DUMP,
     CMD_GET,
+    CMD_PREVIEW,
     CMD_QUIT,
 };
 
@@ -130,7 +133,8 @@ bool ParseLine(const std::string& line, Command* c, bool* blank) {
     } else if ((cmd == "select" || cmd == "row" || cmd == "dbl") && dlgAnd(4) &&
                RunFile_ToInt(w[3], &c->n)) {
         c->kind = cmd == "select" ? CMD_SELECT : cmd == "row" ? CMD_ROW : CMD_DBL;
-    } else if (cmd == "tick" && dlgAnd(5) && RunFile_ToInt(w[3], &c->n) && (w[4] == "0" || w[4] == "1")) {
+    } else if (cmd == "tick" && dlgAnd(5) && RunFile_ToInt(w[3], &c->n) &&
+               (w[4] == "0" || w[4] == "1")) {
         c->kind = CMD_TICK;
         c->value = w[4] == "1";
     } else if (cmd == "key" && dlgAnd(4)) {
@@ -143,7 +147,8 @@ bool ParseLine(const std::string& line, Command* c, bool* blank) {
                                   : 0;
         if (!c->value)
             return false;
-    } else if (cmd == "tab" && w.size() == 3 && RunFile_ToInt(w[1], &c->dlg) && RunFile_ToInt(w[2], &c->n)) {
+    } else if (cmd == "tab" && w.size() == 3 && RunFile_ToInt(w[1], &c->dlg) &&
+               RunFile_ToInt(w[2], &c->n)) {
         c->kind = CMD_TAB;
     } else if (cmd == "close" && w.size() == 2 && RunFile_ToInt(w[1], &c->dlg)) {
         c->kind = CMD_CLOSE;
@@ -160,6 +165,9 @@ bool ParseLine(const std::string& line, Command* c, bool* blank) {
         c->kind = CMD_DUMP;
     } else if (cmd == "get" && dlgAnd(3)) {
         c->kind = CMD_GET;
+    } else if (cmd == "preview" && w.size() == 2 && !w[1].empty()) {
+        c->kind = CMD_PREVIEW;
+        c->text = w[1];
     } else if (cmd == "quit" && w.size() == 1) {
         c->kind = CMD_QUIT;
     } else {
@@ -256,6 +264,25 @@ void Execute(const Command& c) {
             r = DlgSim_Get(c.dlg, c.control, &line);
             if (r == DLGSIM_OK)
                 PrintLine(line);
+            break;
+        }
+        case CMD_PREVIEW: {
+            // The preview panel's picture as --dump-frame writes the back
+            // buffer.
+            std::vector<uint16_t> pixels;
+            int32_t width = 0, height = 0;
+            bool is555 = false;
+            r = DlgSim_Picture(PREVIEW_TEMPLATE, std::to_string(PREVIEW_AREA), &pixels, &width,
+                               &height, &is555);
+            if (r == DLGSIM_OK && (width <= 0 || height <= 0)) {
+                Fail(c, "no picture");
+                return;
+            }
+            if (r == DLGSIM_OK &&
+                !Bmp_Write24(c.text.c_str(), pixels.data(), width, height, width * 2, is555)) {
+                Fail(c, "cannot write the file");
+                return;
+            }
             break;
         }
         case CMD_QUIT:

@@ -25,6 +25,8 @@
 //                            window, then "modal DLG TITLE" for each modal
 //   dump DLG LIST            "cols ..." and "row ..." lines of the list
 //   get DLG CTL              "ctl CTL KIND TEXT CHECKED ENABLED VISIBLE"
+//   preview FILE.bmp         the sprite preview's picture (240 x 240) written
+//                            as a 24-bit BMP, as --dump-frame writes
 //   quit                     the end of the run
 // Output is tab-separated on standard output, with the events as they come:
 // "box TITLE TEXT ANSWER", "modal DLG open|end RESULT" and the lines other

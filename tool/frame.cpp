@@ -12,7 +12,9 @@
 #include "tool/cpuedit.h"
 #include "tool/elempage.h"
 #include "tool/grplist.h"
+#include "tool/maplist.h"
 #include "tool/movectx.h"
+#include "tool/objlist.h"
 #include "tool/selist.h"
 #include "tool/tool.h"
 #include "tool/toolrefs.h"
@@ -253,7 +255,9 @@ void Tool_OpenCpuEditor(int32_t grp) {
 // what is open of them).
 void Tool_ToggleObjList(int32_t on) {
     SetFlags({TW_OBJ_LIST}, on);
-    if (on != 1)
+    if (on == 1)
+        ObjList_Open();
+    else
         DestroySlots({TW_OBJ_LIST});
 }
 
@@ -275,7 +279,9 @@ void Tool_ToggleVoiceLists(int32_t on) {
 
 void Tool_ToggleMapLists(int32_t on) {
     SetFlags({TW_MAP_LIST, TW_MAP_SET}, on);
-    if (on != 1)
+    if (on == 1)
+        MapList_Open();
+    else
         DestroySlots({TW_MAP_LIST, TW_MAPBG_LIST, TW_MAPBG_SET, TW_MAP_SET});
 }
 

@@ -8,6 +8,7 @@
 #include "engine/database.h"
 #include "tool/frame.h"
 #include "tool/movewin.h"
+#include "tool/preview.h"
 #include "tool/procedit.h"
 
 MoveContextState MoveContext;
@@ -59,13 +60,13 @@ void PointElementLists(WazaRecord* m) {
 }
 
 // The windows that follow the current block, in the order they open.
-// The sprite viewer and the animation-process editor (slots 25 and 26)
-// have no window yet: their places in the order stay.
 void OpenBlockWindows() {
     if (!Tool_IsOpen(TW_BLOCK_INFO))
         BlockInfo_Open();
     if (!Tool_IsOpen(TW_STEP_LIST))
         StepList_Open();
+    if (!Tool_IsOpen(TW_SPRITE_VIEW))
+        SpriteView_Open();
     if (!Tool_IsOpen(TW_ALGORITHM))
         ProcEd_Open();
     if (!Tool_IsOpen(TW_ALGORITHM_INFO))

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "engine/database.h"
 #include "engine/se.h"
 #include "engine/voice.h"
 #include "platform/host/host.h"
@@ -23,12 +24,16 @@ bool IsRecord(int32_t kind, int32_t group, int32_t index) {
         return index >= 0 && index < SeDb.count && SeDb.slots;
     if (kind == TOOLREF_VOICE)
         return Voice_Record(group, index) != nullptr && VoiceDb.handles && VoiceDb.handles[group];
+    if (kind == TOOLREF_OBJ)
+        return index >= 0 && index < DbRoot.objCount && DbRuntime.objs;
     return false;
 }
 
 void Load(const ToolRef& r) {
     if (r.kind == TOOLREF_SE)
         Se_Load(r.index);
+    else if (r.kind == TOOLREF_OBJ)
+        Obj_Load(r.index);
     else
         Voice_Load(r.group, r.index);
 }
@@ -40,6 +45,9 @@ void Release(const ToolRef& r) {
     if (r.kind == TOOLREF_SE) {
         if (SeDb.slots[r.index].loadCount > 0)
             Se_Release(r.index);
+    } else if (r.kind == TOOLREF_OBJ) {
+        if (DbRuntime.objs[r.index].refCount > 0)
+            Obj_Unload(r.index);
     } else if (VoiceDb.handles[r.group][r.index].loadCount > 0) {
         Voice_Unload(r.group, r.index);
     }
@@ -82,6 +90,7 @@ void ToolRefs_SetTrial(int32_t kind, int32_t group, int32_t index, int on) {
 
 void ToolRefs_SetTrialAll(int32_t kind, int32_t group, int on) {
     const int32_t count = kind == TOOLREF_SE                    ? SeDb.count
+                          : kind == TOOLREF_OBJ                 ? DbRoot.objCount
                           : group >= 0 && group < VoiceDb.count ? VoiceDb.groups[group].count
                                                                 : 0;
     for (int32_t i = 0; i < count; ++i)

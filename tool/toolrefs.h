@@ -1,6 +1,6 @@
 // The references the tool took itself, and its preview sound.
 //
-// The tool loads sounds for its own purposes: the trial loads of the lists
+// The tool loads sounds and sprite files for its own purposes: the trial loads of the lists
 // (ﾃｽﾄ用ﾛｰﾄﾞ, 全ﾛｰﾄﾞ, 全解放) and the loads that keep a picker's choice
 // playable. Every such load is one entry of this table, so that the tool
 // releases only what it took: a picker's OK drops the entries of the old
@@ -20,6 +20,7 @@
 enum ToolRefKind : int32_t {
     TOOLREF_SE = 0,     // index = the sound effect
     TOOLREF_VOICE = 1,  // group and index = the voice
+    TOOLREF_OBJ = 2,    // index = the sprite file (Obj_Load / Obj_Unload)
 };
 
 struct ToolRef {

@@ -74,6 +74,10 @@ struct Control {
     // Combo, tab.
     std::vector<std::string> items;
     int32_t itemSel = -1;
+    // Preview: the last picture set (rows packed, width x 2 bytes each).
+    std::vector<uint16_t> picture;
+    int32_t pictureWidth = 0, pictureHeight = 0;
+    bool picture555 = false;
 };
 
 struct Layout {
@@ -794,9 +798,23 @@ public:
                    uint32_t style) override {
         return DlgModelMessageBox(utf8Text, utf8Title, style);
     }
-    void PreviewSet(HostDlg* dlg, int32_t id, const uint16_t*, int32_t, int32_t, int32_t,
-                    bool) override {
-        Need(dlg, id, "preview", "PreviewSet");
+    void PreviewSet(HostDlg* dlg, int32_t id, const uint16_t* pixels, int32_t width, int32_t height,
+                    int32_t pitch, bool is555) override {
+        Control* c = Need(dlg, id, "preview", "PreviewSet");
+        if (!c)
+            return;
+        c->picture.clear();
+        c->pictureWidth = c->pictureHeight = 0;
+        if (!pixels || width <= 0 || height <= 0 || pitch < width * 2)
+            return;
+        c->picture.resize((size_t)width * (size_t)height);
+        for (int32_t y = 0; y < height; ++y)
+            std::memcpy(&c->picture[(size_t)y * (size_t)width],
+                        (const unsigned char*)pixels + (size_t)y * (size_t)pitch,
+                        (size_t)width * 2);
+        c->pictureWidth = width;
+        c->pictureHeight = height;
+        c->picture555 = is555;
     }
     void Pump() override {}
 };
@@ -1129,6 +1147,36 @@ int DlgSim_Key(int32_t templateId, const std::string& list, int32_t vk) {
     if (c->kind != "list" || vk < VK_LEFT || vk > VK_DOWN)
         return DLGSIM_WRONG_KIND;
     Notify(d, c->id, LVN_KEYDOWN, c->sel, vk);
+    return DLGSIM_OK;
+}
+
+int DlgSim_Press(int32_t templateId, const std::string& control, int32_t x, int32_t y) {
+    ModelDlg* d = nullptr;
+    Control* c = nullptr;
+    if (int r = Reach(templateId, control, &d, &c))
+        return r;
+    if (c->kind != "preview")
+        return DLGSIM_WRONG_KIND;
+    if (x < 0 || y < 0 || x > 0xFFFF || y > 0x7FFF)
+        return DLGSIM_BAD_ROW;
+    Notify(d, c->id, NM_CLICK, y << 16 | x);
+    return DLGSIM_OK;
+}
+
+int DlgSim_Picture(int32_t templateId, const std::string& control, std::vector<uint16_t>* pixels,
+                   int32_t* width, int32_t* height, bool* is555) {
+    HostDlg* h = DlgSim_Window(templateId);
+    if (!h)
+        return DLGSIM_NO_WINDOW;
+    const Control* c = Named(M(h), control, false);
+    if (!c)
+        return DLGSIM_NO_CONTROL;
+    if (c->kind != "preview")
+        return DLGSIM_WRONG_KIND;
+    *pixels = c->picture;
+    *width = c->pictureWidth;
+    *height = c->pictureHeight;
+    *is555 = c->picture555;
     return DLGSIM_OK;
 }
 

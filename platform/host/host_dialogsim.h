@@ -56,6 +56,13 @@ int DlgSim_Row(int32_t templateId, const std::string& list, int32_t row);
 int DlgSim_Dbl(int32_t templateId, const std::string& list, int32_t row);
 int DlgSim_Tick(int32_t templateId, const std::string& list, int32_t row, int checked);
 int DlgSim_Key(int32_t templateId, const std::string& list, int32_t vk);
+// Preview area: a left press at (x, y) of the area (NM_CLICK with
+// row = y << 16 | x).
+int DlgSim_Press(int32_t templateId, const std::string& control, int32_t x, int32_t y);
+// The picture last set into a preview area (HostDlg_PreviewSet), its rows
+// packed; width and height 0 before any.
+int DlgSim_Picture(int32_t templateId, const std::string& control, std::vector<uint16_t>* pixels,
+                   int32_t* width, int32_t* height, bool* is555);
 // Tab control: the first tab control of the dialog shows tab n
 // (TCN_SELCHANGE).
 int DlgSim_Tab(int32_t templateId, int32_t n);
@@ -81,7 +88,7 @@ std::string DlgSim_Title(const HostDlg* dlg);
 // (--msgbox); an OK box takes up one answer whatever it is, a yes/no box
 // given "ok" the policy. A chooser without one is cancelled; an open
 // chooser (mode 0) given a file that does not exist is cancelled too.
-void DlgSim_QueueAnswer(int answer);                // IDOK, IDYES, IDNO
+void DlgSim_QueueAnswer(int answer);               // IDOK, IDYES, IDNO
 void DlgSim_QueueFile(const std::string& native);  // "" cancels
 
 // Events the model reports, one line each (UTF-8, tab-separated):

@@ -39,13 +39,13 @@ struct SelectCase {
 
 TEST_F(MoveEditTest, SelectMoveClampsAndOpensTheWindowsTheMoveCallsFor) {
     // 21 move list, 22 list window, 23 block list, 24 block information, 25
-    // sprite viewer (no window yet), 26 animation-process editor, 27
+    // sprite viewer, 26 animation-process editor, 27
     // algorithm info.
     const SelectCase cases[] = {
-        {"ten with five moves", 5, 0, 10, 4, "1111011"},
+        {"ten with five moves", 5, 0, 10, 4, "1111111"},
         {"no moves", 0, 0, 3, 0, "1000000"},
         {"a move without blocks", 1, 1, 1, 1, "1010000"},
-        {"a negative row", 3, 0, -5, 0, "1111011"},
+        {"a negative row", 3, 0, -5, 0, "1111111"},
     };
     for (const SelectCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -75,7 +75,7 @@ TEST_F(MoveEditTest, MoveWithBlocksReopensTheBlockWindowsAndClampsBlockAndStep) 
     AddMove(1, 0);
     MoveEditor_Open();
     Tool_SelectMove(0, 2, 3);
-    EXPECT_EQ(OpenSlots(), "1111011");
+    EXPECT_EQ(OpenSlots(), "1111111");
     EXPECT_EQ(MoveContext.blocks.current, &Move(0).blocks[2]);
     EXPECT_EQ(MoveContext.steps.current, &Move(0).steps[3]);
     EXPECT_EQ(MoveContext.chg.count, &Move(0).blocks[2].chgCount);
@@ -88,7 +88,7 @@ TEST_F(MoveEditTest, MoveWithBlocksReopensTheBlockWindowsAndClampsBlockAndStep) 
     // A move with one block and no steps: the block row clamps to 0, the
     // step row to -1; the windows come back, the info window on tab 9.
     Tool_SelectMove(2, 5, 5);
-    EXPECT_EQ(OpenSlots(), "1111011");
+    EXPECT_EQ(OpenSlots(), "1111111");
     EXPECT_EQ(MoveContext.blocks.row, 0);
     EXPECT_EQ(MoveContext.steps.row, -1);
     EXPECT_EQ(MoveContext.steps.current, nullptr);
