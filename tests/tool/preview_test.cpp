@@ -147,7 +147,9 @@ TEST_F(PreviewTest, TheSpriteIsMagnifiedByWholeBlocksWithItsOriginOnTheGridPoint
         {"1040", {116, 104, 120, 120}, 1},  // 25 %: every fourth pixel
         {"1046", {72, 0, 120, 120}, 3},     // 300 %: cut at the top
     };
+    // The zoom buttons redraw with the last frame drawn.
     Preview_SetSprite(0, 0, 0);
+    Preview_Redraw(0);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.button);
         ASSERT_EQ(DlgSim_Click(PREVIEW_TEMPLATE, c.button), DLGSIM_OK);
@@ -202,6 +204,7 @@ TEST_F(PreviewTest, NoCellOrAnUnloadedFileIsAllBlue) {
 
 TEST_F(PreviewTest, APressMovesTheGridPointAndTheSpriteWithIt) {
     Preview_SetSprite(0, 0, 0);
+    Preview_Redraw(0);
     ASSERT_EQ(DlgSim_Click(PREVIEW_TEMPLATE, "1043"), DLGSIM_OK);
     ASSERT_EQ(DlgSim_Press(PREVIEW_TEMPLATE, "2051", 60, 200), DLGSIM_OK);
     const std::vector<uint16_t> p = Picture();
