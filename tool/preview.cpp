@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "engine/database.h"
 #include "engine/sprite.h"
@@ -25,6 +26,9 @@ struct PreviewState {
 };
 PreviewState Preview;
 HostDlg* currentPanel = nullptr;
+// The panels open, the newest last: the current one is the newest, and a
+// dialog's panel that goes gives the place back to the one before it.
+std::vector<HostDlg*> panels;
 int32_t lastFrame = 0;
 
 constexpr struct {
@@ -109,6 +113,7 @@ void Draw(HostDlg* panel, int32_t frame) {
 intptr_t PanelProc(HostDlg* dlg, uint32_t message, uintptr_t wParam, intptr_t lParam) {
     switch (message) {
         case DLG_INIT:
+            panels.push_back(dlg);
             currentPanel = dlg;
             // The panel's own surface (no slot: nothing else draws from it).
             if (!Preview.surface)
@@ -118,10 +123,13 @@ intptr_t PanelProc(HostDlg* dlg, uint32_t message, uintptr_t wParam, intptr_t lP
             Draw(dlg, lastFrame);
             return 1;
         case DLG_DESTROY:
-            if (currentPanel == dlg) {
-                currentPanel = nullptr;
+            panels.erase(std::remove(panels.begin(), panels.end(), dlg), panels.end());
+            currentPanel = panels.empty() ? nullptr : panels.back();
+            if (!currentPanel) {
                 Surf_Release(Preview.surface);
                 Preview.surface = nullptr;
+            } else {
+                Draw(currentPanel, lastFrame);
             }
             return 1;
         case DLG_ACTIVATE:

@@ -359,6 +359,8 @@ intptr_t MultiDlgProc(HostDlg* dlg, uint32_t message, uintptr_t wParam, intptr_t
         HostDlg_SetUser(dlg, lParam);
         auto* s = reinterpret_cast<MultiState*>(lParam);
         s->dlg = dlg;
+        // The dialog's own preview panel shows the frame while it is open.
+        Preview_Create(dlg);
         SetupFileAndAnimLists(dlg);
         SetupStepList(dlg, true);
         FillFiles(dlg, ID_FILES);
@@ -496,6 +498,8 @@ intptr_t InfoDlgProc(HostDlg* dlg, uint32_t message, uintptr_t wParam, intptr_t 
         HostDlg_SetUser(dlg, lParam);
         auto* s = reinterpret_cast<InfoState*>(lParam);
         s->dlg = dlg;
+        // The dialog's own preview panel shows the frame while it is open.
+        Preview_Create(dlg);
         SetupFileAndAnimLists(dlg);
         SetupStepList(dlg, false);
         Lv_Setup(dlg, ID_LAUNCHES, LV_STYLE_GRID);

@@ -14,6 +14,7 @@
 #include "engine/sprite.h"
 #include "platform/io/datastream.h"
 #include "tests/tool/moveedit_fixture.h"
+#include "tool/preview.h"
 #include "tool/procdlg.h"
 #include "tools/fixtures/sprwriter.h"
 
@@ -382,9 +383,15 @@ TEST_F(SprMultiTest, SpriteInfoCancelAndLaunchMarks) {
         EXPECT_EQ(Rows(INFO, 1001), 0);
         EXPECT_EQ(Rows(INFO, 1002), 0);
     });
+    // The dialog shows the frame in a preview panel of its own, which goes
+    // with it.
+    const bool viewer = DlgSim_Window(205) != nullptr;
+    Queue([] { EXPECT_NE(DlgSim_Window(205), nullptr); });
     Click(INFO, "2");
     EXPECT_EQ(SprInfoDlg_Run(nullptr), 0);
     EXPECT_EQ(std::memcmp(Sprite(0), &before, sizeof before), 0);
+    EXPECT_EQ(DlgSim_Window(205) != nullptr, viewer);
+    Preview_Redraw(0);
 
     const char8_t* marks[] = {u8"発射", u8"初期", u8"--"};
     for (const char8_t* mark : marks) {
