@@ -14,6 +14,7 @@
 #include "platform/io/archives.h"
 #include "platform/io/pacarchive.h"
 #include "platform/io/path.h"
+#include "tests/tool/folder_fixture.h"
 #include "tests/tool/moveedit_fixture.h"
 #include "tool/layout.h"
 #include "tool/toolrefs.h"
@@ -25,30 +26,11 @@ namespace {
 // A project of four sprite files (0 and 1 exist in Bmp) and one loaded
 // move set with the base sprite file 2 whose move's block shows the
 // sprite files 0 to 3 in four SPRITE steps.
-class ProjectLists : public tool_test::MoveEditTest {
+class ProjectLists : public tool_test::FolderProjectTest {
 protected:
-    void SetUp() override {
-        MoveEditTest::SetUp();
-        Db_FreeAll();
-        ASSERT_FALSE(dir_.path().empty());
-        saved_ = std::filesystem::current_path();
-        std::filesystem::current_path(dir_.path());
-        WriteProject();
-    }
-    void TearDown() override {
-        MoveEditTest::TearDown();
-        ToolRefs_Forget();
-        ToolSelection = ToolSelectionState{};
-        ToolLayout = ToolLayoutRecord{};
-        BattleArchive = nullptr;
-        if (!saved_.empty())
-            std::filesystem::current_path(saved_);
-    }
-    void Write(const std::string& name, const std::vector<uint8_t>& bytes) {
-        std::ofstream out(dir_.At(name), std::ios::binary);
-        out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    }
-    void WriteProject(bool withObjs = true) {
+    ProjectLists() : FolderProjectTest("tess-objlist", {"Bmp"}) {}
+    void WriteProject() override { WriteProject(true); }
+    void WriteProject(bool withObjs) {
         for (const char* folder : {"Dat", "Bmp"})
             std::filesystem::create_directories(dir_.At(folder));
         std::vector<uint8_t> bytes;
@@ -76,27 +58,11 @@ protected:
         ToolSelection = ToolSelectionState{};
         ToolLayout = ToolLayoutRecord{};
     }
-    void Load() {
-        archive_.Init();
-        ASSERT_EQ(archive_.AddFolder("Dat"), 1);
-        ASSERT_EQ(archive_.AddFolder("Bmp"), 1);
-        BattleArchive = &archive_;
-        ASSERT_EQ(Db_Load("Dat\\Morvane.osy"), 1);
-        ASSERT_EQ(Grp_Load(0), 1);
-        ToolGrpSelection = 0;
-    }
     void Reset(bool withObjs = true) {
         Tool_Close();
         ToolRefs_Forget();
         Db_FreeAll();
         WriteProject(withObjs);
-    }
-    void SaveAndReload() {
-        ASSERT_EQ(Tool_SaveProject(), 1);
-        Tool_Close();
-        ToolRefs_Forget();
-        Db_FreeAll();
-        Load();
     }
     std::vector<int32_t> StepObjs() {
         const WazaBlock& b = DbRoot.bodies[0].moves[0].blocks[0];
@@ -110,10 +76,6 @@ protected:
         ASSERT_EQ(Tool_Open(), 1);
         ASSERT_NE(DlgSim_Window(274), nullptr);
     }
-
-    TempDir dir_{"tess-objlist"};
-    std::filesystem::path saved_;
-    PacArchive archive_;
 };
 
 TEST_F(ProjectLists, InsertAndDeleteMoveEveryStoredIndex) {

@@ -15,6 +15,7 @@
 #include "platform/host/host_dialogsim.h"
 #include "platform/io/memory.h"
 #include "platform/sound/sound.h"
+#include "tests/tool/folder_fixture.h"
 #include "tests/tool/moveedit_fixture.h"
 #include "tool/elempage.h"
 #include "tool/pickers.h"
@@ -70,18 +71,10 @@ TEST(VoiceCategory, HeaderAndPriorityFromTheFileName) {
 // names the sounds 0, 1 and 2 in its attack's sound list, a WAVE step and
 // VOICE steps of both groups.
 
-class SoundTool : public tool_test::MoveEditTest {
+class SoundTool : public tool_test::FolderProjectTest {
 protected:
-    void SetUp() override {
-        MoveEditTest::SetUp();
-        Db_FreeAll();
-        ASSERT_FALSE(dir_.path().empty());
-        saved_ = std::filesystem::current_path();
-        std::filesystem::current_path(dir_.path());
-        WriteProject();
-    }
-    // The fixture's files written and loaded, the tool's state cleared.
-    void WriteProject() {
+    SoundTool() : FolderProjectTest("tess-sound", {"Se"}) {}
+    void WriteProject() override {
         std::filesystem::create_directories(dir_.At("Dat"));
         std::filesystem::create_directories(dir_.At("Se"));
         std::vector<uint8_t> bytes;
@@ -111,45 +104,6 @@ protected:
         Load();
         ToolSelection = ToolSelectionState{};
         ToolLayout = ToolLayoutRecord{};
-    }
-    void TearDown() override {
-        MoveEditTest::TearDown();
-        ToolRefs_Forget();
-        ToolSelection = ToolSelectionState{};
-        ToolLayout = ToolLayoutRecord{};
-        BattleArchive = nullptr;
-        if (!saved_.empty())
-            std::filesystem::current_path(saved_);
-    }
-    void Write(const std::string& name, const std::vector<uint8_t>& bytes) {
-        std::ofstream out(dir_.At(name), std::ios::binary);
-        out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    }
-    // The folders mounted as the battle-side archive (again after a save
-    // changed the files), the project and its move set loaded.
-    void Load() {
-        archive_.Init();
-        ASSERT_EQ(archive_.AddFolder("Dat"), 1);
-        ASSERT_EQ(archive_.AddFolder("Se"), 1);
-        BattleArchive = &archive_;
-        ASSERT_EQ(Db_Load("Dat\\Morvane.osy"), 1);
-        ASSERT_EQ(Grp_Load(0), 1);
-        ToolGrpSelection = 0;
-    }
-    // Back to the fixture's project (for the next case of a table).
-    void Reset() {
-        Tool_Close();
-        ToolRefs_Forget();
-        Db_FreeAll();
-        WriteProject();
-    }
-    // Saved, freed and read back.
-    void SaveAndReload() {
-        ASSERT_EQ(Tool_SaveProject(), 1);
-        Tool_Close();
-        ToolRefs_Forget();
-        Db_FreeAll();
-        Load();
     }
     const WazaRecord& MoveRec() { return DbRoot.bodies[0].moves[0]; }
     const ProcessStep& Step(int32_t list, int32_t i) {
@@ -185,10 +139,6 @@ protected:
         }
         return plays;
     }
-
-    TempDir dir_{"tess-sound"};
-    std::filesystem::path saved_;
-    PacArchive archive_;
 };
 
 TEST_F(SoundTool, SeInsertAndDeleteMoveTheSavedIndices) {
