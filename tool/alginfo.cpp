@@ -318,15 +318,11 @@ intptr_t PageProc(HostDlg* page, uint32_t message, uintptr_t wParam, intptr_t lP
     }
 }
 
-int32_t TabControl(HostDlg* dlg) {
-    return HostDlg_ControlId(dlg, "tabs");
-}
-
 void ShowPage(HostDlg* dlg, int32_t tab) {
     if (tab < 0 || tab >= PAGE_COUNT || !g_pages[tab])
         return;
     HostDlg_ShowPage(g_pages[tab]);
-    HostDlg_TabSetSel(dlg, TabControl(dlg), tab);
+    HostDlg_TabSetSel(dlg, TabWindow_Tabs(dlg), tab);
     RefreshPage(tab);
 }
 
@@ -335,7 +331,7 @@ intptr_t AlgInfoProc(HostDlg* dlg, uint32_t message, uintptr_t wParam, intptr_t 
     switch (message) {
         case DLG_INIT: {
             Tool_WindowInit(TW_ALGORITHM_INFO, dlg);
-            const int32_t tabs = TabControl(dlg);
+            const int32_t tabs = TabWindow_Tabs(dlg);
             for (int32_t i = 0; i < PAGE_COUNT; ++i)
                 Tab_InsertItem(dlg, tabs, i, Pages()[i].tabText);
             for (int32_t i = 0; i < PAGE_COUNT; ++i)
@@ -344,12 +340,11 @@ intptr_t AlgInfoProc(HostDlg* dlg, uint32_t message, uintptr_t wParam, intptr_t 
             return 1;
         }
         case DLG_NOTIFY: {
-            const HostDlgNotify* n = reinterpret_cast<const HostDlgNotify*>(lParam);
-            if (n && n->code == TCN_SELCHANGE && (int32_t)wParam == TabControl(dlg)) {
-                ShowPage(dlg, HostDlg_TabGetSel(dlg, TabControl(dlg)));
-                return 1;
-            }
-            break;
+            const int32_t tab = TabWindow_ChosenTab(dlg, message, wParam, lParam);
+            if (tab < 0)
+                break;
+            ShowPage(dlg, tab);
+            return 1;
         }
         case DLG_DESTROY:
             // The pages go with the window (the layer destroys them first).
@@ -379,5 +374,5 @@ void AlgInfo_RefreshPage() {
     if (!Tool_IsOpen(TW_ALGORITHM_INFO))
         return;
     HostDlg* dlg = ToolWnd[TW_ALGORITHM_INFO];
-    RefreshPage(HostDlg_TabGetSel(dlg, TabControl(dlg)));
+    RefreshPage(HostDlg_TabGetSel(dlg, TabWindow_Tabs(dlg)));
 }

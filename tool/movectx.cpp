@@ -196,6 +196,18 @@ intptr_t ListWindow_Message(const ListWindowShape& shape, HostDlg* dlg, uint32_t
     return Tool_CommonMessage(shape.slot, dlg, message, wParam, lParam, &result) ? result : 0;
 }
 
+int32_t TabWindow_Tabs(HostDlg* dlg) {
+    return HostDlg_ControlId(dlg, "tabs");
+}
+
+int32_t TabWindow_ChosenTab(HostDlg* dlg, uint32_t message, uintptr_t wParam, intptr_t lParam) {
+    const HostDlgNotify* n = reinterpret_cast<const HostDlgNotify*>(lParam);
+    if (message != DLG_NOTIFY || !n || n->code != TCN_SELCHANGE ||
+        (int32_t)wParam != TabWindow_Tabs(dlg))
+        return -1;
+    return HostDlg_TabGetSel(dlg, TabWindow_Tabs(dlg));
+}
+
 int32_t ListWindow_KeyRow(HostDlg* dlg, int32_t list, int32_t key, int32_t from, int32_t count) {
     const int32_t page = HostDlg_LvRowsPerPage(dlg, list);
     int32_t row = from;

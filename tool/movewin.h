@@ -47,6 +47,12 @@ int32_t ListWindow_KeyRow(HostDlg* dlg, int32_t list, int32_t key, int32_t from,
 void ListWindow_ShowJump(HostDlg* dlg, int32_t list, int32_t from, int32_t to, int32_t row,
                          int32_t count);
 
+// The tab windows (the algorithm info window, the process editor): their
+// tab control ("tabs"), and the tab the user chose when message is that
+// control's TCN_SELCHANGE (-1 for any other message).
+int32_t TabWindow_Tabs(HostDlg* dlg);
+int32_t TabWindow_ChosenTab(HostDlg* dlg, uint32_t message, uintptr_t wParam, intptr_t lParam);
+
 // A list window's clipboard (記憶, ｺﾋﾟｰ): a deep copy of the remembered
 // record and the row it came from; it lives for the whole run.
 // Copy is the kind's module operation (dst, src).

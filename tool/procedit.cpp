@@ -466,12 +466,9 @@ int32_t TabOf(HostDlg* page) {
 int32_t ListOf(HostDlg* page) {
     return HostDlg_ControlId(page, "list");
 }
-int32_t TabControl(HostDlg* dlg) {
-    return HostDlg_ControlId(dlg, "tabs");
-}
 int32_t SelectedTab() {
     HostDlg* dlg = ToolWnd[TW_ALGORITHM];
-    return dlg ? HostDlg_TabGetSel(dlg, TabControl(dlg)) : -1;
+    return dlg ? HostDlg_TabGetSel(dlg, TabWindow_Tabs(dlg)) : -1;
 }
 
 // The cursor over the current block's channel (nothing without a block).
@@ -704,14 +701,14 @@ void ShowPage(HostDlg* dlg, int32_t tab) {
     if (tab < 0 || tab >= PAGE_COUNT || !g_pages[tab])
         return;
     HostDlg_ShowPage(g_pages[tab]);
-    HostDlg_TabSetSel(dlg, TabControl(dlg), tab);
+    HostDlg_TabSetSel(dlg, TabWindow_Tabs(dlg), tab);
     ProcEd_Select(tab, 0);
 }
 
 void CreatePages(HostDlg* dlg) {
     MoveContext.procChannel = 0;
     MoveContext.procSteps.row = 0;
-    const int32_t tabs = TabControl(dlg);
+    const int32_t tabs = TabWindow_Tabs(dlg);
     for (int32_t i = 0; i < PAGE_COUNT; ++i)
         Tab_InsertItem(dlg, tabs, i, kPages[i].tabText);
     for (int32_t i = 0; i < PAGE_COUNT; ++i)
@@ -727,12 +724,11 @@ intptr_t ProcEdProc(HostDlg* dlg, uint32_t message, uintptr_t wParam, intptr_t l
             ShowPage(dlg, 0);
             return 1;
         case DLG_NOTIFY: {
-            const HostDlgNotify* n = reinterpret_cast<const HostDlgNotify*>(lParam);
-            if (n && n->code == TCN_SELCHANGE && (int32_t)wParam == TabControl(dlg)) {
-                ShowPage(dlg, HostDlg_TabGetSel(dlg, TabControl(dlg)));
-                return 1;
-            }
-            break;
+            const int32_t tab = TabWindow_ChosenTab(dlg, message, wParam, lParam);
+            if (tab < 0)
+                break;
+            ShowPage(dlg, tab);
+            return 1;
         }
         case DLG_DESTROY:
             // The pages go with the window (the layer destroys them first).
